@@ -1,0 +1,105 @@
+#include "core/SVGCommonAttributes.h"
+
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "interpreter/SVGStatistics.h"
+
+namespace {
+
+using ReferenceSetter = void (VyrPrtGraphicPrimitiveElt::*)(const VyrUnicodeString&);
+
+void ReadReference(const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                   std::string_view iAttribute, ReferenceSetter iSetter) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGPElt)) return;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute(iAttribute, value) >= 0 && !value.IsEmpty()) value = SVGStripUrl(value);
+  else value.Clear();
+  (iopGPElt->*iSetter)(value);
+}
+
+// The text of a "desc" or "title" child: false when it has none.
+bool ReadChildText(const VyrIDOMElement_var& ispChildElement, VyrUnicodeString& oText, bool& oFailed) {
+  VyrIDOMNode_var first;
+  if (ispChildElement->getFirstChild(first) < 0) {
+    oFailed = true;
+    return false;
+  }
+  return MMParsingTools::GetValue(first, oText) && !oText.IsEmpty();
+}
+
+}  // namespace
+
+VyrUnicodeString SVGStripUrl(std::string_view iReference) {
+  VyrUnicodeString stripped(iReference);
+  stripped.ReplaceFirst("url(#", "");
+  stripped.ReplaceFirst(")", "");
+  return stripped;
+}
+
+void SVGReadClipPathReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                              VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ReadReference(ispXMLElement, iopGPElt, "clip-path", &VyrPrtGraphicPrimitiveElt::SetClipPathID);
+}
+
+void SVGReadMaskReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                          VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ReadReference(ispXMLElement, iopGPElt, "mask", &VyrPrtGraphicPrimitiveElt::SetMaskID);
+}
+
+void SVGReadFilterReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                            VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ReadReference(ispXMLElement, iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID);
+}
+
+void SVGReadIdentifier(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                       VyrPrtGraphicPrimitiveElt* iopGraphicPrimitiveElt) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGraphicPrimitiveElt)) return;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute("id", value) >= 0 && !value.IsEmpty()) iopGraphicPrimitiveElt->SetID(value);
+  if (ispXMLElement->getAttribute("xml:space", value) >= 0 && !value.IsEmpty())
+    iopGraphicPrimitiveElt->SetSpaceHandling(value);
+}
+
+int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
+                              const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(iopGPElt)) return -1;
+  bool isDescription = iTagName.Compare("desc") > 0;
+  if (!isDescription && iTagName.Compare("title") <= 0) return 1;
+  if (!VYR_CHECK(ispChildElement)) return -1;
+  VyrUnicodeString text;
+  bool failed = false;
+  bool hasText = ReadChildText(ispChildElement, text, failed);
+  if (failed) return -1;
+  if (isDescription) {
+    if (hasText) iopGPElt->SetDescription(text);
+    SVGCount(ioContext.statistics, SVGStatDescriptions);
+  } else if (hasText) {
+    iopGPElt->SetTitle(text);
+  }
+  return 0;
+}
+
+void SVGReadDescriptionsAndTitles(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                                  VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+    return SVGReadDescriptionOrTitle(ioContext, iChild, iTag, iopGPElt) >= 0;
+  });
+}
+
+int SVGReadExternalResourcesRequired(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                                     unsigned char& oFlag) {
+  if (!VYR_CHECK(ispXMLElement)) return 0;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute("externalResourcesRequired", value) < 0) return 0;
+  if (value.Compare("TRUE") == 2) {
+    oFlag = 1;
+    return 1;
+  }
+  if (value.IsEmpty() || value.Compare("FALSE") == 2) {
+    oFlag = 0;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The chain of dispatchers every container runs on its child elements.
+//
+// Each step recognises a few tags. A recognised tag may make a model element
+// (attached to the container, or kept in one of the context's effect lists)
+// before its handler runs. Results: 1 not this step's kind (the next step is
+// tried), 0 handled, -1 failed after a reported check; a failure ends the
+// handling of that child only.
+
+#include <span>
+#include <string_view>
+
+#include "core/VyrObject.h"
+#include "core/VyrUnicodeString.h"
+#include "dom/VyrIDOM.h"
+
+struct SVGParserContext;
+class VyrPrtGraphicPrimitiveElt;
+
+/// The eight steps of the chain, as bits so that a container can run fewer.
+enum SVGDispatchStep : unsigned {
+  SVGStepShapes = 1u << 0,      ///< path, text, rect, circle, ellipse, line, polyline, polygon, image
+  SVGStepContainers = 1u << 1,  ///< g, defs, use, symbol, svg
+  SVGStepMarker = 1u << 2,
+  SVGStepLink = 1u << 3,        ///< a
+  SVGStepPattern = 1u << 4,
+  SVGStepGradient = 1u << 5,    ///< any tag with "Gradient" after its first character
+  SVGStepSwitch = 1u << 6,
+  SVGStepEffects = 1u << 7,     ///< filter, clipPath, mask
+  SVGAllSteps = 0xFFu,
+  SVGStepsWithoutEffects = SVGAllSteps & ~SVGStepEffects,
+};
+
+/// The handler every step calls: the element made by the dispatcher (null
+/// for handlers that make their own), the container and the container's
+/// definition counter.
+using SVGElementHandler = int (*)(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                                  VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
+                                  int* ioDefinitionCount);
+
+/// Where the element a dispatcher makes goes before its handler runs.
+enum class SVGPlacement { None, Attached, FilterList, ClipPathList, MaskList };
+
+/// One tag of the chain: the step it belongs to, the model element made for
+/// it and where that goes, the check reported when the factory makes
+/// nothing, and the handler. A null handler is not built yet: its tag is
+/// not handled and nothing is made for it.
+struct SVGDispatchEntry {
+  SVGDispatchStep step;
+  std::string_view tag;            ///< empty: any tag with "Gradient" after its first character
+  const VyrMetaObject& (*meta)();  ///< class of the element made, or null
+  SVGPlacement placement;
+  const char* creationCheck;
+  SVGElementHandler handler;
+};
+
+/// The chain in its order; within a step the comparisons run top to bottom.
+std::span<const SVGDispatchEntry> SVGDefaultDispatchChain();
+
+/// Deepest element nesting the dispatch descends into; deeper elements are
+/// skipped after a failed check so that hostile documents cannot exhaust
+/// the stack.
+constexpr int kSVGMaxNestingDepth = 512;
+
+/// Runs the steps of iSteps, in chain order, on one child element.
+int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
+                     const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
+                     unsigned iSteps = SVGAllSteps);
+
+/// Walks the children of a container: "desc" and "title" go to the
+/// description and title step when iTakeDescriptions is set, every other
+/// element through the dispatch steps of iSteps. Answers the last child's
+/// result (0 when there is none).
+int SVGParseChildren(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                     VyrPrtGraphicPrimitiveElt* iopContainerElt, int* ioDefinitionCount, unsigned iSteps,
+                     bool iTakeDescriptions);
+
+/// Attaches a child model element to its container. Answers 0, or -1 after
+/// a reported check when the parent cannot hold children.
+int AddChildElement(VyrPrtGraphicPrimitiveElt* iopParentElt, VyrPrtGraphicPrimitiveElt* ipChildElt);

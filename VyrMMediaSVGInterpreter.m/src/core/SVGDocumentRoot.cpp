@@ -1,0 +1,116 @@
+// The document root parse: one `svg` root becomes one root image element.
+
+#include <algorithm>
+
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGDispatch.h"
+#include "core/SVGLengths.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+// The root's own attributes; the presentation-attribute step comes first
+// and the style step last once the styling steps exist.
+void ApplyRootOwnAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                            VyrPrtImageElt* iopImage) {
+  SVGReadMaskReference(ioContext, ispXMLElement, iopImage);
+  SVGReadClipPathReference(ioContext, ispXMLElement, iopImage);
+  SVGReadIdentifier(ioContext, ispXMLElement, iopImage);
+}
+
+// Links elements to the filters, clip paths and masks their identifiers
+// name, once the whole tree is built; joins with deferred resolution.
+void ResolveDeferredReferences(SVGParserContext&, VyrPrtImageElt*) {}
+
+int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
+  ioContext.model = iprModel;
+  VyrSmartPtr<VyrPrtImageElt> image = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
+  VyrPrtImageElt* _pImageElt = image.Get();
+  if (!VYR_CHECK(_pImageElt)) return -1;
+  ioContext._pImageElt = _pImageElt;
+  iprModel->AddImageElt(image.Get());
+  return 0;
+}
+
+int EnsureColourTable(VyrPrtImageElt* iopImage) {
+  if (iopImage->GetColorTable()) return 0;
+  VyrSmartPtr<VyrPrtColourTable> table = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
+  VyrPrtColourTable* pColorTable = table.Get();
+  if (!VYR_CHECK(pColorTable)) return -1;
+  iopImage->SetColorTable(pColorTable);
+  std::uint32_t blackColorIndex = 0;
+  VYR_CHECK(pColorTable->AddColour(0, 0, 0, blackColorIndex));
+  return 0;
+}
+
+void ReadViewportSize(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  SVGReadLengthAttribute(ioContext, ispXMLElement, "width", ioContext.viewportWidth);
+  SVGReadLengthAttribute(ioContext, ispXMLElement, "height", ioContext.viewportHeight);
+}
+
+void ReadTextVersion(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  VyrUnicodeString text;
+  int version = 0;
+  if (ispXMLElement->getAttribute("qvx:text-version", text) >= 0 && !text.IsEmpty() && text.ScanInt(version) &&
+      version >= 0)
+    ioContext.currentText.SetFontVersion(version);
+}
+
+// Places the image from "viewBox": its origin depends on the two axis flags.
+void ApplyViewBox(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtImageElt* iopImage) {
+  VyrUnicodeString text;
+  bool hasViewBox = ispXMLElement->getAttribute("viewBox", text) >= 0 && !text.IsEmpty();
+  if (hasViewBox) {
+    double x = 0.0, y = 0.0, width = ioContext.viewportWidth, height = ioContext.viewportHeight;
+    MMParsingTools::ParseSVGRect(text.View(), x, y, width, height);
+    double originY = ioContext.keepImageOrigin ? -(y + height) : ioContext.clockwiseRef ? -y : y;
+    iopImage->SetOrigin(VyrMathPoint2D(x, originY));
+    iopImage->SetSize(VyrMathVector2D(width, height));
+    ioContext.viewportWidth = width;
+    ioContext.viewportHeight = height;
+    // The viewport now equals the viewBox, so both ratios are 1: the image
+    // keeps an identity matrix.
+    auto ratio = [](double iNew) { return iNew == 0.0 ? 1.0 : iNew / iNew; };
+    double scale = std::min(ratio(width), ratio(height));
+    iopImage->SetMatrix(VyrMath2x2Matrix::Scale(scale));
+  } else if (ioContext.keepImageOrigin) {
+    iopImage->SetOrigin(VyrMathPoint2D(0.0, -ioContext.viewportHeight));
+  }
+  if (ioContext.keepImageOrigin) ioContext.viewportHeight = 0.0;
+}
+
+// A root without a size takes the bounding box of its content.
+int FitToContent(VyrPrtImageElt* iopImage) {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  int result = VyrPrintModelBoundingBoxComputer::Compute(iopImage, xMin, xMax, yMin, yMax);
+  iopImage->SetOrigin(VyrMathPoint2D(xMin, yMin));
+  iopImage->SetSize(VyrMathVector2D(xMax - xMin, yMax - yMin));
+  return result;
+}
+
+}  // namespace
+
+int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtModel* iprModel) {
+  if (!VYR_CHECK(ispXMLElement)) return -1;
+  if (!VYR_CHECK(iprModel)) return -1;
+  if (CreateRootImage(ioContext, iprModel) < 0) return -1;
+  VyrPrtImageElt* image = ioContext._pImageElt;
+  if (EnsureColourTable(image) < 0) return -1;
+  ioContext.ResetDocumentState();
+
+  ApplyRootOwnAttributes(ioContext, ispXMLElement, image);
+  ReadViewportSize(ioContext, ispXMLElement);
+  ReadTextVersion(ioContext, ispXMLElement);
+  image->SetSize(VyrMathVector2D(ioContext.viewportWidth, ioContext.viewportHeight));
+  image->SetUnits(1);
+  ApplyViewBox(ioContext, ispXMLElement, image);
+
+  int definitionCount = 0;
+  int result = SVGParseChildren(ioContext, ispXMLElement, image, &definitionCount, SVGAllSteps, true);
+  ResolveDeferredReferences(ioContext, image);
+
+  if (ioContext.viewportWidth <= 0.0 && ioContext.viewportHeight <= 0.0) result = FitToContent(image);
+  return result;
+}

@@ -1,0 +1,151 @@
+#include "core/SVGLengths.h"
+
+#include <cmath>
+
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+constexpr double kUserUnitsPerMillimetre = 3.5433070866141736;  // 90 / 25.4
+
+enum class Unit { Pt, Pc, Cm, Mm, In, Percent, Em, Ex, None };
+
+struct UnitName {
+  std::string_view text;
+  Unit unit;
+};
+
+// Searched in this order; the first one found past the start is the unit.
+constexpr UnitName kUnits[] = {{"pt", Unit::Pt}, {"pc", Unit::Pc},      {"cm", Unit::Cm}, {"mm", Unit::Mm},
+                               {"in", Unit::In}, {"%", Unit::Percent}, {"em", Unit::Em}, {"ex", Unit::Ex}};
+
+double DiagonalPercentBase(const SVGParserContext& iContext) {
+  return std::sqrt((iContext.viewportWidth * iContext.viewportWidth +
+                    iContext.viewportHeight * iContext.viewportHeight) * 0.5);
+}
+
+double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber) {
+  double textHeight = iContext.currentText.GetHeight();
+  switch (iUnit) {
+    case Unit::Pt: return iNumber / 72.0 * 90.0;
+    case Unit::Pc: return iNumber * 12.0 / 72.0 * 90.0;
+    case Unit::Cm: return iNumber * 10.0 * kUserUnitsPerMillimetre;
+    case Unit::Mm: return iNumber * kUserUnitsPerMillimetre;
+    case Unit::In: return iNumber * 90.0;
+    case Unit::Percent: return DiagonalPercentBase(iContext) * iNumber * 0.01;
+    case Unit::Em: return textHeight * iNumber;
+    // The x-height is taken as half the em height.
+    case Unit::Ex: return textHeight * 0.5 * iNumber;
+    case Unit::None: break;
+  }
+  return iNumber;
+}
+
+// Reads an attribute for the readers: -1 and a report when the element is
+// missing or the read fails (the report is left out when iReport is false).
+int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oText,
+                      bool iReport) {
+  if (!ispXMLElement) {
+    VYR_REPORT("ispXMLElement");
+    return -1;
+  }
+  VyrDOMStatus hr = ispXMLElement->getAttribute(iName, oText);
+  if (hr < 0) {
+    if (iReport) VYR_REPORT("SUCCEEDED(hr)");
+    return -1;
+  }
+  return 1;
+}
+
+// The number before a "%": 1 and the percentage of iBase, 0 when unreadable,
+// -1 for a "%" at the very start; 2 when the text holds no "%".
+int ConvertPercentOf(std::string_view iText, double iBase, double& oValue) {
+  std::size_t percent = iText.find('%');
+  if (percent == std::string_view::npos) return 2;
+  if (percent == 0) return -1;
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(iText.substr(0, percent), number)) return 0;
+  oValue = iBase * number * 0.01;
+  return 1;
+}
+
+}  // namespace
+
+int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, double& oValue) {
+  if (iText.empty()) return -1;
+  Unit unit = Unit::None;
+  std::size_t unitPosition = iText.size();
+  for (const UnitName& candidate : kUnits) {
+    std::size_t position = iText.find(candidate.text);
+    if (position == 0) return -1;
+    if (position != std::string_view::npos) {
+      unit = candidate.unit;
+      unitPosition = position;
+      break;
+    }
+  }
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(iText.substr(0, unitPosition), number)) return 0;
+  oValue = ToUserUnits(iContext, unit, number);
+  return 1;
+}
+
+int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_view iText, int iVertical,
+                                double& oValue) {
+  if (iText.empty()) return -1;
+  double base = iVertical ? iContext.viewportHeight : iContext.viewportWidth;
+  int result = ConvertPercentOf(iText, base, oValue);
+  return result == 2 ? SVGConvertLength(iContext, iText, oValue) : result;
+}
+
+int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                           std::string_view iName, double& oValue) {
+  VyrUnicodeString text;
+  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
+  return SVGConvertLength(iContext, text, oValue);
+}
+
+int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                      std::string_view iName, int iVertical, double& oValue) {
+  VyrUnicodeString text;
+  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
+  return SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
+}
+
+int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                                std::string_view iName, double& oValue) {
+  VyrUnicodeString text;
+  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(text.View(), number)) return 0;
+  oValue = number;
+  return 1;
+}
+
+int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                            std::string_view iName, double& oValue) {
+  return SVGReadDirectionalLengthAttribute(iContext, ispXMLElement, iName, 0, oValue);
+}
+
+int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                              std::string_view iName, double& oValue) {
+  VyrUnicodeString text;
+  if (!ispXMLElement) {
+    VYR_REPORT("ispXMLElement");
+    return -1;
+  }
+  int result = ReadAttributeText(ispXMLElement, iName, text, false);
+  if (result >= 0) {
+    if (text.IsEmpty()) {
+      result = -1;
+    } else {
+      result = ConvertPercentOf(text, iContext.viewportHeight, oValue);
+      if (result == -1) return -1;  // a "%" at the start writes nothing, not even the turn
+      if (result == 2) result = SVGConvertLength(iContext, text, oValue);
+    }
+  }
+  if (iContext.clockwiseRef) oValue = iContext.viewportHeight - oValue;
+  return result;
+}

@@ -1,0 +1,84 @@
+#include "core/SVGParserContext.h"
+
+#include "interpreter/SVGStatistics.h"
+#include "system/VyrDesktop.h"
+
+SVGParserContext::SVGParserContext() {
+  VyrRect desktop = VyrGetDesktopWindowRect();
+  viewportWidth = static_cast<double>(desktop.right);
+  viewportHeight = static_cast<double>(desktop.bottom);
+}
+
+void SVGParserContext::AttachStatistics(SVGStatistics* iopStatistics) {
+  statistics = iopStatistics;
+  if (statistics) statistics->Zero();
+}
+
+int SVGParserContext::ResetToUnsetDefaults() {
+  drawStyle = 6;
+  using Stroke = VyrPrtStrokeAttributes;
+  currentStroke.SetStrokeColorIndex(Stroke::kUnsetColorIndex);
+  currentStroke.SetStrokeOpacity(Stroke::kUnsetOpacity);
+  currentStroke.SetStrokeType(Stroke::kUnsetType);
+  currentStroke.SetStrokeWidth(Stroke::kUnsetWidth);
+  currentStroke.SetStrokeStyle(Stroke::kUnsetStyle);
+  currentStroke.SetStrokeCap(Stroke::kUnsetCap);
+  currentStroke.SetStrokeJoin(Stroke::kUnsetJoin);
+  using Fill = VyrPrtFillAttributes;
+  currentFill.SetFillStyle(Fill::kUnsetStyle);
+  currentFill.SetFillRule(Fill::kUnsetRule);
+  currentFill.SetFillColorIndex(Fill::kUnsetColorIndex);
+  // Definition containers keep an opaque fill: only the opacity's unset
+  // marker is left out here.
+  currentFill.SetFillOpacity(255);
+  using Text = VyrPrtTextAttributes;
+  currentText.SetFont(nullptr);
+  currentText.SetWeight(Text::kUnsetWeight);
+  currentText.SetHeight(Text::kUnsetHeight);
+  currentText.SetAnchor(Text::kUnsetAnchor);
+  currentText.SetSlant(Text::kUnsetSlant);
+  currentText.SetDirection(Text::kUnsetDirection);
+  currentText.SetExtraSpacing(Text::kUnsetExtraSpacing);
+  currentText.SetExpansion(Text::kUnsetExpansion);
+  currentText.SetWritingMode(Text::kUnsetWritingMode);
+  return 1;
+}
+
+void SVGParserContext::ResetDocumentState() {
+  defsList.clear();
+  defsList.shrink_to_fit();
+  strokeCurrentColorIndex = 0;
+  fillCurrentColorIndex = 0;
+  currentMarkerStart.Clear();
+  currentMarkerMid.Clear();
+  currentMarkerEnd.Clear();
+  drawStyle = 6;
+  currentStroke = VyrPrtStrokeAttributes();
+  currentFill = VyrPrtFillAttributes();
+  currentText = VyrPrtTextAttributes();
+  currentText.SetHeight(15.0);
+}
+
+SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
+    : _context(ioContext),
+      _strokeCurrentColorIndex(ioContext.strokeCurrentColorIndex),
+      _fillCurrentColorIndex(ioContext.fillCurrentColorIndex),
+      _markerStart(ioContext.currentMarkerStart),
+      _markerMid(ioContext.currentMarkerMid),
+      _markerEnd(ioContext.currentMarkerEnd),
+      _drawStyle(ioContext.drawStyle),
+      _stroke(ioContext.currentStroke),
+      _fill(ioContext.currentFill),
+      _text(ioContext.currentText) {}
+
+SVGStyleSnapshot::~SVGStyleSnapshot() {
+  _context.strokeCurrentColorIndex = _strokeCurrentColorIndex;
+  _context.fillCurrentColorIndex = _fillCurrentColorIndex;
+  _context.currentMarkerStart = std::move(_markerStart);
+  _context.currentMarkerMid = std::move(_markerMid);
+  _context.currentMarkerEnd = std::move(_markerEnd);
+  _context.drawStyle = _drawStyle;
+  _context.currentStroke = std::move(_stroke);
+  _context.currentFill = std::move(_fill);
+  _context.currentText = std::move(_text);
+}

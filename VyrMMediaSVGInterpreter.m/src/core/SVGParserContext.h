@@ -1,0 +1,83 @@
+#pragma once
+// The per-root parser state that every element handler receives.
+
+#include <vector>
+
+#include "core/VyrUnicodeString.h"
+#include "dom/VyrIDOM.h"
+#include "colour/VyrPrtColorProfileManager.h"
+#include "core/SVGDispatch.h"
+#include "model/VyrPrintModel.h"
+
+struct SVGStatistics;
+
+/// One root parse's mutable record: the model being filled, the viewport,
+/// the inherited style state and the lists of definitions made so far.
+/// Handlers save the inherited fields on entry and restore them on exit
+/// (see SVGStyleSnapshot), so an element's changes reach only its children.
+struct SVGParserContext {
+  SVGParserContext();
+
+  VyrPrtModel* model = nullptr;
+  VyrPrtImageElt* _pImageElt = nullptr;
+  double viewportWidth = 1200.0;
+  double viewportHeight = 800.0;
+  std::uint32_t strokeCurrentColorIndex = 0;
+  std::uint32_t fillCurrentColorIndex = 0;
+  VyrUnicodeString currentMarkerStart;
+  VyrUnicodeString currentMarkerMid;
+  VyrUnicodeString currentMarkerEnd;
+  int drawStyle = 6;
+  VyrPrtStrokeAttributes currentStroke;
+  VyrPrtFillAttributes currentFill;
+  VyrPrtTextAttributes currentText;
+  // The lists keep their elements alive for the length of the parse; the
+  // tree itself belongs to the model.
+  std::vector<VyrSmartPtr<VyrPrtDefsElt>> defsList;
+  VyrUnicodeString currentPath;
+  bool clockwiseRef = true;
+  bool keepImageOrigin = false;
+  SVGStatistics* statistics = nullptr;
+  std::vector<VyrSmartPtr<VyrPrtFilterContainerElt>> filterList;
+  std::vector<VyrSmartPtr<VyrPrtClipPathElt>> clipPathList;
+  std::vector<VyrSmartPtr<VyrPrtMaskElt>> maskList;
+  int insideClipPath = 0;
+  /// Made by the first colour profile a document declares.
+  VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
+  /// Depth of element nesting below the root, guarded by the dispatch.
+  int nestingDepth = 0;
+  /// The dispatch chain children go through; tests put recording chains here.
+  std::span<const SVGDispatchEntry> dispatchChain = SVGDefaultDispatchChain();
+
+  /// Stores the record and zeroes its counters.
+  void AttachStatistics(SVGStatistics* iopStatistics);
+  /// Puts the inherited values back to the markers meaning "nothing given"
+  /// (used by definition containers). Answers 1.
+  int ResetToUnsetDefaults();
+  /// The per-document reset done at the start of a root parse.
+  void ResetDocumentState();
+};
+
+/// The inherited fields a handler may change, saved on construction and put
+/// back on destruction so that no exit path can forget the restore.
+class SVGStyleSnapshot {
+public:
+  explicit SVGStyleSnapshot(SVGParserContext& ioContext);
+  ~SVGStyleSnapshot();
+  SVGStyleSnapshot(const SVGStyleSnapshot&) = delete;
+  SVGStyleSnapshot& operator=(const SVGStyleSnapshot&) = delete;
+
+private:
+  SVGParserContext& _context;
+  std::uint32_t _strokeCurrentColorIndex;
+  std::uint32_t _fillCurrentColorIndex;
+  VyrUnicodeString _markerStart, _markerMid, _markerEnd;
+  int _drawStyle;
+  VyrPrtStrokeAttributes _stroke;
+  VyrPrtFillAttributes _fill;
+  VyrPrtTextAttributes _text;
+};
+
+/// Runs the document root parse: builds the root image element of one `svg`
+/// root in the model. Answers 0 (or the last child's result), -1 on failure.
+int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtModel* iprModel);

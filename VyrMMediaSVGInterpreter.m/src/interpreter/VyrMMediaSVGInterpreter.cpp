@@ -1,0 +1,211 @@
+#include "VyrMMediaSVGInterpreter.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "VyrPrintTransformation.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "interpreter/SVGStatistics.h"
+#include "parsing/MMParsingTools.h"
+#include "stream/VyrPrintInputStream.h"
+
+namespace {
+
+// Pools grow in blocks that scale with the square root of the document size.
+void SetFactoryBlockSizeFor(std::uint32_t iSize) {
+  int blockSize = static_cast<int>(std::trunc(std::trunc(std::sqrt(static_cast<float>(iSize))) / 3.0));
+  if (iSize != 0 && blockSize < 5000) VyrPrtEltFactory::Get().SetBlockSize(blockSize);
+}
+
+bool IsSVGName(const VyrUnicodeString& iName) { return iName.Compare("svg") > 0; }
+
+// The child elements of ispElement named "svg", in document order.
+std::vector<VyrIDOMElement_var> SVGChildren(const VyrIDOMElement_var& ispElement) {
+  std::vector<VyrIDOMElement_var> children;
+  VyrIDOMNode_var child;
+  VyrDOMStatus status = ispElement->getFirstChild(child);
+  VyrUnicodeString name;
+  while (status >= 0 && child) {
+    int type = 0;
+    if (child->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE && child->getNodeName(name) >= 0 &&
+        IsSVGName(name))
+      if (VyrIDOMElement_var element = VyrCastTo<VyrIDOMElement>(child)) children.push_back(element);
+    VyrIDOMNode_var next;
+    status = MMParsingTools::GetNextNode(child, next, name);
+    child = next;
+  }
+  return children;
+}
+
+}  // namespace
+
+VyrMMediaSVGInterpreter::VyrMMediaSVGInterpreter(VyrPrintInputStream* ipInput) {
+  if (!VYR_CHECK(ipInput)) return;
+  if (ipInput->Open("rb") < 0) return;
+  // The stream is closed on every path once it was opened.
+  struct CloseOnExit {
+    VyrPrintInputStream* stream;
+    ~CloseOnExit() { stream->Close(); }
+  } closer{ipInput};
+
+  if (!ipInput->IsOpen() || !ipInput->IsGood()) return;
+  ipInput->Seek(0, VyrPrintInputStream::FromEnd);
+  std::int64_t size = ipInput->Tell();
+  // Documents past 4 GiB do not fit the 32-bit size and are taken as empty.
+  _inputBufSize = (size < 0 || size > 0xFFFFFFFELL) ? 0u : static_cast<std::uint32_t>(size);
+  SetFactoryBlockSizeFor(_inputBufSize);
+  ipInput->Reset();
+  ipInput->Seek(0, VyrPrintInputStream::FromStart);
+  if (!VYR_CHECK(_inputBufSize > 0)) return;
+  _paInputBuf.reset(new (std::nothrow) unsigned char[_inputBufSize]);
+  if (!VYR_CHECK(_paInputBuf)) return;
+  std::size_t read = ipInput->Read(_paInputBuf.get(), _inputBufSize);
+  // A stream that delivered fewer bytes than it announced must not leave
+  // uninitialised bytes in the document.
+  if (read < _inputBufSize) std::memset(_paInputBuf.get() + read, 0, _inputBufSize - read);
+  RemoveUnicodeBOM();
+  ipInput->Reset();
+  ipInput->Seek(0, VyrPrintInputStream::FromStart);
+}
+
+VyrMMediaSVGInterpreter::VyrMMediaSVGInterpreter(const VyrIDOMElement_var& ispElement) : _svgElement(ispElement) {}
+
+VyrMMediaSVGInterpreter::~VyrMMediaSVGInterpreter() = default;
+
+void VyrMMediaSVGInterpreter::RemoveBufferPart(int iCount) {
+  if (iCount <= 0 || !_paInputBuf || static_cast<std::uint32_t>(iCount) > _inputBufSize) return;
+  std::uint32_t newSize = _inputBufSize - static_cast<std::uint32_t>(iCount);
+  std::unique_ptr<unsigned char[]> tempBuf(new (std::nothrow) unsigned char[newSize ? newSize : 1]);
+  if (!VYR_CHECK(tempBuf)) return;
+  std::memcpy(tempBuf.get(), _paInputBuf.get() + iCount, newSize);
+  _paInputBuf = std::move(tempBuf);
+  _inputBufSize = newSize;
+}
+
+void VyrMMediaSVGInterpreter::RemoveUnicodeBOM() {
+  const unsigned char* bytes = _paInputBuf.get();
+  if (_inputBufSize > 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    _inputEncoding = 0;
+    RemoveBufferPart(3);
+    bytes = _paInputBuf.get();
+  }
+  if (_inputBufSize > 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE))) {
+    _inputEncoding = 1;
+    _bigEndian = bytes[0] == 0xFE;
+    RemoveBufferPart(2);
+  }
+}
+
+int VyrMMediaSVGInterpreter::SetCurrentPath(const VyrUnicodeString& iPath) {
+  _currentPath = iPath;
+  return 1;
+}
+
+int VyrMMediaSVGInterpreter::SetClockWiseRef(unsigned char iFlag) {
+  _clockwiseRef = iFlag != 0;
+  return 1;
+}
+
+int VyrMMediaSVGInterpreter::SetKeepImageOrigin(unsigned char iFlag) {
+  _keepImageOrigin = iFlag != 0;
+  return 1;
+}
+
+void VyrMMediaSVGInterpreter::SetAdditionalICCProfile(const VyrUnicodeString& iProfileName) {
+  _iccProfileName = iProfileName;
+}
+
+void VyrMMediaSVGInterpreter::SetAdditionalICCProfileMode(unsigned char iFlag) { _iccProfileMode = iFlag != 0; }
+
+HRESULT VyrMMediaSVGInterpreter::SetTransformations(VyrPrintTransformation* ipTransformation) {
+  if (ipTransformation) _transformation = VyrDynamicCast<VyrPrintSVGTransformation>(ipTransformation);
+  return _transformation ? S_OK : E_FAIL;
+}
+
+VyrIDOMElement_var VyrMMediaSVGInterpreter::ParseBuffer() const {
+  VyrUnicodeString text =
+      _inputEncoding == 1
+          ? VyrUnicodeString::BuildFromUTF16(_paInputBuf.get(), _inputBufSize / 2, _bigEndian)
+          : VyrUnicodeString::BuildFromUTF8(reinterpret_cast<const char*>(_paInputBuf.get()), _inputBufSize);
+  VyrIDOMElement_var root;
+  if (MMParsingTools::BuildParser(text, "SVG", root) < 0) root.Reset();
+  return root;
+}
+
+HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
+  if (!_paInputBuf && !_svgElement) return E_FAIL;
+  if (!VYR_CHECK(iopModel)) return E_POINTER;
+  VyrPrtModel* model = *iopModel;
+  if (!VYR_CHECK(model)) return E_POINTER;
+
+  VyrIDOMElement_var current = _svgElement ? _svgElement : ParseBuffer();
+  if (!current) return E_FAIL;
+
+  // The ICC colour pass joins here, before the theme pass.
+  if (_transformation) _transformation->Transform(current);
+
+  VyrUnicodeString name;
+  if (current->getTagName(name) < 0) return S_OK;
+  while (current) {
+    if (IsSVGName(name)) {
+      // A plain document gets its counts too, not only a wrapped one.
+      if (!_statistics) BuildSVGInfo();
+      std::vector<VyrIDOMElement_var> roots = SVGChildren(current);
+      if (roots.size() >= 2) {
+        for (const auto& root : roots) ParseHelper(root, model);
+      } else {
+        ParseHelper(current, model);
+      }
+    } else {
+      for (const auto& root : SVGChildren(current)) {
+        if (!_statistics) BuildSVGInfo();
+        ParseHelper(root, model);
+      }
+    }
+    if (GetNextNodeHelper(current, name) < 0) break;
+  }
+  return S_OK;
+}
+
+VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const {
+  // Only element siblings are walked; text and comments between roots are skipped.
+  VyrIDOMNode_var node = ioElement;
+  while (true) {
+    VyrIDOMNode_var next;
+    VyrDOMStatus status = MMParsingTools::GetNextNode(node, next, oName);
+    if (status < 0 || !next) {
+      ioElement.Reset();
+      return status < 0 ? status : VYR_DOM_NOTHING;
+    }
+    int type = 0;
+    if (next->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE) {
+      ioElement = VyrCastTo<VyrIDOMElement>(next);
+      return VYR_DOM_OK;
+    }
+    node = next;
+  }
+}
+
+void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel) {
+  auto context = std::unique_ptr<SVGParserContext>(new (std::nothrow) SVGParserContext());
+  if (!context) return;
+  context->currentPath = _currentPath;
+  context->clockwiseRef = _clockwiseRef;
+  context->keepImageOrigin = _keepImageOrigin;
+  if (_statistics) context->AttachStatistics(_statistics.get());
+  SVGParseDocumentRoot(*context, ispElement, iopModel);
+}
+
+void VyrMMediaSVGInterpreter::BuildSVGInfo() { _statistics = std::make_unique<SVGStatistics>(); }
+
+void VyrMMediaSVGInterpreter::BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const {
+  if (_statistics) _statistics->AppendLines(ioInfos);
+}
+
+int VyrMMediaSVGInterpreter::GetInfos(VyrListValVyrUnicodeString& ioInfos) {
+  BuildInfoList(ioInfos);
+  _statistics.reset();
+  return 1;
+}

@@ -1,0 +1,218 @@
+// Colour values: the colour grammar, the ICC colour rule, the table step and
+// the "color" property.
+
+#include "styling/SVGColour.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "core/VyrUnicodeString.h"
+
+namespace {
+
+constexpr std::string_view kIccPrefix = "icc-color(";
+constexpr std::string_view kRgbPrefix = "rgb(";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+/// What one read works with; neither pointer is owned.
+struct SVGColourParser {
+  VyrPrtColourTable* _pColorTable = nullptr;
+  VyrPrtColorProfileManager* _pProfileManager = nullptr;  ///< may be null
+};
+
+struct SVGRgb {
+  unsigned char red = 0;
+  unsigned char green = 0;
+  unsigned char blue = 0;
+};
+
+bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
+
+void RemoveBlanks(VyrUnicodeString& ioText) { std::erase_if(ioText.Str(), IsBlank); }
+
+bool StartsWithNoCase(const VyrUnicodeString& iText, std::string_view iPrefix) {
+  return iText.SubString(0, iPrefix.size()).Compare(iPrefix) > 0;
+}
+
+unsigned char ClampToByte(unsigned iValue) { return static_cast<unsigned char>(std::min(iValue, 255u)); }
+
+int HexDigitValue(char iChar) {
+  char lower = (iChar >= 'A' && iChar <= 'Z') ? static_cast<char>(iChar - 'A' + 'a') : iChar;
+  std::size_t position = kHexDigits.find(lower);
+  return position == std::string_view::npos ? -1 : static_cast<int>(position);
+}
+
+// iDigits: the text after "#", three or six hexadecimal digits.
+bool ReadHexForm(std::string_view iDigits, SVGRgb& oRgb) {
+  std::string digits;
+  if (iDigits.size() == 3) {
+    for (char digit : iDigits) digits.append(2, digit);
+  } else {
+    digits = iDigits;
+  }
+  if (digits.size() != 6) return false;
+  unsigned char bytes[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    int high = HexDigitValue(digits[2 * i]);
+    int low = HexDigitValue(digits[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<unsigned char>(high * 16 + low);
+  }
+  oRgb = {bytes[0], bytes[1], bytes[2]};
+  return true;
+}
+
+// A whole-number component, clamped to 0..iMax. The host conversion wraps
+// out-of-range input as the C one does, so the same text read as a double
+// tells which end a huge component belongs to.
+bool ReadClampedComponent(const VyrUnicodeString& iText, int iMax, int& oValue) {
+  int value = 0;
+  if (!iText.ScanInt(value)) return false;
+  double magnitude = 0.0;
+  if (iText.ScanDouble(magnitude) && std::fabs(magnitude) > static_cast<double>(INT_MAX))
+    value = magnitude > 0.0 ? iMax : 0;
+  oValue = std::clamp(value, 0, iMax);
+  return true;
+}
+
+// iArguments: the text after "rgb(", blanks removed. Either all three
+// components are percentages or none is.
+bool ReadRgbForm(std::string_view iArguments, SVGRgb& oRgb) {
+  std::size_t close = iArguments.find(')');
+  if (close == std::string_view::npos) return false;
+  std::string_view rest = iArguments.substr(0, close);
+  std::string_view parts[3];
+  for (int i = 0; i < 2; ++i) {
+    std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) return false;
+    parts[i] = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+  }
+  parts[2] = rest;
+
+  int percentCount = 0;
+  for (std::string_view& part : parts)
+    if (!part.empty() && part.back() == '%') {
+      part.remove_suffix(1);
+      ++percentCount;
+    }
+  if (percentCount != 0 && percentCount != 3) return false;
+  bool percentages = percentCount == 3;
+
+  unsigned char bytes[3];
+  for (int i = 0; i < 3; ++i) {
+    int value = 0;
+    if (!ReadClampedComponent(VyrUnicodeString(parts[i]), percentages ? 100 : 255, value)) return false;
+    bytes[i] = static_cast<unsigned char>(percentages ? value * 255 / 100 : value);
+  }
+  oRgb = {bytes[0], bytes[1], bytes[2]};
+  return true;
+}
+
+// iText: "icc-color(name, c1, c2, ...)". Fails when the text is malformed,
+// when no profile manager exists or when the manager cannot convert.
+bool ReadIccColour(const SVGColourParser& iParser, std::string_view iText, SVGRgb& oRgb) {
+  VyrUnicodeString text(iText);
+  RemoveBlanks(text);
+  text.Remove(0, text.Find("(") + 1);
+  std::size_t comma = text.Find(",");
+  if (comma == VyrUnicodeString::npos) return false;
+  VyrUnicodeString profileName = text.SubString(0, comma);
+  text.Remove(0, comma + 1);
+
+  std::vector<float> components;
+  auto readComponent = [&](std::size_t iEnd) {
+    double value = 0.0;
+    if (!text.SubString(0, iEnd).ScanDouble(value)) return false;
+    components.push_back(static_cast<float>(value));
+    text.Remove(0, iEnd + 1);
+    return true;
+  };
+  for (comma = text.Find(","); comma != VyrUnicodeString::npos && comma > 0; comma = text.Find(","))
+    if (!readComponent(comma)) return false;
+  std::size_t close = text.Find(")");
+  if (close != VyrUnicodeString::npos && close > 0 && !readComponent(close)) return false;
+
+  if (!iParser._pProfileManager) return false;
+  unsigned red = 0, green = 0, blue = 0;
+  if (iParser._pProfileManager->GetColorInsRGB(profileName, components, red, green, blue) < 0) return false;
+  oRgb = {ClampToByte(red), ClampToByte(green), ClampToByte(blue)};
+  return true;
+}
+
+int StoreColour(const SVGColourParser& iParser, const SVGRgb& iRgb, std::uint32_t& oIndex) {
+  std::uint32_t index = 0;
+  if (!iParser._pColorTable->GetColourIndex(iRgb.red, iRgb.green, iRgb.blue, index) &&
+      !iParser._pColorTable->AddColour(iRgb.red, iRgb.green, iRgb.blue, index))
+    return -1;
+  oIndex = index;
+  return 1;
+}
+
+int ParseColourValue(const SVGColourParser& iParser, std::string_view iValue, std::uint32_t& oIndex) {
+  if (!iParser._pColorTable || iValue.empty()) return -1;
+  VyrUnicodeString value(iValue);
+
+  // An ICC colour needs an sRGB colour before it to fall back on; alone it
+  // matches no form below.
+  std::size_t iccPosition = value.FindNoCase(kIccPrefix);
+  if (iccPosition != VyrUnicodeString::npos && iccPosition > 0) {
+    SVGRgb icc;
+    if (ReadIccColour(iParser, value.View().substr(iccPosition), icc)) return StoreColour(iParser, icc, oIndex);
+    value.Remove(iccPosition);
+  }
+  RemoveBlanks(value);
+
+  SVGRgb rgb;
+  bool read = false;
+  if (value.StartsWith("#")) {
+    read = ReadHexForm(value.View().substr(1), rgb);
+  } else if (StartsWithNoCase(value, kRgbPrefix)) {
+    read = ReadRgbForm(value.View().substr(kRgbPrefix.size()), rgb);
+  } else if (const SVGColourKeyword* pKeyword = SVGFindColourKeyword(value.View())) {
+    rgb = {pKeyword->red, pKeyword->green, pKeyword->blue};
+    read = true;
+  }
+  return read ? StoreColour(iParser, rgb, oIndex) : -1;
+}
+
+}  // namespace
+
+VyrPrtColourTable* SVGEnsureColourTable(VyrPrtImageElt* iopImageElt) {
+  if (!iopImageElt) return nullptr;
+  if (VyrPrtColourTable* pExisting = iopImageElt->GetColorTable()) return pExisting;
+  VyrSmartPtr<VyrPrtColourTable> table =
+      VyrSmartPtr<VyrPrtColourTable>::Adopt(new (std::nothrow) VyrPrtColourTable());
+  VyrPrtColourTable* pColorTable = table.Get();
+  if (!VYR_CHECK(pColorTable)) return nullptr;
+  iopImageElt->SetColorTable(pColorTable);
+  std::uint32_t blackColorIndex = 0;
+  VYR_CHECK(pColorTable->AddColour(0, 0, 0, blackColorIndex));
+  return pColorTable;
+}
+
+int SVGReadColour(SVGParserContext& ioContext, std::string_view iValue, std::uint32_t& oIndex) {
+  if (iValue.empty() || !ioContext._pImageElt) return -1;
+  VyrPrtColourTable* pColorTable = SVGEnsureColourTable(ioContext._pImageElt);
+  if (!pColorTable) return -1;
+  SVGColourParser parser{pColorTable, ioContext.colorProfileManager.Get()};
+  return ParseColourValue(parser, iValue, oIndex);
+}
+
+void SVGApplyColourValue(SVGParserContext& ioContext, std::string_view iValue) {
+  std::uint32_t index = 0;
+  if (SVGReadColour(ioContext, iValue, index) < 0) return;
+  ioContext.strokeCurrentColorIndex = index;
+  ioContext.fillCurrentColorIndex = index;
+}
+
+void SVGApplyColourAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute("color", value) >= 0 && !value.IsEmpty()) SVGApplyColourValue(ioContext, value.View());
+}

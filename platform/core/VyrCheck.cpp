@@ -1,0 +1,36 @@
+#include "VyrCheck.h"
+
+#include <cstring>
+
+namespace {
+VyrCheckSink& Sink() {
+  static VyrCheckSink sink;
+  return sink;
+}
+}  // namespace
+
+VyrCheckSink VyrSetCheckSink(VyrCheckSink iSink) {
+  VyrCheckSink previous = std::move(Sink());
+  Sink() = std::move(iSink);
+  return previous;
+}
+
+void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLine) {
+  VyrCheckSink& sink = Sink();
+  if (!sink) return;
+  const char* unit = ipUnit ? ipUnit : "";
+  if (const char* slash = std::strrchr(unit, '/')) unit = slash + 1;
+  sink(VyrCheckReport{ipExpression ? ipExpression : "", unit, iLine});
+}
+
+VyrCheckCapture::VyrCheckCapture() {
+  _previous = VyrSetCheckSink([this](const VyrCheckReport& iReport) { _reports.push_back(iReport); });
+}
+
+VyrCheckCapture::~VyrCheckCapture() { VyrSetCheckSink(std::move(_previous)); }
+
+bool VyrCheckCapture::Has(const std::string& iExpression) const {
+  for (const auto& report : _reports)
+    if (report.expression == iExpression) return true;
+  return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The host's check reporter. A failed check hands its expression text, source
+// unit and line to a sink the host sets; by default nothing is printed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/// One failed check as the reporter saw it.
+struct VyrCheckReport {
+  std::string expression;
+  std::string unit;  ///< source file name without its folders
+  int line = 0;
+};
+
+using VyrCheckSink = std::function<void(const VyrCheckReport&)>;
+
+/// Installs the sink for failed checks (an empty function silences them) and
+/// answers the previous one.
+VyrCheckSink VyrSetCheckSink(VyrCheckSink iSink);
+
+/// Reports one failed check; the unit is reduced to its file name.
+void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLine);
+
+/// Collects the failed checks reported during its life, then puts the
+/// previous sink back. Tests use it to assert which check fired.
+class VyrCheckCapture {
+public:
+  VyrCheckCapture();
+  ~VyrCheckCapture();
+  VyrCheckCapture(const VyrCheckCapture&) = delete;
+  VyrCheckCapture& operator=(const VyrCheckCapture&) = delete;
+
+  const std::vector<VyrCheckReport>& Reports() const { return _reports; }
+  /// True when a check with exactly this expression text was reported.
+  bool Has(const std::string& iExpression) const;
+  void Clear() { _reports.clear(); }
+
+private:
+  std::vector<VyrCheckReport> _reports;
+  VyrCheckSink _previous;
+};
+
+/// Evaluates a condition; when false, reports its text and yields false:
+///   if (!VYR_CHECK(ipInput)) return -1;
+#define VYR_CHECK(cond) \
+  (static_cast<bool>(cond) ? true : (VyrReportFailedCheck(#cond, __FILE__, __LINE__), false))
+
+/// Reports a failed check with a given expression text.
+#define VYR_REPORT(text) VyrReportFailedCheck(text, __FILE__, __LINE__)

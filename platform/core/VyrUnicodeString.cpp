@@ -1,0 +1,265 @@
+#include "VyrUnicodeString.h"
+
+#include "VyrDecimal.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::string& ioText, char32_t iCode) {
+  if (iCode < 0x80) {
+    ioText.push_back(static_cast<char>(iCode));
+  } else if (iCode < 0x800) {
+    ioText.push_back(static_cast<char>(0xC0 | (iCode >> 6)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  } else if (iCode < 0x10000) {
+    ioText.push_back(static_cast<char>(0xE0 | (iCode >> 12)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  } else {
+    ioText.push_back(static_cast<char>(0xF0 | (iCode >> 18)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 12) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  }
+}
+
+// Decodes UTF-16 units given by a reader callable, replacing unpaired
+// surrogates, so that both byte orders and native units share one loop.
+template <class UnitAt>
+std::string DecodeUTF16(std::size_t iCount, UnitAt iUnitAt) {
+  std::string text;
+  text.reserve(iCount);
+  for (std::size_t i = 0; i < iCount; ++i) {
+    char32_t unit = iUnitAt(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < iCount) {
+      char32_t low = iUnitAt(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendCodePoint(text, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
+  }
+  return text;
+}
+
+char LowerAscii(char iChar) { return (iChar >= 'A' && iChar <= 'Z') ? static_cast<char>(iChar + 32) : iChar; }
+
+bool IsXmlSpace(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
+
+bool IsCSpace(char iChar) { return IsXmlSpace(iChar) || iChar == '\v' || iChar == '\f'; }
+
+// The number text after the white space a C conversion would skip.
+std::string_view AfterSpaces(std::string_view iText) {
+  std::size_t pos = 0;
+  while (pos < iText.size() && IsCSpace(iText[pos])) ++pos;
+  return iText.substr(pos);
+}
+
+template <class T>
+bool ScanInteger(std::string_view iText, T& oValue, int iBase) {
+  std::string_view text = AfterSpaces(iText);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (iBase == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  unsigned long long magnitude = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, iBase);
+  if (end == text.data()) return false;
+  if (ec == std::errc::result_out_of_range) magnitude = ~0ull;
+  // Wrap like the C conversions do for out-of-range input.
+  unsigned long long value = negative ? (0ull - magnitude) : magnitude;
+  oValue = static_cast<T>(value);
+  return true;
+}
+
+}  // namespace
+
+VyrUnicodeString VyrUnicodeString::BuildFromUTF8(const char* ipBytes, std::size_t iByteCount) {
+  VyrUnicodeString result;
+  if (!ipBytes) return result;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ipBytes);
+  std::string& text = result._text;
+  text.reserve(iByteCount);
+  std::size_t i = 0;
+  while (i < iByteCount) {
+    unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      text.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    if (lead > 0xF4) length = 0;
+    bool valid = length != 0 && i + length <= iByteCount;
+    char32_t code = 0;
+    if (valid) {
+      code = lead & (0xFF >> (length + 1));
+      for (std::size_t k = 1; k < length && valid; ++k) {
+        valid = (bytes[i + k] & 0xC0) == 0x80;
+        code = (code << 6) | (bytes[i + k] & 0x3F);
+      }
+      // Reject overlong forms, surrogates and values past U+10FFFF.
+      if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+                    (code >= 0xD800 && code <= 0xDFFF)))
+        valid = false;
+    }
+    if (valid) {
+      text.append(ipBytes + i, length);
+      i += length;
+    } else {
+      AppendCodePoint(text, kReplacement);
+      ++i;
+    }
+  }
+  return result;
+}
+
+VyrUnicodeString VyrUnicodeString::BuildFromUTF16(const unsigned char* ipBytes, std::size_t iUnitCount,
+                                                  bool iBigEndian) {
+  VyrUnicodeString result;
+  if (!ipBytes) return result;
+  result._text = DecodeUTF16(iUnitCount, [&](std::size_t i) -> char32_t {
+    unsigned char first = ipBytes[2 * i];
+    unsigned char second = ipBytes[2 * i + 1];
+    return iBigEndian ? (char32_t(first) << 8 | second) : (char32_t(second) << 8 | first);
+  });
+  return result;
+}
+
+VyrUnicodeString VyrUnicodeString::BuildFromUTF16(const VyrUnicodeChar* ipUnits, std::size_t iUnitCount) {
+  VyrUnicodeString result;
+  if (!ipUnits) return result;
+  result._text = DecodeUTF16(iUnitCount, [&](std::size_t i) -> char32_t { return ipUnits[i]; });
+  return result;
+}
+
+std::u16string VyrUnicodeString::ToUTF16() const {
+  std::u16string out;
+  out.reserve(_text.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(_text.data());
+  std::size_t i = 0;
+  // The stored text is always valid UTF-8, so the lead byte gives the length.
+  while (i < _text.size()) {
+    unsigned char lead = bytes[i];
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (i + length > _text.size()) break;
+    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (bytes[i + k] & 0x3F);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+    i += length;
+  }
+  return out;
+}
+
+int VyrUnicodeString::Compare(std::string_view iOther) const {
+  if (_text.size() != iOther.size()) return 0;
+  if (_text == iOther) return 2;
+  for (std::size_t i = 0; i < iOther.size(); ++i)
+    if (LowerAscii(_text[i]) != LowerAscii(iOther[i])) return 0;
+  return 1;
+}
+
+std::size_t VyrUnicodeString::FindNoCase(std::string_view iWhat, std::size_t iFrom) const {
+  if (iWhat.size() > _text.size()) return npos;
+  for (std::size_t pos = iFrom; pos + iWhat.size() <= _text.size(); ++pos) {
+    std::size_t k = 0;
+    while (k < iWhat.size() && LowerAscii(_text[pos + k]) == LowerAscii(iWhat[k])) ++k;
+    if (k == iWhat.size()) return pos;
+  }
+  return npos;
+}
+
+bool VyrUnicodeString::ReplaceFirst(std::string_view iWhat, std::string_view iBy) {
+  if (iWhat.empty()) return false;
+  std::size_t pos = _text.find(iWhat);
+  if (pos == npos) return false;
+  _text.replace(pos, iWhat.size(), iBy);
+  return true;
+}
+
+std::size_t VyrUnicodeString::ReplaceAll(std::string_view iWhat, std::string_view iBy) {
+  if (iWhat.empty()) return 0;
+  std::size_t count = 0;
+  for (std::size_t pos = _text.find(iWhat); pos != npos; pos = _text.find(iWhat, pos + iBy.size())) {
+    _text.replace(pos, iWhat.size(), iBy);
+    ++count;
+  }
+  return count;
+}
+
+VyrUnicodeString VyrUnicodeString::SubString(std::size_t iFrom, std::size_t iCount) const {
+  if (iFrom >= _text.size()) return {};
+  return VyrUnicodeString(std::string_view(_text).substr(iFrom, iCount));
+}
+
+void VyrUnicodeString::Remove(std::size_t iFrom, std::size_t iCount) {
+  if (iFrom >= _text.size()) return;
+  _text.erase(iFrom, iCount);
+}
+
+VyrUnicodeString VyrUnicodeString::Trimmed() const {
+  std::size_t first = 0;
+  std::size_t last = _text.size();
+  while (first < last && IsXmlSpace(_text[first])) ++first;
+  while (last > first && IsXmlSpace(_text[last - 1])) --last;
+  return VyrUnicodeString(std::string_view(_text).substr(first, last - first));
+}
+
+bool VyrUnicodeString::ScanUnsigned(unsigned& oValue) const { return ScanInteger(_text, oValue, 10); }
+bool VyrUnicodeString::ScanInt(int& oValue) const { return ScanInteger(_text, oValue, 10); }
+bool VyrUnicodeString::ScanHex(unsigned& oValue) const { return ScanInteger(_text, oValue, 16); }
+
+bool VyrUnicodeString::ScanDouble(double& oValue) const {
+  std::string_view text = AfterSpaces(_text);
+  // from_chars rejects a leading '+', which the C conversion accepts.
+  bool plus = !text.empty() && text[0] == '+';
+  if (plus) text.remove_prefix(1);
+  if (plus && !text.empty() && text[0] == '-') return false;
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end == text.data()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // As strtod does: a signed HUGE_VAL on overflow, a signed zero on underflow.
+    bool negative = !text.empty() && text[0] == '-';
+    bool tiny = VyrDecimalUnderflows(text.substr(0, static_cast<std::size_t>(end - text.data())));
+    value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+  }
+  oValue = value;
+  return true;
+}
+
+VyrUnicodeString VyrUnicodeString::FormatDouble(double iValue) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::general, 6);
+  if (ec != std::errc()) return {};
+  return VyrUnicodeString(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+VyrUnicodeString VyrUnicodeString::FormatHex(unsigned iValue) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, iValue, 16);
+  (void)ec;
+  return VyrUnicodeString(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+VyrUnicodeString VyrUnicodeString::FormatInt(int iValue) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, iValue);
+  (void)ec;
+  return VyrUnicodeString(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The host XML DOM as abstract interfaces with W3C DOM Level 2 names. Every
+// operation returns a status (negative = failure) and delivers its result
+// through an out parameter, so a host can plug in a DOM of its own.
+
+#include <cstdint>
+#include <string_view>
+
+#include "../core/VyrObject.h"
+#include "../core/VyrUnicodeString.h"
+
+/// Status of a DOM operation: 0 success, 1 success with nothing to give
+/// (no such node or attribute), negative failure.
+using VyrDOMStatus = std::int32_t;
+constexpr VyrDOMStatus VYR_DOM_OK = 0;
+constexpr VyrDOMStatus VYR_DOM_NOTHING = 1;                  ///< e.g. no next sibling
+constexpr VyrDOMStatus VYR_DOM_E_FAIL = -1;                  ///< generic failure
+constexpr VyrDOMStatus VYR_DOM_E_HIERARCHY = -3;             ///< insertion would break the tree
+constexpr VyrDOMStatus VYR_DOM_E_NOT_FOUND = -8;             ///< reference child is not a child
+constexpr VyrDOMStatus VYR_DOM_E_WRONG_DOCUMENT = -4;        ///< node of another document
+constexpr VyrDOMStatus VYR_DOM_E_INDEX = -5;                 ///< index out of range
+
+/// Node types, numbered as in W3C DOM.
+enum VyrDOMNodeType : int {
+  VYR_DOM_ELEMENT_NODE = 1,
+  VYR_DOM_ATTRIBUTE_NODE = 2,
+  VYR_DOM_TEXT_NODE = 3,
+  VYR_DOM_CDATA_SECTION_NODE = 4,
+  VYR_DOM_PROCESSING_INSTRUCTION_NODE = 7,
+  VYR_DOM_COMMENT_NODE = 8,
+  VYR_DOM_DOCUMENT_NODE = 9,
+};
+
+class VyrIDOMNode;
+class VyrIDOMElement;
+class VyrIDOMAttr;
+class VyrIDOMNodeList;
+class VyrIDOMNamedNodeMap;
+class VyrIDOMDocument;
+
+using VyrIDOMNode_var = VyrSmartPtr<VyrIDOMNode>;
+using VyrIDOMElement_var = VyrSmartPtr<VyrIDOMElement>;
+using VyrIDOMAttr_var = VyrSmartPtr<VyrIDOMAttr>;
+using VyrIDOMNodeList_var = VyrSmartPtr<VyrIDOMNodeList>;
+using VyrIDOMNamedNodeMap_var = VyrSmartPtr<VyrIDOMNamedNodeMap>;
+using VyrIDOMDocument_var = VyrSmartPtr<VyrIDOMDocument>;
+
+/// Any node of the tree. Navigation that finds nothing answers
+/// VYR_DOM_NOTHING and a null handle.
+class VyrIDOMNode : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrIDOMNode)
+public:
+  /// Tag name for elements, "#text", "#comment", "#cdata-section", the target
+  /// of a processing instruction, "#document".
+  virtual VyrDOMStatus getNodeName(VyrUnicodeString& oName) = 0;
+  /// Character data of text, CDATA, comment and processing instruction
+  /// nodes, the value of attributes, empty for the others.
+  virtual VyrDOMStatus getNodeValue(VyrUnicodeString& oValue) = 0;
+  virtual VyrDOMStatus setNodeValue(std::string_view iValue) = 0;
+  virtual VyrDOMStatus getNodeType(int& oType) = 0;
+  virtual VyrDOMStatus getParentNode(VyrIDOMNode_var& oParent) = 0;
+  virtual VyrDOMStatus getChildNodes(VyrIDOMNodeList_var& oChildren) = 0;
+  virtual VyrDOMStatus getFirstChild(VyrIDOMNode_var& oChild) = 0;
+  virtual VyrDOMStatus getLastChild(VyrIDOMNode_var& oChild) = 0;
+  virtual VyrDOMStatus getPreviousSibling(VyrIDOMNode_var& oSibling) = 0;
+  virtual VyrDOMStatus getNextSibling(VyrIDOMNode_var& oSibling) = 0;
+  /// The attributes of an element; a null map for other nodes.
+  virtual VyrDOMStatus getAttributes(VyrIDOMNamedNodeMap_var& oAttributes) = 0;
+  virtual VyrDOMStatus getOwnerDocument(VyrIDOMDocument_var& oDocument) = 0;
+  /// Inserts iNewChild before iRefChild (at the end when iRefChild is null);
+  /// a node already in the tree is moved.
+  virtual VyrDOMStatus insertBefore(const VyrIDOMNode_var& iNewChild, const VyrIDOMNode_var& iRefChild,
+                                    VyrIDOMNode_var& oInserted) = 0;
+  virtual VyrDOMStatus appendChild(const VyrIDOMNode_var& iNewChild, VyrIDOMNode_var& oAppended) = 0;
+  virtual VyrDOMStatus removeChild(const VyrIDOMNode_var& iOldChild, VyrIDOMNode_var& oRemoved) = 0;
+  virtual VyrDOMStatus hasChildNodes(bool& oHas) = 0;
+  /// True when both handles stand for the same node of the same document.
+  virtual bool IsSameNode(const VyrIDOMNode* ipOther) const = 0;
+};
+
+/// An element node.
+class VyrIDOMElement : public VyrIDOMNode {
+  VYR_DECLARE_CLASS(VyrIDOMElement)
+public:
+  virtual VyrDOMStatus getTagName(VyrUnicodeString& oName) = 0;
+  /// The attribute's value; an absent attribute gives VYR_DOM_NOTHING and "".
+  virtual VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) = 0;
+  virtual VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) = 0;
+  virtual VyrDOMStatus removeAttribute(std::string_view iName) = 0;
+  virtual VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) = 0;
+  /// The attribute node; an absent attribute gives VYR_DOM_NOTHING and null.
+  virtual VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) = 0;
+  /// Descendant elements with that tag name ("*" for all), document order.
+  virtual VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) = 0;
+};
+
+/// An attribute node.
+class VyrIDOMAttr : public VyrIDOMNode {
+  VYR_DECLARE_CLASS(VyrIDOMAttr)
+public:
+  virtual VyrDOMStatus getName(VyrUnicodeString& oName) = 0;
+  virtual VyrDOMStatus getValue(VyrUnicodeString& oValue) = 0;
+  virtual VyrDOMStatus setValue(std::string_view iValue) = 0;
+};
+
+/// An ordered list of nodes (a snapshot taken when the list was asked for).
+class VyrIDOMNodeList : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrIDOMNodeList)
+public:
+  virtual VyrDOMStatus getLength(std::int32_t& oLength) = 0;
+  /// Index past the end gives VYR_DOM_E_INDEX and null.
+  virtual VyrDOMStatus item(std::int32_t iIndex, VyrIDOMNode_var& oNode) = 0;
+};
+
+/// The attributes of an element, in document order.
+class VyrIDOMNamedNodeMap : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrIDOMNamedNodeMap)
+public:
+  virtual VyrDOMStatus getLength(std::int32_t& oLength) = 0;
+  virtual VyrDOMStatus item(std::int32_t iIndex, VyrIDOMNode_var& oNode) = 0;
+  virtual VyrDOMStatus getNamedItem(std::string_view iName, VyrIDOMNode_var& oNode) = 0;
+};
+
+/// A whole document: makes new nodes and gives the document element.
+class VyrIDOMDocument : public VyrIDOMNode {
+  VYR_DECLARE_CLASS(VyrIDOMDocument)
+public:
+  virtual VyrDOMStatus getDocumentElement(VyrIDOMElement_var& oElement) = 0;
+  /// A new element, not yet in the tree.
+  virtual VyrDOMStatus createElement(std::string_view iTagName, VyrIDOMElement_var& oElement) = 0;
+  virtual VyrDOMStatus createTextNode(std::string_view iData, VyrIDOMNode_var& oNode) = 0;
+};
+
+/// Casts a handle to another DOM interface by query: null when the node
+/// lacks it.
+template <class T, class U>
+VyrSmartPtr<T> VyrCastTo(const VyrSmartPtr<U>& iHandle) {
+  return VyrDynamicCast<T>(iHandle);
+}
+
+/// Serialises an element and its subtree to XML text; the diagnostic dump
+/// uses it.
+class VyrIXMLDOMDocumentBuilder : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrIXMLDOMDocumentBuilder)
+public:
+  virtual VyrDOMStatus Write(const VyrIDOMNode_var& iNode, VyrUnicodeString& oText) = 0;
+};
+using VyrIXMLDOMDocumentBuilder_var = VyrSmartPtr<VyrIXMLDOMDocumentBuilder>;
+
+/// Identifies the built-in document builder implementation.
+constexpr const char* CLSID_XML4C_DOM = "VyrPugiDOMDocumentBuilder";
+
+/// Makes a document builder for the class id; VYR_DOM_E_FAIL for an unknown id.
+VyrDOMStatus CreateVyrIXMLDOMDocumentBuilder(const char* iClassId, VyrIXMLDOMDocumentBuilder_var& oBuilder);

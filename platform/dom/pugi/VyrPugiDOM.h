@@ -1,0 +1,23 @@
+#pragma once
+// The DOM implementation over pugixml, as seen by the rest of the host layer.
+// The pugixml types stay inside platform/dom/pugi.
+
+#include <string>
+#include <string_view>
+
+#include "../VyrIDOM.h"
+
+/// Parses UTF-8 XML text into a new document and gives its document element.
+/// Comments, processing instructions, CDATA sections and white-space text
+/// are kept; the DOCTYPE is not part of the tree, but the general entities
+/// its internal subset declares are expanded in attribute values and text.
+/// A text that is not well formed, has no document element or more than one
+/// gives VYR_DOM_E_FAIL and a null element.
+VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot);
+
+/// Writes a node of this implementation and its subtree as XML text (no
+/// declaration, no indentation added, so white-space text comes out as it
+/// went in) into oText, replacing its content. A document writes its
+/// DOCTYPE and its children. Attribute nodes and nodes of another
+/// implementation give VYR_DOM_E_FAIL.
+VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText);

@@ -1,0 +1,14 @@
+#pragma once
+// The whole host print model: elements, bundles, factory, colour table,
+// model and bounding boxes.
+
+#include "VyrPrintModelBoundingBoxComputer.h"
+#include "VyrPrtAttributes.h"
+#include "VyrPrtColourTable.h"
+#include "VyrPrtContainers.h"
+#include "VyrPrtEffects.h"
+#include "VyrPrtEltFactory.h"
+#include "VyrPrtGraphicPrimitiveElt.h"
+#include "VyrPrtModel.h"
+#include "VyrPrtPath.h"
+#include "VyrPrtShapes.h"

@@ -1,0 +1,120 @@
+#include "VyrPrtAttributes.h"
+
+#include <cmath>
+
+void VyrPrtStrokeAttributes::SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount) {
+  if (!ipaPattern) iCount = 0;
+  _typePattern.assign(ipaPattern, ipaPattern + iCount);
+}
+
+void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVector2D& iFirst,
+                                      const VyrMathVector2D& iSecond) {
+  _pPatternImage = ipImage;
+  _patternFirst = iFirst;
+  _patternSecond = iSecond;
+}
+
+void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {
+  VyrPrtTransformStep step;
+  step.type = VyrPrtTransformStep::Translation;
+  step.translation = iOffset;
+  _steps.push_back(step);
+}
+
+void VyrPrtTransformAttributes::AddScaleX(double iFactor) {
+  VyrPrtTransformStep step;
+  step.type = VyrPrtTransformStep::ScaleX;
+  step.scale = iFactor;
+  _steps.push_back(step);
+}
+
+void VyrPrtTransformAttributes::AddScaleY(double iFactor) {
+  VyrPrtTransformStep step;
+  step.type = VyrPrtTransformStep::ScaleY;
+  step.scale = iFactor;
+  _steps.push_back(step);
+}
+
+namespace {
+
+VyrPrtTransformStep AngleStep(VyrPrtTransformStep::Type iType, float iAngle) {
+  VyrPrtTransformStep step;
+  step.type = iType;
+  step.angle = iAngle;
+  return step;
+}
+
+// The affine map of one step, for column vectors.
+VyrMath3x3Matrix StepMatrix(const VyrPrtTransformStep& iStep) {
+  VyrMath3x3Matrix m;
+  const double angle = iStep.angle;
+  switch (iStep.type) {
+    case VyrPrtTransformStep::Translation:
+      m.a[0][2] = iStep.translation.x;
+      m.a[1][2] = iStep.translation.y;
+      break;
+    case VyrPrtTransformStep::ScaleX: m.a[0][0] = iStep.scale; break;
+    case VyrPrtTransformStep::ScaleY: m.a[1][1] = iStep.scale; break;
+    case VyrPrtTransformStep::Rotation:
+      m.a[0][0] = std::cos(angle);
+      m.a[0][1] = -std::sin(angle);
+      m.a[1][0] = std::sin(angle);
+      m.a[1][1] = std::cos(angle);
+      break;
+    case VyrPrtTransformStep::SkewX: m.a[0][1] = std::tan(angle); break;
+    case VyrPrtTransformStep::SkewY: m.a[1][0] = std::tan(angle); break;
+    case VyrPrtTransformStep::Matrix:
+      m.a[0][0] = iStep.matrix.m11;
+      m.a[0][1] = iStep.matrix.m12;
+      m.a[1][0] = iStep.matrix.m21;
+      m.a[1][1] = iStep.matrix.m22;
+      break;
+  }
+  return m;
+}
+
+}  // namespace
+
+void VyrPrtTransformAttributes::AddRotation(float iAngle) {
+  _steps.push_back(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
+}
+
+void VyrPrtTransformAttributes::AddSkewX(float iAngle) {
+  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
+}
+
+void VyrPrtTransformAttributes::AddSkewY(float iAngle) {
+  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
+}
+
+void VyrPrtTransformAttributes::AddMatrix(const VyrMath2x2Matrix& iMatrix) {
+  VyrPrtTransformStep step;
+  step.type = VyrPrtTransformStep::Matrix;
+  step.matrix = iMatrix;
+  _steps.push_back(step);
+}
+
+VyrMath3x3Matrix VyrPrtTransformAttributes::GetMatrix() const {
+  VyrMath3x3Matrix composed;
+  for (const VyrPrtTransformStep& step : _steps) composed = composed * StepMatrix(step);
+  return composed;
+}
+
+namespace {
+constexpr unsigned kBlendingModeBit = 1, kOpacityShareBit = 2, kKnockoutBit = 4;
+}
+
+void VyrPrtAdobeAttributes::SetBlendingMode(int iMode) {
+  _blendingMode = iMode;
+  _definedMask |= kBlendingModeBit;
+}
+
+void VyrPrtAdobeAttributes::SetOpacityShare(double iShare) {
+  _opacityShare = iShare;
+  _definedMask |= kOpacityShareBit;
+}
+
+void VyrPrtAdobeAttributes::SetKnockout(int iKnockout) {
+  _knockout = iKnockout;
+  _definedMask |= kKnockoutBit;
+}

@@ -1,0 +1,5 @@
+#include "VyrPrtEffects.h"
+
+VYR_DEFINE_CREATABLE_CLASS(VyrPrtClipPathElt, VyrPrtNodeTreeElt)
+VYR_DEFINE_CREATABLE_CLASS(VyrPrtMaskElt, VyrPrtNodeTreeElt)
+VYR_DEFINE_CREATABLE_CLASS(VyrPrtFilterContainerElt, VyrPrtNodeTreeElt)

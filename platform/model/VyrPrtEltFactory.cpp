@@ -1,0 +1,114 @@
+#include "VyrPrtEltFactory.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "VyrPrtContainers.h"
+#include "VyrPrtPath.h"
+#include "VyrPrtShapes.h"
+
+VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
+    : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
+
+VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocks(); }
+
+void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
+  if (_freeSlots.empty()) {
+    const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+    void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
+    if (!VYR_CHECK(pBlock)) return nullptr;
+    _blocks.push_back(pBlock);
+    _capacity += static_cast<int>(slotCount);
+    // Pushed last to first so that slots are handed out in address order.
+    auto* pBytes = static_cast<unsigned char*>(pBlock);
+    for (std::size_t slot = slotCount; slot-- > 0;) _freeSlots.push_back(pBytes + slot * _slotSize);
+  }
+  void* pSlot = _freeSlots.back();
+  _freeSlots.pop_back();
+  ++_liveCount;
+  return pSlot;
+}
+
+void VyrPrtEltPool::GiveBack(void* ipSlot) {
+  _freeSlots.push_back(ipSlot);
+  if (--_liveCount == 0) FreeBlocks();
+}
+
+void VyrPrtEltPool::FreeBlocks() {
+  for (void* pBlock : _blocks) ::operator delete(pBlock, std::align_val_t(_slotAlign));
+  _blocks.clear();
+  _freeSlots.clear();
+  _capacity = 0;
+}
+
+VyrPrtEltFactory& VyrPrtEltFactory::Get() {
+  // Never destroyed: pools must outlive every element, static ones included.
+  static VyrPrtEltFactory* pFactory = new VyrPrtEltFactory();
+  return *pFactory;
+}
+
+VyrPrtEltPool* VyrPrtEltFactory::PoolFor(const VyrMetaObject& iMeta, std::size_t iSize, std::size_t iAlign) {
+  const std::size_t index = iMeta.ClassId();
+  if (index >= _pools.size()) _pools.resize(index + 1);
+  std::unique_ptr<VyrPrtEltPool>& rPool = _pools[index];
+  if (!rPool) rPool = std::make_unique<VyrPrtEltPool>(iMeta, iSize, iAlign);
+  // A class that forgot its own meta object would share its base's pool.
+  if (!VYR_CHECK(rPool->GetSlotSize() == iSize)) return nullptr;
+  return rPool.get();
+}
+
+const VyrPrtEltPool* VyrPrtEltFactory::FindPool(std::string_view iClassName) const {
+  const VyrMetaObject* pMeta = VyrMetaObject::Find(iClassName);
+  if (!pMeta || pMeta->ClassId() >= _pools.size()) return nullptr;
+  return _pools[pMeta->ClassId()].get();
+}
+
+namespace {
+
+using Maker = VyrSmartPtr<VyrPrtGraphicPrimitiveElt> (*)(VyrPrtEltFactory&);
+
+template <class T>
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> Make(VyrPrtEltFactory& ioFactory) {
+  return ioFactory.Create<T>();
+}
+
+struct MakerRow {
+  const VyrMetaObject& (*meta)();
+  Maker make;
+};
+
+// Every class the factory makes by name.
+constexpr MakerRow kMakers[] = {
+    {&VyrPrtImageElt::MetaObject, &Make<VyrPrtImageElt>},
+    {&VyrPrtGroupElt::MetaObject, &Make<VyrPrtGroupElt>},
+    {&VyrPrtDefsElt::MetaObject, &Make<VyrPrtDefsElt>},
+    {&VyrPrtSymbolElt::MetaObject, &Make<VyrPrtSymbolElt>},
+    {&VyrPrtSwitchElt::MetaObject, &Make<VyrPrtSwitchElt>},
+    {&VyrPrtClosedFigureRegionElt::MetaObject, &Make<VyrPrtClosedFigureRegionElt>},
+    {&VyrPrtRectangleElt::MetaObject, &Make<VyrPrtRectangleElt>},
+    {&VyrPrtCircleElt::MetaObject, &Make<VyrPrtCircleElt>},
+    {&VyrPrtEllipseElt::MetaObject, &Make<VyrPrtEllipseElt>},
+    {&VyrPrtLineElt::MetaObject, &Make<VyrPrtLineElt>},
+    {&VyrPrtPolylineElt::MetaObject, &Make<VyrPrtPolylineElt>},
+    {&VyrPrtPolygonElt::MetaObject, &Make<VyrPrtPolygonElt>},
+    {&VyrPrtPathElt::MetaObject, &Make<VyrPrtPathElt>},
+};
+
+const std::unordered_map<std::string_view, Maker>& MakersByName() {
+  static const std::unordered_map<std::string_view, Maker> makers = [] {
+    std::unordered_map<std::string_view, Maker> byName;
+    for (const MakerRow& row : kMakers) byName.emplace(row.meta().ClassName(), row.make);
+    return byName;
+  }();
+  return makers;
+}
+
+}  // namespace
+
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(std::string_view iClassName) {
+  const auto& makers = MakersByName();
+  auto found = makers.find(iClassName);
+  if (found == makers.end()) return nullptr;
+  return found->second(*this);
+}

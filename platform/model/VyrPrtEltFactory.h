@@ -1,0 +1,89 @@
+#pragma once
+// The process-wide element factory and its per-class pools.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "VyrPrtGraphicPrimitiveElt.h"
+
+/// Raw storage for the elements of one class, grown in blocks. Slots of
+/// destroyed elements are reused first; when the last element of the pool
+/// goes, the blocks are freed.
+class VyrPrtEltPool {
+public:
+  VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
+  ~VyrPrtEltPool();
+  VyrPrtEltPool(const VyrPrtEltPool&) = delete;
+  VyrPrtEltPool& operator=(const VyrPrtEltPool&) = delete;
+
+  /// A free slot, growing by a block of iBlockSize slots (at least 1) when
+  /// none is left; null when memory runs out.
+  void* TakeSlot(int iBlockSize);
+  /// Returns the slot of a destroyed element.
+  void GiveBack(void* ipSlot);
+
+  const VyrMetaObject& GetMetaObject() const { return _meta; }
+  std::size_t GetSlotSize() const { return _slotSize; }
+  int GetLiveCount() const { return _liveCount; }
+  int GetBlockCount() const { return static_cast<int>(_blocks.size()); }
+  /// Slots available in the blocks held, used or not.
+  int GetCapacity() const { return _capacity; }
+
+private:
+  void FreeBlocks();
+
+  const VyrMetaObject& _meta;
+  std::size_t _slotSize;
+  std::size_t _slotAlign;
+  std::vector<void*> _blocks;
+  std::vector<void*> _freeSlots;
+  int _liveCount = 0;
+  int _capacity = 0;
+};
+
+/// Makes print-model elements, by class name or by type, from one pool per
+/// class. An element is valid while anything holds a reference; when the
+/// last one goes its slot returns to the pool.
+class VyrPrtEltFactory {
+public:
+  static constexpr int kDefaultBlockSize = 64;
+
+  /// The factory of the process. It is never destroyed, so elements that
+  /// outlive static destruction still have somewhere to return to.
+  static VyrPrtEltFactory& Get();
+
+  /// Slots added when a pool runs out; kDefaultBlockSize at start. The
+  /// value is kept as given; below 1 a pool grows by one slot.
+  void SetBlockSize(int iBlockSize) { _blockSize = iBlockSize; }
+  int GetBlockSize() const { return _blockSize; }
+
+  /// A new element of the named class (one reference, held by the handle),
+  /// or null for a name the factory cannot make.
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(std::string_view iClassName);
+
+  /// A new element of class T, or null when memory runs out.
+  template <class T>
+  VyrSmartPtr<T> Create() {
+    static_assert(std::is_base_of_v<VyrPrtGraphicPrimitiveElt, T>);
+    VyrPrtEltPool* pPool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
+    void* pSlot = pPool ? pPool->TakeSlot(_blockSize) : nullptr;
+    if (!pSlot) return nullptr;
+    T* pElt = ::new (pSlot) T();
+    pElt->_pPool = pPool;
+    return VyrSmartPtr<T>::Adopt(pElt);
+  }
+
+  /// The pool of a class, or null when none was made yet.
+  const VyrPrtEltPool* FindPool(std::string_view iClassName) const;
+
+private:
+  VyrPrtEltFactory() = default;
+  VyrPrtEltPool* PoolFor(const VyrMetaObject& iMeta, std::size_t iSize, std::size_t iAlign);
+
+  int _blockSize = kDefaultBlockSize;
+  std::vector<std::unique_ptr<VyrPrtEltPool>> _pools;  // indexed by class id
+};

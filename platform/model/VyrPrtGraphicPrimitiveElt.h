@@ -1,0 +1,171 @@
+#pragma once
+// The root of every print-model element, the container base and the base of
+// painted shapes.
+
+#include <cstddef>
+#include <vector>
+
+#include "../core/VyrCheck.h"
+#include "../core/VyrObject.h"
+#include "../core/VyrTypes.h"
+#include "../core/VyrUnicodeString.h"
+#include "VyrPrtAttributes.h"
+
+class VyrPrtEltPool;
+
+/// A graphic primitive of the print model: identity, description, placement,
+/// blending and the links to its clip path, mask, filter and pattern.
+/// Elements come from VyrPrtEltFactory; linked elements are held by
+/// reference, the father is not.
+class VyrPrtGraphicPrimitiveElt : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrPrtGraphicPrimitiveElt)
+public:
+  /// Puts every value back to its default; containers also drop their
+  /// children. The father is kept.
+  virtual void Reset();
+  /// Copies the values of iOther, which must be a kind of this element's
+  /// class: everything but the father and the children. Linked elements
+  /// are shared, not copied. False (after a failed check) otherwise.
+  /// Each class that adds values overrides it, base part first; after the
+  /// base's success iOther may be cast to the overriding class.
+  virtual bool Assign(const VyrPrtGraphicPrimitiveElt& iOther);
+  /// A deep copy made through the factory: the values and copies of the
+  /// children. Null when the class cannot be made.
+  virtual VyrSmartPtr<VyrPrtGraphicPrimitiveElt> Duplicate() const;
+
+  virtual void SetID(const VyrUnicodeString& iID) { _id = iID; }
+  virtual const VyrUnicodeString& GetID() const { return _id; }
+  /// 0 hides the element; default 1.
+  virtual void SetVisibility(unsigned char iVisibility) { _visibility = iVisibility; }
+  virtual unsigned char GetVisibility() const { return _visibility; }
+  virtual void SetDescription(const VyrUnicodeString& iText) { _description = iText; }
+  virtual const VyrUnicodeString& GetDescription() const { return _description; }
+  virtual void SetTitle(const VyrUnicodeString& iText) { _title = iText; }
+  virtual const VyrUnicodeString& GetTitle() const { return _title; }
+  /// The "xml:space" value; empty by default.
+  virtual void SetSpaceHandling(const VyrUnicodeString& iMode) { _spaceHandling = iMode; }
+  virtual const VyrUnicodeString& GetSpaceHandling() const { return _spaceHandling; }
+  virtual void SetTransformAttributes(const VyrPrtTransformAttributes& iTransform) { _transform = iTransform; }
+  virtual const VyrPrtTransformAttributes& GetTransformAttributes() const { return _transform; }
+  virtual void SetAdobeAttributes(const VyrPrtAdobeAttributes& iAttributes);
+  /// The blending attributes; default ones until SetAdobeAttributes.
+  virtual const VyrPrtAdobeAttributes& GetAdobeAttributes() const { return _adobe; }
+  virtual void SetClipPathID(const VyrUnicodeString& iID) { _clipPathID = iID; }
+  virtual const VyrUnicodeString& GetClipPathID() const { return _clipPathID; }
+  virtual void SetClipPath(VyrPrtGraphicPrimitiveElt* ipClipPath) { _sClipPath = VyrSmartPtr(ipClipPath); }
+  virtual VyrPrtGraphicPrimitiveElt* GetClipPath() const { return _sClipPath.Get(); }
+  virtual void SetMaskID(const VyrUnicodeString& iID) { _maskID = iID; }
+  virtual const VyrUnicodeString& GetMaskID() const { return _maskID; }
+  virtual void SetMask(VyrPrtGraphicPrimitiveElt* ipMask) { _sMask = VyrSmartPtr(ipMask); }
+  virtual VyrPrtGraphicPrimitiveElt* GetMask() const { return _sMask.Get(); }
+  /// The pattern element that paints this one, if any.
+  virtual void SetPattern(VyrPrtGraphicPrimitiveElt* ipPattern) { _sPattern = VyrSmartPtr(ipPattern); }
+  virtual VyrPrtGraphicPrimitiveElt* GetPattern() const { return _sPattern.Get(); }
+  virtual void SetFilterID(const VyrUnicodeString& iID) { _filterID = iID; }
+  virtual const VyrUnicodeString& GetFilterID() const { return _filterID; }
+  virtual void SetFilter(VyrPrtGraphicPrimitiveElt* ipFilter) { _sFilter = VyrSmartPtr(ipFilter); }
+  virtual VyrPrtGraphicPrimitiveElt* GetFilter() const { return _sFilter.Get(); }
+  /// The container this element was last added to; not held.
+  virtual void SetFather(VyrPrtGraphicPrimitiveElt* ipFather) { _pFather = ipFather; }
+  virtual VyrPrtGraphicPrimitiveElt* GetFather() const { return _pFather; }
+  /// 255 opaque (default).
+  virtual void SetOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
+  virtual unsigned char GetOpacity() const { return _opacity; }
+  virtual void SetStreamVersion(int iVersion) { _streamVersion = iVersion; }
+  virtual int GetStreamVersion() const { return _streamVersion; }
+  /// 0: the model has no stream format yet.
+  virtual int GetStreamType() const { return 0; }
+  /// Streaming is not supported: both answer E_NOTIMPL and change nothing.
+  virtual HRESULT Stream(std::vector<unsigned char>& ioBytes) const;
+  virtual HRESULT Unstream(const unsigned char* ipBytes, std::size_t iByteCount);
+
+  /// True once SetAdobeAttributes was called.
+  bool HasAdobeAttributes() const { return _hasAdobe; }
+
+protected:
+  VyrPrtGraphicPrimitiveElt() = default;
+  ~VyrPrtGraphicPrimitiveElt() override = default;
+  /// Pooled elements go back to their pool, others are deleted.
+  void Destroy() const override;
+
+private:
+  friend class VyrPrtEltFactory;
+
+  VyrPrtEltPool* _pPool = nullptr;
+  VyrPrtGraphicPrimitiveElt* _pFather = nullptr;
+  VyrUnicodeString _id;
+  unsigned char _visibility = 1;
+  VyrUnicodeString _description;
+  VyrUnicodeString _title;
+  VyrUnicodeString _spaceHandling;
+  VyrPrtTransformAttributes _transform;
+  VyrPrtAdobeAttributes _adobe;
+  bool _hasAdobe = false;
+  VyrUnicodeString _clipPathID;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sClipPath;
+  VyrUnicodeString _maskID;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sMask;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sPattern;
+  VyrUnicodeString _filterID;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sFilter;
+  unsigned char _opacity = 255;
+  int _streamVersion = 0;
+};
+
+/// An element that holds child elements, in order, each by reference.
+class VyrPrtNodeTreeElt : public VyrPrtGraphicPrimitiveElt {
+  VYR_DECLARE_CLASS(VyrPrtNodeTreeElt)
+public:
+  using ChildArray = std::vector<VyrSmartPtr<VyrPrtGraphicPrimitiveElt>>;
+
+  /// Appends the child (taking a reference) and makes this its father.
+  /// -1 after a failed check for a null child or the element itself.
+  virtual int AddChild(VyrPrtGraphicPrimitiveElt* ipChild);
+  const ChildArray& GetChildArray() const { return _children; }
+  int GetChildCount() const { return static_cast<int>(_children.size()); }
+  /// The child at iIndex, or null out of range.
+  VyrPrtGraphicPrimitiveElt* GetChild(int iIndex) const;
+  /// Drops every child; those whose father is this element lose it.
+  void RemoveAllChildren();
+
+  void Reset() override;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> Duplicate() const override;
+
+protected:
+  VyrPrtNodeTreeElt() = default;
+  ~VyrPrtNodeTreeElt() override;
+
+private:
+  ChildArray _children;
+};
+
+/// The draw style and the stroke and fill bundles of a painted element,
+/// shared by shapes, groups and definition containers. The draw style is a
+/// bit set: 2 stroke not stated, 4 fill not stated, 8 stroke stated with a
+/// paint, 16 fill stated with a paint; default 6.
+class VyrPrtPaintAttributes {
+public:
+  static constexpr int kDefaultDrawStyle = 6;
+
+  void SetDrawStyle(int iDrawStyle) { _drawStyle = iDrawStyle; }
+  int GetDrawStyle() const { return _drawStyle; }
+  void SetStrokeAttributes(const VyrPrtStrokeAttributes& iStroke) { _stroke = iStroke; }
+  const VyrPrtStrokeAttributes& GetStrokeAttributes() const { return _stroke; }
+  void SetFillAttributes(const VyrPrtFillAttributes& iFill) { _fill = iFill; }
+  const VyrPrtFillAttributes& GetFillAttributes() const { return _fill; }
+
+private:
+  int _drawStyle = kDefaultDrawStyle;
+  VyrPrtStrokeAttributes _stroke;
+  VyrPrtFillAttributes _fill;
+};
+
+/// The base of drawn shapes: a primitive with paint.
+class VyrPrtBaseShapeElt : public VyrPrtGraphicPrimitiveElt, public VyrPrtPaintAttributes {
+  VYR_DECLARE_CLASS(VyrPrtBaseShapeElt)
+public:
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+
+protected:
+  VyrPrtBaseShapeElt() = default;
+};

@@ -1,0 +1,14 @@
+#include "VyrPrtModel.h"
+
+VYR_DEFINE_CREATABLE_CLASS(VyrPrtModel, VyrBaseUnknown)
+
+int VyrPrtModel::AddImageElt(VyrPrtImageElt* ipImage) {
+  if (!VYR_CHECK(ipImage)) return -1;
+  _images.emplace_back(ipImage);
+  return 0;
+}
+
+VyrPrtImageElt* VyrPrtModel::GetImageElt(int iIndex) const {
+  if (iIndex < 0 || iIndex >= GetImageCount()) return nullptr;
+  return _images[static_cast<std::size_t>(iIndex)].Get();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The print model: the root image elements of the documents interpreted
+// into it.
+
+#include <vector>
+
+#include "VyrPrtContainers.h"
+
+/// A print model holding root image elements by reference, in the order
+/// they were added.
+class VyrPrtModel : public VyrBaseUnknown {
+  VYR_DECLARE_CLASS(VyrPrtModel)
+public:
+  VyrPrtModel() = default;
+
+  /// Appends a root (taking a reference): 0, or -1 after a failed check
+  /// for a null image.
+  virtual int AddImageElt(VyrPrtImageElt* ipImage);
+  int GetImageCount() const { return static_cast<int>(_images.size()); }
+  /// The root at iIndex, or null out of range.
+  VyrPrtImageElt* GetImageElt(int iIndex) const;
+
+  /// When true, hidden elements are marked invisible instead of having
+  /// their drawing switched off. False unless the host sets it.
+  bool GetVisibilityDisplaySynchro() const { return _visibilityDisplaySynchro; }
+  void SetVisibilityDisplaySynchro(bool iSynchro) { _visibilityDisplaySynchro = iSynchro; }
+
+private:
+  std::vector<VyrSmartPtr<VyrPrtImageElt>> _images;
+  bool _visibilityDisplaySynchro = false;
+};

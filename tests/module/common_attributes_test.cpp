@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "VyrTestSupport.h"
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGParserContext.h"
+#include "interpreter/SVGStatistics.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+VyrIDOMElement_var Parse(const char* iSvg) {
+  VyrIDOMElement_var element;
+  EXPECT_GE(MMParsingTools::BuildParser(iSvg, "SVG", element), 0);
+  return element;
+}
+
+TEST(CommonAttributes, UrlStripper) {
+  struct Case {
+    const char* text;
+    const char* stripped;
+  } cases[] = {
+      {"url(#clip1)", "clip1"},
+      {"clip1", "clip1"},
+      {"none", "none"},
+      {" url(#a) ", " a "},
+      {"url(#a", "a"},
+      {"'url(#q)'", "'q'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SVGStripUrl(c.text).Str(), c.stripped) << c.text;
+}
+
+TEST(CommonAttributes, ReferencesAreRecordedEvenWhenAbsent) {
+  SVGParserContext context;
+  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  rect->SetMaskID("old");
+  VyrIDOMElement_var element = Parse(R"svg(<rect clip-path="url(#c)" filter="none"/>)svg");
+  SVGReadClipPathReference(context, element, rect.Get());
+  SVGReadMaskReference(context, element, rect.Get());
+  SVGReadFilterReference(context, element, rect.Get());
+  EXPECT_EQ(rect->GetClipPathID().Str(), "c");
+  EXPECT_EQ(rect->GetMaskID().Str(), "");
+  EXPECT_EQ(rect->GetFilterID().Str(), "none");
+  VyrCheckCapture capture;
+  SVGReadMaskReference(context, element, nullptr);
+  EXPECT_TRUE(capture.Has("iopGPElt"));
+}
+
+TEST(CommonAttributes, IdentifierAndSpaceHandling) {
+  SVGParserContext context;
+  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  rect->SetID("kept");
+  SVGReadIdentifier(context, Parse(R"(<rect id="" xml:space="preserve"/>)"), rect.Get());
+  EXPECT_EQ(rect->GetID().Str(), "kept");
+  EXPECT_EQ(rect->GetSpaceHandling().Str(), "preserve");
+  VyrCheckCapture capture;
+  SVGReadIdentifier(context, VyrIDOMElement_var{}, rect.Get());
+  SVGReadIdentifier(context, Parse("<rect/>"), nullptr);
+  EXPECT_TRUE(capture.Has("ispXMLElement"));
+  EXPECT_TRUE(capture.Has("iopGraphicPrimitiveElt"));
+}
+
+TEST(CommonAttributes, DescriptionsAndTitlesAreTakenAndCounted) {
+  SVGParserContext context;
+  SVGStatistics statistics;
+  context.AttachStatistics(&statistics);
+  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  SVGReadDescriptionsAndTitles(
+      context, Parse("<rect><desc>first</desc><title>T</title><desc/><desc>second &amp; last</desc><g/></rect>"),
+      rect.Get());
+  EXPECT_EQ(rect->GetDescription().Str(), "second & last");
+  EXPECT_EQ(rect->GetTitle().Str(), "T");
+  EXPECT_EQ(statistics.counters[SVGStatDescriptions], 3);  // the empty one counts too
+}
+
+TEST(CommonAttributes, DescriptionStepResults) {
+  SVGParserContext context;
+  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  VyrIDOMElement_var child = Parse("<g/>");
+  EXPECT_EQ(SVGReadDescriptionOrTitle(context, child, "g", rect.Get()), 1);
+  VyrCheckCapture capture;
+  EXPECT_EQ(SVGReadDescriptionOrTitle(context, child, "desc", nullptr), -1);
+  EXPECT_TRUE(capture.Has("iopGPElt"));
+}
+
+TEST(CommonAttributes, ExternalResourcesRequiredIsExact) {
+  SVGParserContext context;
+  struct Case {
+    const char* svg;
+    int result;
+    unsigned char flag;
+  } cases[] = {
+      {R"(<c externalResourcesRequired="TRUE"/>)", 1, 1},
+      {R"(<c externalResourcesRequired="FALSE"/>)", 1, 0},
+      {R"(<c/>)", 1, 0},
+      {R"(<c externalResourcesRequired="true"/>)", 0, 7},
+  };
+  for (const auto& c : cases) {
+    unsigned char flag = 7;
+    EXPECT_EQ(SVGReadExternalResourcesRequired(context, Parse(c.svg), flag), c.result) << c.svg;
+    EXPECT_EQ(flag, c.flag) << c.svg;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "VyrPrintTransformation.h"
+#include "VyrTestSupport.h"
+#include "interpreter/SVGStatistics.h"
+#include "parsing/MMParsingTools.h"
+#include "stream/VyrPrintInputStream.h"
+
+namespace {
+
+const std::string kSizedDocument =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200" viewBox="10 20 300 400"><g/></svg>)";
+
+std::string Utf16(const std::string& iAscii, bool iBigEndian) {
+  std::string bytes = iBigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+  for (char c : iAscii) {
+    if (iBigEndian) bytes += '\0';
+    bytes += c;
+    if (!iBigEndian) bytes += '\0';
+  }
+  return bytes;
+}
+
+TEST(InterpreterEncoding, EveryByteOrderMarkGivesTheSameModel) {
+  std::string plain = VyrRootsJson(VyrInterpretSnippet(kSizedDocument));
+  ASSERT_NE(plain, "[]");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf8 with mark", "\xEF\xBB\xBF" + kSizedDocument},
+      {"utf16 big endian", Utf16(kSizedDocument, true)},
+      {"utf16 little endian", Utf16(kSizedDocument, false)},
+  };
+  for (const auto& c : cases) {
+    VyrTestResult result = VyrInterpretBytes(c.bytes);
+    EXPECT_EQ(result.result, 0) << c.name;
+    EXPECT_EQ(VyrRootsJson(result), plain) << c.name;
+  }
+}
+
+TEST(InterpreterEncoding, MarkIsRecordedAndRemoved) {
+  struct Case {
+    std::string bytes;
+    int encoding;
+    std::uint32_t size;
+  } cases[] = {
+      {"\xEF\xBB\xBF<a/>", 0, 4},
+      {"\xEF\xBB\xBF", 0, 3},  // exactly three bytes keep their mark
+      {std::string("\xFE\xFF\0<", 4), 1, 2},
+      {std::string("\xFF\xFE<\0", 4), 1, 2},
+      {"<a/>", 0, 4},
+  };
+  for (const auto& c : cases) {
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(c.bytes.data(), c.bytes.size()));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    EXPECT_EQ(interpreter.GetInputEncoding(), c.encoding) << c.bytes;
+    EXPECT_EQ(interpreter.GetInputBufferSize(), c.size) << c.bytes;
+  }
+}
+
+TEST(InterpreterStream, IsClosedOnEveryPath) {
+  for (std::string bytes : {std::string(), std::string("x"), kSizedDocument}) {
+    VyrCheckCapture capture;
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(bytes.data(), bytes.size()));
+    { VyrMMediaSVGInterpreter interpreter(stream.Get()); }
+    EXPECT_EQ(stream->GetOpenCount(), 1);
+    EXPECT_EQ(stream->GetCloseCount(), 1) << "size " << bytes.size();
+    EXPECT_EQ(capture.Has("_inputBufSize > 0"), bytes.empty());
+  }
+}
+
+TEST(InterpreterStream, NullStreamIsReported) {
+  VyrCheckCapture capture;
+  VyrMMediaSVGInterpreter interpreter(static_cast<VyrPrintInputStream*>(nullptr));
+  EXPECT_TRUE(capture.Has("ipInput"));
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrPrtModel* pModel = model.Get();
+  EXPECT_EQ(interpreter.Interpret(&pModel), E_FAIL);
+}
+
+TEST(InterpreterStream, BlockSizeFollowsTheDocumentSize) {
+  struct Case {
+    std::size_t size;
+    int blockSize;
+  } cases[] = {{2500, 16}, {1000000, 333}, {8, 0}, {9, 1}};
+  for (const auto& c : cases) {
+    std::string bytes(c.size, ' ');
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(bytes.data(), bytes.size()));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    EXPECT_EQ(VyrPrtEltFactory::Get().GetBlockSize(), c.blockSize) << c.size;
+  }
+  VyrPrtEltFactory::Get().SetBlockSize(64);
+}
+
+TEST(InterpreterInterpret, NullModelPointerIsReported) {
+  auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(kSizedDocument.data(), kSizedDocument.size()));
+  VyrMMediaSVGInterpreter interpreter(stream.Get());
+  VyrCheckCapture capture;
+  EXPECT_EQ(interpreter.Interpret(nullptr), E_POINTER);
+  EXPECT_TRUE(capture.Has("iopModel"));
+}
+
+TEST(InterpreterInterpret, BadDocumentsFailWithoutARoot) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"one byte", "<"},
+      {"malformed", "<svg><g></svg>"},
+      {"text only", "hello"},
+  };
+  for (const auto& c : cases) {
+    VyrTestResult result = VyrInterpretBytes(c.bytes);
+    EXPECT_EQ(result.result, E_FAIL) << c.name;
+    EXPECT_EQ(result.RootCount(), 0) << c.name;
+  }
+}
+
+TEST(InterpreterWalk, RootsAndWrappers) {
+  struct Case {
+    const char* name;
+    const char* svg;
+    int roots;
+  } cases[] = {
+      {"plain svg", "<svg/>", 1},
+      {"one nested svg is one root", "<svg><svg/></svg>", 1},
+      {"two nested svg are two roots", "<svg><svg/><g/><svg/></svg>", 2},
+      {"wrapper with svg children", "<doc><svg/><p/><svg/><svg/></doc>", 3},
+      {"wrapper without svg", "<doc><p/></doc>", 0},
+      {"document element in other case", "<SVG/>", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VyrInterpretSnippet(c.svg).RootCount(), c.roots) << c.name;
+    VyrTestOptions dom;
+    dom.viaDom = true;
+    EXPECT_EQ(VyrInterpretSnippet(c.svg, dom).RootCount(), c.roots) << c.name << " (dom)";
+  }
+}
+
+TEST(InterpreterWalk, DomElementIsInterpretedWithItsFollowingSiblings) {
+  VyrIDOMElement_var wrapper;
+  ASSERT_GE(MMParsingTools::BuildParser("<w><p/><svg/><!-- c --><svg/></w>", "SVG", wrapper), 0);
+  VyrIDOMNode_var first;
+  wrapper->getFirstChild(first);
+  VyrIDOMNode_var second;
+  VyrUnicodeString name;
+  MMParsingTools::GetNextNode(first, second, name);
+  VyrMMediaSVGInterpreter interpreter(VyrCastTo<VyrIDOMElement>(second));
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrPrtModel* pModel = model.Get();
+  EXPECT_EQ(interpreter.Interpret(&pModel), S_OK);
+  EXPECT_EQ(model->GetImageCount(), 2);
+}
+
+TEST(InterpreterStatistics, LinesListPositiveCountersInOrder) {
+  SVGStatistics statistics;
+  statistics.counters[SVGStatDescriptions] = 1;
+  statistics.counters[SVGStatCircles] = 2;
+  statistics.counters[SVGStatHyperlinks] = 0;
+  VyrListValVyrUnicodeString lines;
+  lines.Append("kept");
+  statistics.AppendLines(lines);
+  ASSERT_EQ(lines.Size(), 3);
+  EXPECT_EQ(lines[0].Str(), "kept");
+  EXPECT_EQ(lines[1].Str(), "Circle count = 2");
+  EXPECT_EQ(lines[2].Str(), "Description count = 1");
+}
+
+TEST(InterpreterStatistics, GetInfosFreesTheRecord) {
+  for (const char* svg : {"<svg/>", "<doc><svg/></doc>"}) {
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(svg, std::char_traits<char>::length(svg)));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrPrtModel* pModel = model.Get();
+    interpreter.Interpret(&pModel);
+    VyrListValVyrUnicodeString lines;
+    EXPECT_EQ(interpreter.GetInfos(lines), 1);
+    EXPECT_EQ(lines.Size(), 0);  // nothing counted yet, but a record existed
+    EXPECT_EQ(interpreter.GetInfos(lines), 1);
+    EXPECT_EQ(lines.Size(), 0);
+  }
+}
+
+TEST(InterpreterOptions, TransformationMustBeAnSVGSet) {
+  VyrMMediaSVGInterpreter interpreter(VyrIDOMElement_var{});
+  EXPECT_EQ(interpreter.SetTransformations(nullptr), E_FAIL);
+  auto set = VyrSmartPtr<VyrPrintSVGTransformation>::Adopt(new VyrPrintSVGTransformation());
+  EXPECT_EQ(interpreter.SetTransformations(set.Get()), S_OK);
+  EXPECT_EQ(interpreter.SetTransformations(nullptr), S_OK);  // keeps the previous one
+  EXPECT_EQ(interpreter.SetCurrentPath("a/b.svg"), 1);
+  EXPECT_EQ(interpreter.SetClockWiseRef(0), 1);
+  EXPECT_EQ(interpreter.SetKeepImageOrigin(1), 1);
+}
+
+}  // namespace

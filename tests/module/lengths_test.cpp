@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "VyrTestSupport.h"
+#include "core/SVGLengths.h"
+#include "core/SVGParserContext.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+constexpr double kUntouched = -12345.0;
+
+SVGParserContext MakeContext(double iWidth, double iHeight) {
+  SVGParserContext context;
+  context.viewportWidth = iWidth;
+  context.viewportHeight = iHeight;
+  context.currentText.SetHeight(15.0);
+  return context;
+}
+
+struct ConvertCase {
+  const char* text;
+  int result;
+  double value;
+};
+
+TEST(Lengths, ConverterUnitsAndResults) {
+  SVGParserContext context = MakeContext(300, 400);
+  const ConvertCase cases[] = {
+      {"1in", 1, 90.0},
+      {"72pt", 1, 90.0},
+      {"1pc", 1, 15.0},
+      {"2.54cm", 1, 90.0},
+      {"10mm", 1, 35.433070866141736},
+      {"50%", 1, std::sqrt((300.0 * 300.0 + 400.0 * 400.0) * 0.5) * 0.5},
+      {"2em", 1, 30.0},
+      {"3ex", 1, 22.5},
+      {"12", 1, 12.0},
+      {"12px", 1, 12.0},
+      {"-1.5e1", 1, -15.0},
+      {"%5", -1, kUntouched},
+      {"in", -1, kUntouched},
+      {"", -1, kUntouched},
+      {"abc", 0, kUntouched},
+      {"5xyz", 0, kUntouched},
+  };
+  for (const auto& c : cases) {
+    double value = kUntouched;
+    EXPECT_EQ(SVGConvertLength(context, c.text, value), c.result) << c.text;
+    EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+  }
+}
+
+TEST(Lengths, DirectionalPercentages) {
+  SVGParserContext context = MakeContext(200, 100);
+  double value = kUntouched;
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "50%", 0, value), 1);
+  EXPECT_EQ(value, 100.0);
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "50%", 1, value), 1);
+  EXPECT_EQ(value, 50.0);
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "1in", 1, value), 1);
+  EXPECT_EQ(value, 90.0);
+  value = kUntouched;
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "x%", 1, value), 0);
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "%", 1, value), -1);
+  EXPECT_EQ(value, kUntouched);
+}
+
+TEST(Lengths, VerticalCoordinateIsTurned) {
+  SVGParserContext context = MakeContext(300, 400);
+  VyrIDOMElement_var element;
+  ASSERT_GE(MMParsingTools::BuildParser(R"(<rect y="10" y2="10%" y3="%4" y4=""/>)", "SVG", element), 0);
+  struct Case {
+    const char* attribute;
+    bool clockwise;
+    int result;
+    double value;
+  } cases[] = {
+      {"y", true, 1, 390}, {"y2", true, 1, 360}, {"absent", true, -1, 400}, {"y4", true, -1, 400},
+      {"y3", true, -1, 0}, {"y", false, 1, 10},  {"absent", false, -1, 0},
+  };
+  for (const auto& c : cases) {
+    context.clockwiseRef = c.clockwise;
+    double value = 0.0;
+    EXPECT_EQ(SVGReadVerticalCoordinate(context, element, c.attribute, value), c.result) << c.attribute;
+    EXPECT_EQ(value, c.value) << c.attribute << (c.clockwise ? " turned" : "");
+  }
+}
+
+TEST(Lengths, ReadersReportAMissingElement) {
+  SVGParserContext context = MakeContext(300, 400);
+  VyrCheckCapture capture;
+  double value = 0.0;
+  EXPECT_EQ(SVGReadLengthAttribute(context, VyrIDOMElement_var{}, "x", value), -1);
+  EXPECT_TRUE(capture.Has("ispXMLElement"));
+}
+
+TEST(Lengths, PlainNumberReader) {
+  SVGParserContext context = MakeContext(300, 400);
+  VyrIDOMElement_var element;
+  ASSERT_GE(MMParsingTools::BuildParser(R"(<a n="2.5" u="3mm"/>)", "SVG", element), 0);
+  double value = 0.0;
+  EXPECT_EQ(SVGReadPlainNumberAttribute(context, element, "n", value), 1);
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(SVGReadPlainNumberAttribute(context, element, "u", value), 0);
+  EXPECT_EQ(value, 2.5);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "VyrTestSupport.h"
+#include "core/SVGParserContext.h"
+#include "geometry/VyrPrintSVGTransformParser.h"
+#include "parsing/MMParsingTools.h"
+
+// Readable failures for step lists.
+void PrintTo(const VyrPrtTransformStep& iStep, std::ostream* iopOut) {
+  static const char* const kNames[] = {"Translation", "ScaleX", "ScaleY", "Rotation", "SkewX", "SkewY", "Matrix"};
+  *iopOut << kNames[iStep.type] << "(";
+  switch (iStep.type) {
+    case VyrPrtTransformStep::Translation: *iopOut << iStep.translation.x << ", " << iStep.translation.y; break;
+    case VyrPrtTransformStep::ScaleX:
+    case VyrPrtTransformStep::ScaleY: *iopOut << iStep.scale; break;
+    case VyrPrtTransformStep::Matrix:
+      *iopOut << iStep.matrix.m11 << " " << iStep.matrix.m12 << " / " << iStep.matrix.m21 << " " << iStep.matrix.m22;
+      break;
+    default: *iopOut << iStep.angle; break;
+  }
+  *iopOut << ")";
+}
+
+namespace {
+
+using Steps = std::vector<VyrPrtTransformStep>;
+
+float Radians(double iDegrees) { return static_cast<float>(iDegrees * VyrDegreeToRadian); }
+
+Steps Of(void (*ipBuild)(VyrPrtTransformAttributes&)) {
+  VyrPrtTransformAttributes transform;
+  ipBuild(transform);
+  return transform.GetSteps();
+}
+
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> MakeGroup() { return VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>(); }
+
+struct ItemCase {
+  const char* text;
+  void (*expected)(VyrPrtTransformAttributes&);
+};
+
+// Each row: a list and the steps it appends, flip left aside.
+const ItemCase kItemCases[] = {
+    {"rotate(45,10,20)",
+     [](VyrPrtTransformAttributes& t) {
+       t.AddTranslation({10, 20});
+       t.AddRotation(Radians(45));
+       t.AddTranslation({-10, -20});
+     }},
+    {"rotate(30 5)", [](VyrPrtTransformAttributes& t) { t.AddRotation(Radians(30)); }},
+    {"rotate(a 45)", [](VyrPrtTransformAttributes& t) { t.AddRotation(Radians(45)); }},
+    {"scale(2)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(2); }},
+    {"scale(2,3)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(3); }},
+    {"scale(x)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(1); t.AddScaleY(1); }},
+    {"translate(5)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({5, 0}); }},
+    {"matrix(1 0 0 1 10 20)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({10, 20}); t.AddMatrix({}); }},
+    {"matrix(2)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({0, 0}); t.AddMatrix({2, 0, 0, 1}); }},
+    {"matrix(1,2,3,4,5,6,7)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({5, 6}); t.AddMatrix({1, 3, 2, 4}); }},
+    {"skewX(30)", [](VyrPrtTransformAttributes& t) { t.AddSkewX(Radians(30)); }},
+    {"skewY(-15)", [](VyrPrtTransformAttributes& t) { t.AddSkewY(Radians(-15)); }},
+    {"translate(10,20)scale(2)",
+     [](VyrPrtTransformAttributes& t) { t.AddTranslation({10, 20}); t.AddScaleX(2); t.AddScaleY(2); }},
+    {"translate(10,20), scale(2)",
+     [](VyrPrtTransformAttributes& t) { t.AddTranslation({10, 20}); t.AddScaleX(2); t.AddScaleY(2); }},
+    {" translate (1\n2) SCALE(3) junk", [](VyrPrtTransformAttributes& t) {
+       t.AddTranslation({1, 2});
+       t.AddScaleX(3);
+       t.AddScaleY(3);
+     }},
+    {"skewX(abc)", [](VyrPrtTransformAttributes&) {}},
+    {"translate()", [](VyrPrtTransformAttributes&) {}},
+    {"foo(3)", [](VyrPrtTransformAttributes&) {}},
+    {"rotate()scale", [](VyrPrtTransformAttributes&) {}},
+};
+
+TEST(TransformParser, EachItemWithoutAndWithTheFlip) {
+  for (bool flip : {false, true}) {
+    for (const ItemCase& c : kItemCases) {
+      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+      VyrPrintSVGTransformParser parser;
+      parser.SetViewportSize(300, 100);
+      parser.SetFlip(flip);
+      EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
+
+      VyrPrtTransformAttributes expected;
+      auto addFlip = [&] {
+        if (!flip) return;
+        expected.AddTranslation({0, 100});
+        expected.AddScaleY(-1.0);
+      };
+      addFlip();
+      c.expected(expected);
+      addFlip();
+      EXPECT_EQ(element->GetTransformAttributes().GetSteps(), expected.GetSteps()) << c.text << " flip " << flip;
+    }
+  }
+}
+
+// Where points land, so that a wrong argument order or flip shows even if
+// the step list looked plausible.
+TEST(TransformParser, ComposedMapsPointsAsTheListMeans) {
+  struct Case {
+    const char* text;
+    bool flip;
+    VyrMathPoint2D in;
+    VyrMathPoint2D out;
+  } cases[] = {
+      {"translate(0,10)", true, {0, 100}, {0, 90}},         // SVG y 0 moves down by 10
+      {"rotate(90)", true, {1, 100}, {0, 99}},              // SVG (1,0) turns to (0,1)
+      {"matrix(1,2,3,4,5,6)", false, {1, 1}, {9, 12}},
+      {"translate(10) rotate(90)", false, {1, 0}, {10, 1}},
+  };
+  for (const auto& c : cases) {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+    VyrPrintSVGTransformParser parser;
+    parser.SetViewportSize(300, 100);
+    parser.SetFlip(c.flip);
+    ASSERT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
+    VyrMathPoint2D out = element->GetTransformAttributes().GetMatrix().Apply(c.in);
+    EXPECT_NEAR(out.x, c.out.x, 1e-6) << c.text;
+    EXPECT_NEAR(out.y, c.out.y, 1e-6) << c.text;
+  }
+}
+
+TEST(TransformParser, AppendsAfterTheElementsOwnSteps) {
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+  VyrPrtTransformAttributes earlier;
+  earlier.AddScaleX(4);
+  element->SetTransformAttributes(earlier);
+  VyrPrintSVGTransformParser parser;
+  parser.SetFlip(false);
+  ASSERT_EQ(parser.Parse("translate(1,2)", element.Get()), 1);
+  EXPECT_EQ(element->GetTransformAttributes().GetSteps(),
+            Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(4); t.AddTranslation({1, 2}); }));
+}
+
+TEST(TransformParser, NullElementAndEmptyTextChangeNothing) {
+  VyrPrintSVGTransformParser parser;
+  {
+    VyrCheckCapture capture;
+    EXPECT_EQ(parser.Parse("scale(2)", nullptr), -1);
+    EXPECT_TRUE(capture.Has("ipGPElt"));
+  }
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+  EXPECT_EQ(parser.Parse("", element.Get()), -1);
+  EXPECT_TRUE(element->GetTransformAttributes().IsEmpty());
+}
+
+// The step, on DOM elements.
+
+struct StepFixture {
+  SVGParserContext context;
+  VyrIDOMElement_var element;
+
+  explicit StepFixture(const char* iSvg) {
+    context.viewportHeight = 100;
+    context.clockwiseRef = false;
+    EXPECT_GE(MMParsingTools::BuildParser(iSvg, "SVG", element), 0);
+  }
+};
+
+// An element of a model class that may not be written yet; null then.
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> MakeByName(const char* iClassName) {
+  return VyrPrtEltFactory::Get().CreateElement(iClassName);
+}
+
+TEST(TransformStep, PlainElementTakesTransformWithTheContextFlip) {
+  StepFixture fixture(R"(<g transform="translate(3,4)" patternTransform="scale(9)"/>)");
+  fixture.context.clockwiseRef = true;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> group = MakeGroup();
+  SVGApplyTransformAttribute(fixture.context, fixture.element, group.Get());
+  EXPECT_EQ(group->GetTransformAttributes().GetSteps(), Of([](VyrPrtTransformAttributes& t) {
+              t.AddTranslation({0, 100});
+              t.AddScaleY(-1.0);
+              t.AddTranslation({3, 4});
+              t.AddTranslation({0, 100});
+              t.AddScaleY(-1.0);
+            }));
+}
+
+TEST(TransformStep, MissingOrEmptyAttributeAndNullHandleAreSkipped) {
+  for (const char* svg : {"<g/>", R"(<g transform=""/>)"}) {
+    StepFixture fixture(svg);
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> group = MakeGroup();
+    SVGApplyTransformAttribute(fixture.context, fixture.element, group.Get());
+    EXPECT_TRUE(group->GetTransformAttributes().IsEmpty()) << svg;
+  }
+  SVGParserContext context;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> group = MakeGroup();
+  SVGApplyTransformAttribute(context, VyrIDOMElement_var(), group.Get());
+  EXPECT_TRUE(group->GetTransformAttributes().IsEmpty());
+}
+
+TEST(TransformStep, PaintServersNeedTheirOwnAttributeFirst) {
+  struct Case {
+    const char* className;
+    const char* svg;
+    Steps expected;  // after an earlier ScaleX(7)
+  } cases[] = {
+      {"VyrPrtLinearGradientElt", R"(<linearGradient gradientTransform="scale(2)" transform="translate(1)"/>)",
+       Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(2); t.AddTranslation({1, 0}); })},
+      {"VyrPrtRadialGradientElt", R"(<radialGradient gradientTransform="skewY(10)"/>)",
+       Of([](VyrPrtTransformAttributes& t) { t.AddSkewY(Radians(10)); })},
+      {"VyrPrtLinearGradientElt", R"(<linearGradient transform="translate(1)"/>)",
+       Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(7); })},
+      {"VyrPrtPatternElt", R"(<pattern patternTransform="scale(2)" transform="translate(1)"/>)",
+       Of([](VyrPrtTransformAttributes& t) {
+         t.AddScaleX(7);
+         t.AddScaleX(2);
+         t.AddScaleY(2);
+         t.AddTranslation({1, 0});
+       })},
+      {"VyrPrtPatternElt", R"(<pattern transform="translate(1)"/>)",
+       Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(7); })},
+  };
+  for (const auto& c : cases) {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> server = MakeByName(c.className);
+    if (!server) GTEST_SKIP() << c.className << " is not in the model yet";
+    VyrPrtTransformAttributes earlier;
+    earlier.AddScaleX(7);
+    server->SetTransformAttributes(earlier);
+    StepFixture fixture(c.svg);
+    SVGApplyTransformAttribute(fixture.context, fixture.element, server.Get());
+    EXPECT_EQ(server->GetTransformAttributes().GetSteps(), c.expected) << c.svg;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/VyrCheck.h"
+#include "dom/VyrIDOM.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+VyrIDOMElement_var Parse(std::string_view iText) {
+  VyrIDOMElement_var root;
+  EXPECT_EQ(MMParsingTools::BuildParser(VyrUnicodeString(iText), "SVG", root), VYR_DOM_OK) << iText;
+  return root;
+}
+
+std::string NameOf(const VyrIDOMNode_var& iNode) {
+  VyrUnicodeString name;
+  EXPECT_EQ(iNode->getNodeName(name), VYR_DOM_OK);
+  return name.Str();
+}
+
+int TypeOf(const VyrIDOMNode_var& iNode) {
+  int type = 0;
+  EXPECT_EQ(iNode->getNodeType(type), VYR_DOM_OK);
+  return type;
+}
+
+std::string ValueOf(const VyrIDOMNode_var& iNode) {
+  VyrUnicodeString value;
+  EXPECT_EQ(iNode->getNodeValue(value), VYR_DOM_OK);
+  return value.Str();
+}
+
+// "type:name=value" for each child, walked the way the module does it.
+std::vector<std::string> DescribeChildren(const VyrIDOMNode_var& iParent) {
+  std::vector<std::string> lines;
+  VyrIDOMNode_var child;
+  iParent->getFirstChild(child);
+  VyrUnicodeString name;
+  while (child) {
+    lines.push_back(std::to_string(TypeOf(child)) + ":" + NameOf(child) + "=" + ValueOf(child));
+    VyrIDOMNode_var next;
+    MMParsingTools::GetNextNode(child, next, name);
+    child = next;
+  }
+  return lines;
+}
+
+std::vector<std::string> Ids(const VyrIDOMNodeList_var& iList) {
+  std::vector<std::string> ids;
+  std::int32_t length = 0;
+  iList->getLength(length);
+  for (std::int32_t i = 0; i < length; ++i) {
+    VyrIDOMNode_var node;
+    iList->item(i, node);
+    VyrUnicodeString id;
+    VyrCastTo<VyrIDOMElement>(node)->getAttribute("id", id);
+    ids.push_back(id.Str());
+  }
+  return ids;
+}
+
+std::string Write(const VyrIDOMNode_var& iNode) {
+  VyrIXMLDOMDocumentBuilder_var builder;
+  EXPECT_EQ(CreateVyrIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder), VYR_DOM_OK);
+  VyrUnicodeString text("stale");
+  EXPECT_EQ(builder->Write(iNode, text), VYR_DOM_OK);
+  return text.Str();
+}
+
+VyrIDOMDocument_var DocumentOf(const VyrIDOMNode_var& iNode) {
+  VyrIDOMDocument_var document;
+  EXPECT_EQ(iNode->getOwnerDocument(document), VYR_DOM_OK);
+  return document;
+}
+
+VyrIDOMElement_var Child(const VyrIDOMNode_var& iParent, std::int32_t iIndex) {
+  VyrIDOMNodeList_var children;
+  iParent->getChildNodes(children);
+  VyrIDOMNode_var node;
+  children->item(iIndex, node);
+  return VyrCastTo<VyrIDOMElement>(node);
+}
+
+constexpr std::string_view kMixedContent =
+    "<?xml version=\"1.0\"?>\n<!-- before -->\n"
+    "<svg width=\"10\"><!--note--><?render fast?><![CDATA[a<b]]> <desc>x &amp; y</desc></svg>";
+
+TEST(DomWalk, ChildrenComeWithTheirTypesNamesAndData) {
+  VyrIDOMElement_var root = Parse(kMixedContent);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"8:#comment=note", "7:render=fast",
+                                                              "4:#cdata-section=a<b", "3:#text= ", "1:desc="}));
+  VyrIDOMNode_var desc;
+  root->getLastChild(desc);
+  EXPECT_EQ(DescribeChildren(desc), (std::vector<std::string>{"3:#text=x & y"}));
+}
+
+TEST(DomWalk, DocumentElementHangsUnderTheDocumentWithoutProlog) {
+  VyrIDOMElement_var root = Parse("<!DOCTYPE svg [<!ELEMENT svg ANY>]><!--a--><svg/><!--z-->");
+  VyrIDOMNode_var parent;
+  ASSERT_EQ(root->getParentNode(parent), VYR_DOM_OK);
+  EXPECT_EQ(TypeOf(parent), VYR_DOM_DOCUMENT_NODE);
+  EXPECT_EQ(NameOf(parent), "#document");
+  // The DOCTYPE is not a node of the tree; comments around the element are.
+  EXPECT_EQ(DescribeChildren(parent), (std::vector<std::string>{"8:#comment=a", "1:svg=", "8:#comment=z"}));
+  VyrIDOMElement_var documentElement;
+  ASSERT_EQ(VyrCastTo<VyrIDOMDocument>(parent)->getDocumentElement(documentElement), VYR_DOM_OK);
+  EXPECT_TRUE(documentElement->IsSameNode(root.Get()));
+  VyrIDOMNode_var up;
+  EXPECT_EQ(parent->getParentNode(up), VYR_DOM_NOTHING);
+  EXPECT_FALSE(up);
+}
+
+TEST(DomWalk, FreshHandlesOfOneNodeAreTheSameNode) {
+  VyrIDOMElement_var root = Parse("<svg><g/><g/></svg>");
+  VyrIDOMNode_var first, again, last;
+  root->getFirstChild(first);
+  root->getFirstChild(again);
+  root->getLastChild(last);
+  EXPECT_NE(first.Get(), again.Get());
+  EXPECT_TRUE(first->IsSameNode(again.Get()));
+  EXPECT_FALSE(first->IsSameNode(last.Get()));
+  EXPECT_FALSE(first->IsSameNode(nullptr));
+  VyrIDOMNode_var previous;
+  EXPECT_EQ(last->getPreviousSibling(previous), VYR_DOM_OK);
+  EXPECT_TRUE(previous->IsSameNode(first.Get()));
+}
+
+TEST(GetNextNode, EndsWithNothingAndRejectsANullNode) {
+  VyrIDOMElement_var root = Parse("<svg><rect/></svg>");
+  VyrIDOMNode_var rect, next;
+  root->getFirstChild(rect);
+  VyrUnicodeString name("old");
+  EXPECT_EQ(MMParsingTools::GetNextNode(rect, next, name), VYR_DOM_NOTHING);
+  EXPECT_FALSE(next);
+  EXPECT_TRUE(name.IsEmpty());
+  VyrCheckCapture capture;
+  EXPECT_LT(MMParsingTools::GetNextNode(nullptr, next, name), 0);
+  EXPECT_TRUE(capture.Has("iNode"));
+}
+
+TEST(GetValue, JoinsTextAndCDataUpToTheFirstElement) {
+  struct Case {
+    const char* xml;
+    bool found;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"<desc>a<![CDATA[<b>]]><!--c-->d<x/>e</desc>", true, "a<b>d"},
+      {"<desc><!--only a comment--></desc>", false, ""},
+      {"<desc><x/>late</desc>", false, ""},
+      {"<desc>  </desc>", true, "  "},
+  };
+  for (const Case& c : cases) {
+    VyrIDOMElement_var desc = Parse(c.xml);
+    VyrIDOMNode_var first;
+    desc->getFirstChild(first);
+    VyrUnicodeString value("stale");
+    EXPECT_EQ(MMParsingTools::GetValue(first, value), c.found) << c.xml;
+    EXPECT_EQ(value.Str(), c.value) << c.xml;
+  }
+  VyrUnicodeString value;
+  EXPECT_FALSE(MMParsingTools::GetValue(nullptr, value));
+}
+
+TEST(BuildParser, TextThatIsNoDocumentGivesAFailureAndNoElement) {
+  const char* texts[] = {"", "<", "x", "<svg>", "<svg></g>", "just text", "<a/><b/>", "<!-- only -->",
+                         "<svg x=1/>", "\xEF\xBB\xBF"};
+  for (const char* text : texts) {
+    VyrCheckCapture capture;
+    VyrIDOMElement_var root = Parse("<stale/>");
+    EXPECT_LT(MMParsingTools::BuildParser(VyrUnicodeString(text), "SVG", root), 0) << text;
+    EXPECT_FALSE(root) << text;
+    EXPECT_FALSE(capture.Reports().empty()) << text;
+  }
+}
+
+TEST(DomAttributes, AbsentAndEmptyAreToldApart) {
+  VyrIDOMElement_var rect = Parse("<rect stroke=\"\" fill=\"a&lt;b\" id=\"r\"/>");
+  struct Case {
+    const char* name;
+    VyrDOMStatus status;
+    const char* value;
+    bool has;
+  };
+  const Case cases[] = {{"stroke", VYR_DOM_OK, "", true},
+                        {"fill", VYR_DOM_OK, "a<b", true},
+                        {"opacity", VYR_DOM_NOTHING, "", false},
+                        {"Fill", VYR_DOM_NOTHING, "", false}};
+  for (const Case& c : cases) {
+    VyrUnicodeString value("stale");
+    EXPECT_EQ(rect->getAttribute(c.name, value), c.status) << c.name;
+    EXPECT_EQ(value.Str(), c.value) << c.name;
+    bool has = !c.has;
+    rect->hasAttribute(c.name, has);
+    EXPECT_EQ(has, c.has) << c.name;
+    VyrIDOMAttr_var attr;
+    EXPECT_EQ(rect->getAttributeNode(c.name, attr), c.status) << c.name;
+    EXPECT_EQ(static_cast<bool>(attr), c.has) << c.name;
+  }
+}
+
+TEST(DomAttributes, MapListsThemInDocumentOrder) {
+  VyrIDOMElement_var rect = Parse("<rect x=\"1\" y=\"2\"/>");
+  VyrIDOMNamedNodeMap_var map;
+  ASSERT_EQ(rect->getAttributes(map), VYR_DOM_OK);
+  std::int32_t length = 0;
+  map->getLength(length);
+  ASSERT_EQ(length, 2);
+  VyrIDOMNode_var second;
+  ASSERT_EQ(map->item(1, second), VYR_DOM_OK);
+  EXPECT_EQ(TypeOf(second), VYR_DOM_ATTRIBUTE_NODE);
+  VyrIDOMAttr_var attr = VyrCastTo<VyrIDOMAttr>(second);
+  ASSERT_TRUE(attr);
+  VyrUnicodeString name, value;
+  attr->getName(name);
+  attr->getValue(value);
+  EXPECT_EQ(name.Str() + "=" + value.Str(), "y=2");
+  VyrIDOMNode_var none;
+  EXPECT_EQ(map->item(2, none), VYR_DOM_E_INDEX);
+  EXPECT_EQ(map->item(-1, none), VYR_DOM_E_INDEX);
+  EXPECT_EQ(map->getNamedItem("z", none), VYR_DOM_NOTHING);
+  EXPECT_FALSE(VyrCastTo<VyrIDOMElement>(second)) << "an attribute is no element";
+  VyrIDOMNode_var parent;
+  EXPECT_EQ(second->getParentNode(parent), VYR_DOM_NOTHING);
+  // Text nodes have no attribute map.
+  VyrIDOMElement_var g = Parse("<g>t</g>");
+  VyrIDOMNode_var text;
+  g->getFirstChild(text);
+  VyrIDOMNamedNodeMap_var noMap;
+  EXPECT_EQ(text->getAttributes(noMap), VYR_DOM_NOTHING);
+  EXPECT_FALSE(noMap);
+}
+
+TEST(DomAttributes, SetValueRemoveAndAStaleAttributeHandle) {
+  VyrIDOMElement_var rect = Parse("<rect fill=\"red\"/>");
+  EXPECT_EQ(rect->setAttribute("fill", "blue"), VYR_DOM_OK);
+  EXPECT_EQ(rect->setAttribute("stroke", "a\"b<c&d"), VYR_DOM_OK);
+  EXPECT_LT(rect->setAttribute("", "x"), 0);
+  EXPECT_LT(rect->setAttribute("bad name", "x"), 0);
+  VyrIDOMAttr_var fill;
+  rect->getAttributeNode("fill", fill);
+  EXPECT_EQ(fill->setValue("green"), VYR_DOM_OK);
+  EXPECT_EQ(Write(rect), "<rect fill=\"green\" stroke=\"a&quot;b&lt;c&amp;d\"/>");
+  EXPECT_EQ(rect->removeAttribute("fill"), VYR_DOM_OK);
+  EXPECT_EQ(rect->removeAttribute("fill"), VYR_DOM_NOTHING);
+  // The handle outlived its attribute: it answers empty and writes nothing.
+  VyrUnicodeString value("stale");
+  fill->getValue(value);
+  EXPECT_TRUE(value.IsEmpty());
+  EXPECT_LT(fill->setValue("x"), 0);
+  EXPECT_EQ(Write(rect), "<rect stroke=\"a&quot;b&lt;c&amp;d\"/>");
+}
+
+TEST(DomEditing, CreatedNodesAreInsertedAndExistingNodesMoved) {
+  VyrIDOMElement_var root = Parse("<svg><g id=\"a\"/><g id=\"b\"/></svg>");
+  VyrIDOMDocument_var document = DocumentOf(root);
+  VyrIDOMElement_var defs;
+  ASSERT_EQ(document->createElement("defs", defs), VYR_DOM_OK);
+  VyrIDOMNode_var parent;
+  EXPECT_EQ(defs->getParentNode(parent), VYR_DOM_NOTHING) << "not yet in the tree";
+  VyrIDOMNode_var first, inserted;
+  root->getFirstChild(first);
+  ASSERT_EQ(root->insertBefore(defs, first, inserted), VYR_DOM_OK);
+  EXPECT_TRUE(inserted->IsSameNode(defs.Get()));
+  VyrIDOMNode_var text;
+  ASSERT_EQ(document->createTextNode("t<", text), VYR_DOM_OK);
+  ASSERT_EQ(defs->appendChild(text, inserted), VYR_DOM_OK);
+  // Moving "b" before "a", then "a" to the end.
+  VyrIDOMElement_var a = Child(root, 1), b = Child(root, 2);
+  ASSERT_EQ(root->insertBefore(b, a, inserted), VYR_DOM_OK);
+  ASSERT_EQ(root->appendChild(a, inserted), VYR_DOM_OK);
+  ASSERT_EQ(root->insertBefore(a, a, inserted), VYR_DOM_OK) << "before itself: stays";
+  EXPECT_EQ(Write(root), "<svg><defs>t&lt;</defs><g id=\"b\"/><g id=\"a\"/></svg>");
+  EXPECT_TRUE(defs->getParentNode(parent) == VYR_DOM_OK && parent->IsSameNode(root.Get()));
+
+  VyrIDOMNode_var removed;
+  ASSERT_EQ(root->removeChild(defs, removed), VYR_DOM_OK);
+  EXPECT_EQ(defs->getParentNode(parent), VYR_DOM_NOTHING);
+  VyrIDOMNode_var sibling;
+  EXPECT_EQ(defs->getNextSibling(sibling), VYR_DOM_NOTHING);
+  EXPECT_EQ(root->removeChild(defs, removed), VYR_DOM_E_NOT_FOUND);
+  EXPECT_EQ(Write(root), "<svg><g id=\"b\"/><g id=\"a\"/></svg>");
+  ASSERT_EQ(b->appendChild(defs, inserted), VYR_DOM_OK) << "a removed node can come back";
+  EXPECT_EQ(Write(root), "<svg><g id=\"b\"><defs>t&lt;</defs></g><g id=\"a\"/></svg>");
+}
+
+TEST(DomEditing, InsertionsThatBreakTheTreeAreRejected) {
+  VyrIDOMElement_var root = Parse("<svg><g><rect/></g></svg>");
+  VyrIDOMElement_var other = Parse("<svg/>");
+  VyrIDOMDocument_var document = DocumentOf(root);
+  VyrIDOMElement_var g = Child(root, 0);
+  VyrIDOMElement_var rect = Child(g, 0);
+  VyrIDOMNode_var text, attr, documentNode, result;
+  document->createTextNode("x", text);
+  VyrIDOMAttr_var attrHandle;
+  root->setAttribute("w", "1");
+  root->getAttributeNode("w", attrHandle);
+  VyrIDOMElement_var second;
+  document->createElement("svg", second);
+  struct Case {
+    const char* name;
+    VyrIDOMNode_var parent, child, ref;
+    VyrDOMStatus status;
+  };
+  const Case cases[] = {
+      {"AncestorUnderItsDescendant", rect, root, nullptr, VYR_DOM_E_HIERARCHY},
+      {"NodeUnderItself", g, g, nullptr, VYR_DOM_E_HIERARCHY},
+      {"NodeOfAnotherDocument", root, other, nullptr, VYR_DOM_E_WRONG_DOCUMENT},
+      {"ReferenceThatIsNoChild", root, text, rect, VYR_DOM_E_NOT_FOUND},
+      {"TextUnderTheDocument", document, text, nullptr, VYR_DOM_E_HIERARCHY},
+      {"SecondDocumentElement", document, second, nullptr, VYR_DOM_E_HIERARCHY},
+      {"AttributeAsChild", root, attrHandle, nullptr, VYR_DOM_E_HIERARCHY},
+      {"DocumentAsChild", root, document, nullptr, VYR_DOM_E_HIERARCHY},
+      {"ChildUnderText", text, second, nullptr, VYR_DOM_E_HIERARCHY},
+      {"NullChild", root, nullptr, nullptr, VYR_DOM_E_FAIL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.parent->insertBefore(c.child, c.ref, result), c.status) << c.name;
+    EXPECT_FALSE(result) << c.name;
+  }
+  EXPECT_EQ(Write(root), "<svg w=\"1\"><g><rect/></g></svg>") << "nothing moved";
+  EXPECT_EQ(root->removeChild(rect, result), VYR_DOM_E_NOT_FOUND) << "a grandchild is no child";
+}
+
+TEST(DomSearch, ElementsByTagNameAreDescendantsInDocumentOrder) {
+  VyrIDOMElement_var root = Parse(
+      "<g id=\"top\"><rect id=\"1\"/><g id=\"inner\"><rect id=\"2\"><!--c--></rect>text</g>"
+      "<circle id=\"3\"/><g id=\"last\"/></g>");
+  struct Case {
+    const char* name;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {{"*", {"1", "inner", "2", "3", "last"}},
+                        {"rect", {"1", "2"}},
+                        {"g", {"inner", "last"}},
+                        {"Rect", {}},
+                        {"", {}}};
+  for (const Case& c : cases) {
+    VyrIDOMNodeList_var list;
+    ASSERT_EQ(root->getElementsByTagName(c.name, list), VYR_DOM_OK);
+    EXPECT_EQ(Ids(list), c.ids) << c.name;
+  }
+  VyrIDOMNodeList_var list;
+  root->getElementsByTagName("circle", list);
+  VyrIDOMNode_var node;
+  EXPECT_EQ(list->item(1, node), VYR_DOM_E_INDEX);
+  EXPECT_FALSE(node);
+}
+
+TEST(DomLifetime, AHandleKeepsItsDocumentAlive) {
+  VyrIDOMNode_var deep;
+  {
+    VyrIDOMElement_var root = Parse("<svg><g><text>hello</text></g></svg>");
+    VyrIDOMNodeList_var texts;
+    root->getElementsByTagName("text", texts);
+    texts->item(0, deep);
+  }
+  VyrIDOMNode_var text;
+  deep->getFirstChild(text);
+  deep.Reset();
+  EXPECT_EQ(ValueOf(text), "hello");
+  // Walk up to the document from the last handle left.
+  VyrIDOMNode_var node = text;
+  std::vector<std::string> names;
+  while (node) {
+    names.push_back(NameOf(node));
+    VyrIDOMNode_var parent;
+    node->getParentNode(parent);
+    node = parent;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"#text", "text", "g", "svg", "#document"}));
+}
+
+TEST(DomWrite, WrittenTextReadsBackToTheSameText) {
+  constexpr std::string_view kSnippet =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" a=\"&lt;&amp;&quot;\">\n"
+      "  <!--c--><?pi data?><g>x &lt; y<![CDATA[<raw>]]></g>\n</svg>";
+  VyrIDOMElement_var root = Parse(kSnippet);
+  std::string written = Write(root);
+  EXPECT_EQ(written,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" a=\"&lt;&amp;&quot;\">\n"
+            "  <!--c--><?pi data?><g>x &lt; y<![CDATA[<raw>]]></g>\n</svg>");
+  EXPECT_EQ(Write(Parse(written)), written);
+  // The document writes its prolog too; created but unattached nodes never show.
+  VyrIDOMDocument_var document = DocumentOf(Parse("<!--p--><svg/>"));
+  VyrIDOMElement_var loose;
+  document->createElement("loose", loose);
+  EXPECT_EQ(Write(document), "<!--p--><svg/>");
+}
+
+TEST(DomWrite, BuilderNeedsAKnownClassAndANodeOfItsOwn) {
+  VyrIXMLDOMDocumentBuilder_var builder;
+  EXPECT_EQ(CreateVyrIXMLDOMDocumentBuilder("other", builder), VYR_DOM_E_FAIL);
+  EXPECT_FALSE(builder);
+  EXPECT_EQ(CreateVyrIXMLDOMDocumentBuilder(nullptr, builder), VYR_DOM_E_FAIL);
+  ASSERT_EQ(CreateVyrIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder), VYR_DOM_OK);
+  VyrUnicodeString text;
+  EXPECT_LT(builder->Write(nullptr, text), 0);
+}
+
+// Some editors declare namespaces and styles as entities of the DOCTYPE.
+constexpr std::string_view kEntitySnippet =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+    "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+    "  <!ENTITY st0 'fill:#F00;'>\n"
+    "  <!ENTITY both \"&st0;&#x41;\">\n"
+    "  <!ENTITY % param \"ignored\">\n"
+    "  <!ENTITY ext SYSTEM \"never-read.txt\">\n"
+    "  <!-- <!ENTITY commented \"no\"> -->\n"
+    "]>\n"
+    "<svg xmlns=\"&ns_svg;\" style=\"&both;\" a=\"&amp;st0;\" b=\"&ext;&commented;&#65;\">"
+    "<desc>&st0; &lt;</desc><![CDATA[&st0;]]></svg>";
+
+TEST(DomEntities, DeclaredEntitiesAreExpandedInAttributesAndText) {
+  VyrIDOMElement_var root = Parse(kEntitySnippet);
+  ASSERT_TRUE(root);
+  struct Case {
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {{"xmlns", "http://www.w3.org/2000/svg"},
+                        {"style", "fill:#F00;A"},
+                        {"a", "&st0;"},
+                        {"b", "&ext;&commented;A"}};
+  for (const Case& c : cases) {
+    VyrUnicodeString value;
+    root->getAttribute(c.name, value);
+    EXPECT_EQ(value.Str(), c.value) << c.name;
+  }
+  EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"1:desc=", "4:#cdata-section=&st0;"}));
+  VyrIDOMNode_var desc;
+  root->getFirstChild(desc);
+  EXPECT_EQ(DescribeChildren(desc), (std::vector<std::string>{"3:#text=fill:#F00; <"}));
+}
+
+TEST(DomEntities, ExplodingEntitiesFailWithoutExhaustingMemory) {
+  std::string text = "<!DOCTYPE svg [<!ENTITY l0 \"lollollollollollollollollollol\">";
+  for (int level = 1; level <= 9; ++level) {
+    std::string previous = "&l" + std::to_string(level - 1) + ";";
+    std::string value;
+    for (int i = 0; i < 10; ++i) value += previous;
+    text += "<!ENTITY l" + std::to_string(level) + " \"" + value + "\">";
+  }
+  text += "]><svg a=\"&l9;\"/>";
+  VyrCheckCapture capture;
+  VyrIDOMElement_var root;
+  EXPECT_LT(MMParsingTools::BuildParser(VyrUnicodeString(text), "SVG", root), 0);
+  EXPECT_FALSE(root);
+}
+
+}  // namespace

@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/VyrCheck.h"
+#include "model/VyrPrintModel.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-5;  // rotations are single precision
+
+// Restores the process-wide block size when a test ends.
+class BlockSizeGuard {
+public:
+  explicit BlockSizeGuard(int iSize) : _previous(VyrPrtEltFactory::Get().GetBlockSize()) {
+    VyrPrtEltFactory::Get().SetBlockSize(iSize);
+  }
+  ~BlockSizeGuard() { VyrPrtEltFactory::Get().SetBlockSize(_previous); }
+
+private:
+  int _previous;
+};
+
+template <class T>
+VyrSmartPtr<T> Make() {
+  return VyrPrtEltFactory::Get().Create<T>();
+}
+
+const VyrPrtEltPool& PoolOf(const char* iClassName) {
+  const VyrPrtEltPool* pPool = VyrPrtEltFactory::Get().FindPool(iClassName);
+  EXPECT_NE(pPool, nullptr) << iClassName;
+  return *pPool;
+}
+
+// ------------------------------------------------------------ factory
+
+TEST(ModelFactory, PoolsGrowByBlocksAndReuseHandedBackSlots) {
+  BlockSizeGuard guard(2);
+  std::vector<VyrSmartPtr<VyrPrtSwitchElt>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(Make<VyrPrtSwitchElt>());
+  const VyrPrtEltPool& pool = PoolOf("VyrPrtSwitchElt");
+  EXPECT_EQ(pool.GetBlockCount(), 2);
+  EXPECT_EQ(pool.GetCapacity(), 4);
+  EXPECT_EQ(pool.GetLiveCount(), 3);
+
+  VyrPrtSwitchElt* pHandedBack = held[1].Get();
+  held[1].Reset();
+  EXPECT_EQ(pool.GetLiveCount(), 2);
+  VyrSmartPtr<VyrPrtSwitchElt> sReused = Make<VyrPrtSwitchElt>();
+  EXPECT_EQ(sReused.Get(), pHandedBack);
+  EXPECT_EQ(sReused->GetID(), VyrUnicodeString());  // built afresh in the old slot
+
+  held.clear();
+  sReused.Reset();
+  EXPECT_EQ(pool.GetBlockCount(), 0);  // an empty pool frees its blocks
+}
+
+TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
+  VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  sRect->SetID("kept");
+  VyrSmartPtr<VyrPrtNodeTreeElt> sGroup = Make<VyrPrtGroupElt>();
+  sGroup->AddChild(sRect.Get());
+  sRect.Reset();
+  ASSERT_EQ(sGroup->GetChildCount(), 1);
+  EXPECT_EQ(sGroup->GetChild(0)->GetID(), VyrUnicodeString("kept"));
+  EXPECT_EQ(sGroup->GetChild(0)->GetFather(), sGroup.Get());
+}
+
+TEST(ModelFactory, BlockSizeBelowOneGrowsOneSlotAtATime) {
+  for (int size : {0, -5}) {
+    BlockSizeGuard guard(size);
+    EXPECT_EQ(VyrPrtEltFactory::Get().GetBlockSize(), size);
+    VyrSmartPtr<VyrPrtClosedFigureRegionElt> sFirst = Make<VyrPrtClosedFigureRegionElt>();
+    VyrSmartPtr<VyrPrtClosedFigureRegionElt> sSecond = Make<VyrPrtClosedFigureRegionElt>();
+    ASSERT_TRUE(sFirst && sSecond);
+    EXPECT_EQ(PoolOf("VyrPrtClosedFigureRegionElt").GetCapacity(), 2);
+  }
+}
+
+TEST(ModelFactory, CreatesByNameOnlyConcreteElementClasses) {
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtNoSuchElt"));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtBaseShapeElt"));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtColourTable"));
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sPath = VyrPrtEltFactory::Get().CreateElement("VyrPrtPathElt");
+  ASSERT_TRUE(sPath);
+  EXPECT_TRUE(sPath->IsA("VyrPrtPathElt"));
+  EXPECT_EQ(sPath->GetRefCount(), 1u);
+}
+
+// ------------------------------------------------------------ class tests
+
+TEST(ModelClasses, EveryClassIsAKindOfItsBases) {
+  struct Case {
+    const char* className;
+    std::vector<const char*> kinds;
+    std::vector<const char*> notKinds;
+  };
+  const std::vector<Case> cases = {
+      {"VyrPrtImageElt", {"VyrPrtNodeTreeElt", "VyrPrtGraphicPrimitiveElt"}, {"VyrPrtGroupElt"}},
+      {"VyrPrtGroupElt", {"VyrPrtNodeTreeElt"}, {"VyrPrtBaseShapeElt"}},
+      {"VyrPrtDefsElt", {"VyrPrtNodeTreeElt"}, {"VyrPrtGroupElt"}},
+      {"VyrPrtSymbolElt", {"VyrPrtNodeTreeElt"}, {"VyrPrtDefsElt"}},
+      {"VyrPrtSwitchElt", {"VyrPrtNodeTreeElt"}, {}},
+      {"VyrPrtClosedFigureRegionElt", {"VyrPrtNodeTreeElt"}, {}},
+      {"VyrPrtRectangleElt", {"VyrPrtBaseShapeElt", "VyrPrtGraphicPrimitiveElt"}, {"VyrPrtNodeTreeElt"}},
+      {"VyrPrtCircleElt", {"VyrPrtBaseShapeElt"}, {"VyrPrtEllipseElt"}},
+      {"VyrPrtEllipseElt", {"VyrPrtBaseShapeElt"}, {"VyrPrtCircleElt"}},
+      {"VyrPrtLineElt", {"VyrPrtBaseShapeElt"}, {"VyrPrtPointBasedElt"}},
+      {"VyrPrtPolylineElt", {"VyrPrtPointBasedElt", "VyrPrtBaseShapeElt"}, {"VyrPrtPolygonElt"}},
+      {"VyrPrtPolygonElt", {"VyrPrtPointBasedElt", "VyrPrtBaseShapeElt"}, {"VyrPrtPolylineElt"}},
+      {"VyrPrtPathElt", {"VyrPrtBaseShapeElt"}, {"VyrPrtNodeTreeElt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sElt = VyrPrtEltFactory::Get().CreateElement(c.className);
+    ASSERT_TRUE(sElt);
+    EXPECT_STREQ(sElt->ClassName(), c.className);
+    EXPECT_TRUE(sElt->IsAKindOf(sElt->ClassName()));
+    EXPECT_TRUE(sElt->IsAKindOf("VyrBaseUnknown"));
+    for (const char* kind : c.kinds) EXPECT_TRUE(sElt->IsAKindOf(kind)) << kind;
+    for (const char* kind : c.notKinds) EXPECT_FALSE(sElt->IsAKindOf(kind)) << kind;
+  }
+}
+
+TEST(ModelClasses, SegmentsAndHostObjectsKnowTheirClasses) {
+  auto sCubic = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegCurveToCubic());
+  EXPECT_TRUE(sCubic->IsAKindOf("VyrPrtPathSegWithSinglePoint"));
+  EXPECT_TRUE(sCubic->IsAKindOf("VyrPrtPathSeg"));
+  auto sArc = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegArcTo());
+  EXPECT_FALSE(sArc->IsAKindOf("VyrPrtPathSegWithSinglePoint"));
+  for (const VyrMetaObject* pMeta :
+       {&VyrPrtPathSegMoveTo::MetaObject(), &VyrPrtPathSegLineTo::MetaObject(),
+        &VyrPrtPathSegCurveToQuadratic::MetaObject(), &VyrPrtPathSegClosePath::MetaObject(),
+        &VyrPrtColourTable::MetaObject(), &VyrPrtModel::MetaObject()}) {
+    auto sObject = VyrSmartPtr<VyrBaseUnknown>::Adopt(pMeta->CreateItself());
+    ASSERT_TRUE(sObject) << pMeta->ClassName();
+    EXPECT_TRUE(sObject->IsAKindOf(sObject->ClassName())) << pMeta->ClassName();
+  }
+}
+
+// ------------------------------------------------------------ copies
+
+TEST(ModelCopies, DuplicateCopiesValuesAndChildrenDeeply) {
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+  sGroup->SetID("g");
+  sGroup->SetDrawStyle(18);
+  VyrSmartPtr<VyrPrtGroupElt> sInner = Make<VyrPrtGroupElt>();
+  VyrSmartPtr<VyrPrtCircleElt> sCircle = Make<VyrPrtCircleElt>();
+  sCircle->SetRadius(4.0);
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  sPath->AddPathSegment(VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegMoveTo()).Get());
+  VyrSmartPtr<VyrPrtRectangleElt> sClip = Make<VyrPrtRectangleElt>();
+  sCircle->SetClipPath(sClip.Get());
+  sInner->AddChild(sCircle.Get());
+  sGroup->AddChild(sInner.Get());
+  sGroup->AddChild(sPath.Get());
+
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = sGroup->Duplicate();
+  auto* pCopy = VyrDynamicCast<VyrPrtGroupElt>(sCopy.Get());
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_NE(pCopy, sGroup.Get());
+  EXPECT_EQ(pCopy->GetID(), VyrUnicodeString("g"));
+  EXPECT_EQ(pCopy->GetDrawStyle(), 18);
+  EXPECT_EQ(pCopy->GetFather(), nullptr);
+  ASSERT_EQ(pCopy->GetChildCount(), 2);
+
+  auto* pInnerCopy = VyrDynamicCast<VyrPrtGroupElt>(pCopy->GetChild(0));
+  ASSERT_NE(pInnerCopy, nullptr);
+  EXPECT_NE(pInnerCopy, sInner.Get());
+  EXPECT_EQ(pInnerCopy->GetFather(), pCopy);
+  auto* pCircleCopy = VyrDynamicCast<VyrPrtCircleElt>(pInnerCopy->GetChild(0));
+  ASSERT_NE(pCircleCopy, nullptr);
+  EXPECT_NE(pCircleCopy, sCircle.Get());
+  EXPECT_EQ(pCircleCopy->GetRadius(), 4.0);
+  EXPECT_EQ(pCircleCopy->GetClipPath(), sClip.Get());  // links are shared
+
+  auto* pPathCopy = VyrDynamicCast<VyrPrtPathElt>(pCopy->GetChild(1));
+  ASSERT_NE(pPathCopy, nullptr);
+  ASSERT_EQ(pPathCopy->GetPathSegmentCount(), 1);
+  EXPECT_NE(pPathCopy->GetPathSegment(0), sPath->GetPathSegment(0));
+
+  pCircleCopy->SetRadius(9.0);
+  EXPECT_EQ(sCircle->GetRadius(), 4.0);
+  EXPECT_EQ(sCircle->GetFather(), sInner.Get());
+}
+
+TEST(ModelCopies, AssignRefusesAnotherKindOfElement) {
+  VyrSmartPtr<VyrPrtPolylineElt> sPolyline = Make<VyrPrtPolylineElt>();
+  VyrSmartPtr<VyrPrtPolygonElt> sPolygon = Make<VyrPrtPolygonElt>();
+  const VyrMathPoint2D points[] = {{1, 2}, {3, 4}};
+  sPolygon->SetPoints(points, 2);
+  VyrCheckCapture capture;
+  EXPECT_FALSE(sPolyline->Assign(*sPolygon));
+  EXPECT_TRUE(capture.Has("iOther.IsAKindOf(*GetMetaObject())"));
+  EXPECT_EQ(sPolyline->GetPointCount(), 0);
+}
+
+TEST(ModelCopies, ResetRestoresDefaultsAndDropsChildren) {
+  VyrSmartPtr<VyrPrtImageElt> sImage = Make<VyrPrtImageElt>();
+  VyrSmartPtr<VyrPrtLineElt> sLine = Make<VyrPrtLineElt>();
+  sImage->AddChild(sLine.Get());
+  sImage->SetUnits(1);
+  sImage->SetOpacity(3);
+  VyrPrtAdobeAttributes adobe;
+  adobe.SetKnockout(VyrPrtAdobeAttributes::kKnockoutOn);
+  sImage->SetAdobeAttributes(adobe);
+  sImage->Reset();
+  EXPECT_EQ(sImage->GetChildCount(), 0);
+  EXPECT_EQ(sLine->GetFather(), nullptr);
+  EXPECT_EQ(sImage->GetUnits(), 0);
+  EXPECT_EQ(sImage->GetOpacity(), 255);
+  EXPECT_FALSE(sImage->HasAdobeAttributes());
+}
+
+TEST(ModelCopies, StreamingIsNotSupported) {
+  VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(sRect->Stream(bytes), E_NOTIMPL);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(sRect->Unstream(bytes.data(), 0), E_NOTIMPL);
+}
+
+// ------------------------------------------------------------ bundles
+
+template <class Bundle>
+void ExpectEachChangeBreaksEquality(const std::vector<std::function<void(Bundle&)>>& iChanges) {
+  for (std::size_t i = 0; i < iChanges.size(); ++i) {
+    Bundle changed;
+    iChanges[i](changed);
+    EXPECT_FALSE(changed == Bundle()) << "change " << i;
+    Bundle same;
+    iChanges[i](same);
+    EXPECT_TRUE(changed == same) << "change " << i;
+  }
+}
+
+TEST(ModelBundles, EqualitySeesEveryField) {
+  const float dashes[] = {3.0f, 1.0f};
+  ExpectEachChangeBreaksEquality<VyrPrtStrokeAttributes>({
+      [](auto& b) { b.SetStrokeColorIndex(2); }, [](auto& b) { b.SetStrokeOpacity(7); },
+      [](auto& b) { b.SetStrokeType(7); }, [&](auto& b) { b.SetStrokeTypePattern(dashes, 2); },
+      [](auto& b) { b.SetStrokeWidth(2.5); }, [](auto& b) { b.SetStrokeStyle(4); },
+      [](auto& b) { b.SetStrokeCap(12); }, [](auto& b) { b.SetStrokeJoin(15); },
+      [](auto& b) { b.SetStrokeMode(3); }, [](auto& b) { b.SetGradientType(1); },
+  });
+  ExpectEachChangeBreaksEquality<VyrPrtFillAttributes>({
+      [](auto& b) { b.SetFillStyle(3); }, [](auto& b) { b.SetFillRule(1); },
+      [](auto& b) { b.SetFillColorIndex(5); }, [](auto& b) { b.SetFillOpacity(9); },
+      [](auto& b) { b.SetGradientType(2); }, [](auto& b) { b.SetPattern(nullptr, {0, 1}, {1, 0}); },
+      [](auto& b) { b.SetPatternRefPoint({2, 3}); },
+  });
+  ExpectEachChangeBreaksEquality<VyrPrtTextAttributes>({
+      [](auto& b) { b.SetWeight(27); }, [](auto& b) { b.SetHeight(20.0); }, [](auto& b) { b.SetAnchor(35); },
+      [](auto& b) { b.SetSlant(0.5f); }, [](auto& b) { b.SetDirection(1.0f); },
+      [](auto& b) { b.SetExtraSpacing(2.0); }, [](auto& b) { b.SetExpansion(0.5); },
+      [](auto& b) { b.SetWritingMode(2); }, [](auto& b) { b.SetFontVersion(1); }, [](auto& b) { b.SetStyle(29); },
+  });
+  ExpectEachChangeBreaksEquality<VyrPrtAdobeAttributes>({
+      [](auto& b) { b.SetBlendingMode(13); }, [](auto& b) { b.SetOpacityShare(0.5); },
+      [](auto& b) { b.SetKnockout(1); },
+      [](auto& b) { b.SetBlendingMode(b.GetBlendingMode()); },  // setting the default still defines it
+  });
+}
+
+TEST(ModelBundles, DefaultsAreNeverTheUnsetMarkers) {
+  const VyrPrtStrokeAttributes stroke;
+  EXPECT_NE(stroke.GetStrokeColorIndex(), VyrPrtStrokeAttributes::kUnsetColorIndex);
+  EXPECT_NE(stroke.GetStrokeOpacity(), VyrPrtStrokeAttributes::kUnsetOpacity);
+  EXPECT_NE(stroke.GetStrokeType(), VyrPrtStrokeAttributes::kUnsetType);
+  EXPECT_NE(stroke.GetStrokeWidth(), VyrPrtStrokeAttributes::kUnsetWidth);
+  EXPECT_NE(stroke.GetStrokeStyle(), VyrPrtStrokeAttributes::kUnsetStyle);
+  EXPECT_NE(stroke.GetStrokeCap(), VyrPrtStrokeAttributes::kUnsetCap);
+  EXPECT_NE(stroke.GetStrokeJoin(), VyrPrtStrokeAttributes::kUnsetJoin);
+
+  const VyrPrtFillAttributes fill;
+  EXPECT_NE(fill.GetFillStyle(), VyrPrtFillAttributes::kUnsetStyle);
+  EXPECT_NE(fill.GetFillRule(), VyrPrtFillAttributes::kUnsetRule);
+  EXPECT_NE(fill.GetFillColorIndex(), VyrPrtFillAttributes::kUnsetColorIndex);
+  EXPECT_NE(fill.GetFillOpacity(), VyrPrtFillAttributes::kUnsetOpacity);
+  // Neither rule may be read as "nothing given".
+  EXPECT_NE(VyrPrtFillAttributes::kRuleEvenOdd, VyrPrtFillAttributes::kUnsetRule);
+  EXPECT_NE(VyrPrtFillAttributes::kRuleNonZero, VyrPrtFillAttributes::kUnsetRule);
+
+  const VyrPrtTextAttributes text;
+  EXPECT_NE(text.GetWeight(), VyrPrtTextAttributes::kUnsetWeight);
+  EXPECT_NE(text.GetHeight(), VyrPrtTextAttributes::kUnsetHeight);
+  EXPECT_NE(text.GetAnchor(), VyrPrtTextAttributes::kUnsetAnchor);
+  EXPECT_NE(text.GetSlant(), VyrPrtTextAttributes::kUnsetSlant);
+  EXPECT_NE(text.GetDirection(), VyrPrtTextAttributes::kUnsetDirection);
+  EXPECT_NE(text.GetExtraSpacing(), VyrPrtTextAttributes::kUnsetExtraSpacing);
+  EXPECT_NE(text.GetExpansion(), VyrPrtTextAttributes::kUnsetExpansion);
+  EXPECT_NE(text.GetWritingMode(), VyrPrtTextAttributes::kUnsetWritingMode);
+  EXPECT_FALSE(VyrPrtAdobeAttributes().IsDefined());
+}
+
+TEST(ModelBundles, DashPatternKeepsItsCount) {
+  VyrPrtStrokeAttributes stroke;
+  const float dashes[] = {3.0f, 1.0f, 2.0f};
+  stroke.SetStrokeTypePattern(dashes, 3);
+  EXPECT_EQ(stroke.GetStrokeTypePatternCount(), 3);
+  EXPECT_EQ(stroke.GetStrokeTypePattern(), (std::vector<float>{3.0f, 1.0f, 2.0f}));
+  stroke.SetStrokeTypePattern(nullptr, 3);
+  EXPECT_EQ(stroke.GetStrokeTypePatternCount(), 0);
+}
+
+// ------------------------------------------------------------ transforms
+
+VyrMathPoint2D Map(const VyrPrtTransformAttributes& iTransform, VyrMathPoint2D iPoint) {
+  return iTransform.GetMatrix().Apply(iPoint);
+}
+
+void ExpectNear(VyrMathPoint2D iActual, VyrMathPoint2D iExpected) {
+  EXPECT_NEAR(iActual.x, iExpected.x, 1e-6);
+  EXPECT_NEAR(iActual.y, iExpected.y, 1e-6);
+}
+
+TEST(ModelTransform, LaterStepsActInsideEarlierOnes) {
+  const float quarterTurn = static_cast<float>(90.0 * VyrDegreeToRadian);
+  VyrPrtTransformAttributes translateThenRotate;
+  translateThenRotate.AddTranslation({10, 0});
+  translateThenRotate.AddRotation(quarterTurn);
+  VyrPrtTransformAttributes rotateThenTranslate;
+  rotateThenTranslate.AddRotation(quarterTurn);
+  rotateThenTranslate.AddTranslation({10, 0});
+
+  ExpectNear(Map(translateThenRotate, {1, 0}), {10, 1});
+  ExpectNear(Map(rotateThenTranslate, {1, 0}), {0, 11});
+  EXPECT_FALSE(translateThenRotate == rotateThenTranslate);
+  ASSERT_EQ(translateThenRotate.GetSteps().size(), 2u);
+  EXPECT_EQ(translateThenRotate.GetSteps()[1].type, VyrPrtTransformStep::Rotation);
+}
+
+TEST(ModelTransform, EachStepMapsAsAnSvgTransformItem) {
+  struct Case {
+    const char* name;
+    std::function<void(VyrPrtTransformAttributes&)> add;
+    VyrMathPoint2D from;
+    VyrMathPoint2D to;
+  };
+  const float angle = static_cast<float>(30.0 * VyrDegreeToRadian);
+  const std::vector<Case> cases = {
+      {"empty list is the identity", [](auto&) {}, {3, 4}, {3, 4}},
+      {"scaleX", [](auto& t) { t.AddScaleX(2.0); }, {3, 4}, {6, 4}},
+      {"scaleY", [](auto& t) { t.AddScaleY(-1.0); }, {3, 4}, {3, -4}},
+      {"skewX", [&](auto& t) { t.AddSkewX(angle); }, {0, 1}, {std::tan(double{angle}), 1}},
+      {"skewY", [&](auto& t) { t.AddSkewY(angle); }, {1, 0}, {1, std::tan(double{angle})}},
+      // SVG matrix(1 2 3 4 5 6): translation (5, 6), then rows (1, 3) and (2, 4).
+      {"matrix",
+       [](auto& t) {
+         t.AddTranslation({5, 6});
+         t.AddMatrix({1, 3, 2, 4});
+       },
+       {1, 1},
+       {9, 12}},
+      // The vertical turn around a translation: model y 100 is SVG y 0.
+      {"flip pairs",
+       [](auto& t) {
+         t.AddTranslation({0, 100});
+         t.AddScaleY(-1.0);
+         t.AddTranslation({0, 10});
+         t.AddTranslation({0, 100});
+         t.AddScaleY(-1.0);
+       },
+       {0, 100},
+       {0, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VyrPrtTransformAttributes transform;
+    c.add(transform);
+    ExpectNear(Map(transform, c.from), c.to);
+  }
+}
+
+// ------------------------------------------------------------ colour table
+
+TEST(ModelColourTable, AddsLooksUpAndReadsBack) {
+  auto sTable = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
+  std::uint32_t black = 99, red = 99, again = 99, found = 99;
+  ASSERT_TRUE(sTable->AddColour(0, 0, 0, black));
+  ASSERT_TRUE(sTable->AddColour(255, 0, 0, red));
+  EXPECT_EQ(black, 0u);
+  EXPECT_EQ(red, 1u);
+  EXPECT_TRUE(sTable->AddColour(255, 0, 0, again));
+  EXPECT_EQ(again, red);
+  EXPECT_EQ(sTable->GetCount(), 2u);
+
+  EXPECT_TRUE(sTable->GetColourIndex(255, 0, 0, found));
+  EXPECT_EQ(found, red);
+  EXPECT_FALSE(sTable->GetColourIndex(0, 0, 255, found));
+  EXPECT_EQ(found, red);
+
+  unsigned char r = 1, g = 1, b = 1;
+  EXPECT_TRUE(sTable->GetColour(red, r, g, b));
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{255, 0, 0}));
+  EXPECT_FALSE(sTable->GetColour(2, r, g, b));
+}
+
+TEST(ModelColourTable, RefusesColoursPastItsCapacity) {
+  auto sTable = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
+  std::uint32_t index = 0;
+  for (std::uint32_t i = 0; i < VyrPrtColourTable::kMaxColourCount; ++i)
+    ASSERT_TRUE(sTable->AddColour(static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 8),
+                                  static_cast<unsigned char>(i), index));
+  EXPECT_EQ(index, VyrPrtColourTable::kMaxColourCount - 1);
+  EXPECT_LT(index, VyrPrtStrokeAttributes::kUnsetColorIndex);
+  VyrCheckCapture capture;
+  EXPECT_FALSE(sTable->AddColour(255, 255, 255, index));
+  EXPECT_TRUE(capture.Has("GetCount() < kMaxColourCount"));
+}
+
+// ------------------------------------------------------------ bounding boxes
+
+struct BoxResult {
+  int result = -2;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+
+BoxResult BoxOf(const VyrPrtGraphicPrimitiveElt* ipElt) {
+  BoxResult box;
+  box.result = VyrPrintModelBoundingBoxComputer::Compute(ipElt, box.xMin, box.xMax, box.yMin, box.yMax);
+  return box;
+}
+
+void ExpectBox(const BoxResult& iBox, double iXMin, double iXMax, double iYMin, double iYMax) {
+  ASSERT_EQ(iBox.result, 0);
+  EXPECT_NEAR(iBox.xMin, iXMin, kTolerance);
+  EXPECT_NEAR(iBox.xMax, iXMax, kTolerance);
+  EXPECT_NEAR(iBox.yMin, iYMin, kTolerance);
+  EXPECT_NEAR(iBox.yMax, iYMax, kTolerance);
+}
+
+TEST(ModelBoundingBox, ShapesGiveTheirGeometricBoxes) {
+  VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  sRect->SetPoints({10, 80}, {40, 40});
+  ExpectBox(BoxOf(sRect.Get()), 10, 40, 40, 80);
+
+  VyrSmartPtr<VyrPrtCircleElt> sCircle = Make<VyrPrtCircleElt>();
+  sCircle->SetCenter({5, 5});
+  sCircle->SetRadius(2);
+  ExpectBox(BoxOf(sCircle.Get()), 3, 7, 3, 7);
+
+  VyrSmartPtr<VyrPrtEllipseElt> sEllipse = Make<VyrPrtEllipseElt>();
+  sEllipse->SetCenter({0, 0});
+  sEllipse->SetHorzRadius(4);
+  sEllipse->SetVertRadius(1);
+  ExpectBox(BoxOf(sEllipse.Get()), -4, 4, -1, 1);
+
+  // The curve bulges to y 7.5, past its end points but short of its
+  // control points at y 10.
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  auto sMove = VyrSmartPtr<VyrPrtPathSegMoveTo>::Adopt(new VyrPrtPathSegMoveTo());
+  sMove->SetTarget({0, 0});
+  auto sCubic = VyrSmartPtr<VyrPrtPathSegCurveToCubic>::Adopt(new VyrPrtPathSegCurveToCubic());
+  sCubic->SetCP1({0, 10});
+  sCubic->SetCP2({10, 10});
+  sCubic->SetTarget({10, 0});
+  sPath->AddPathSegment(sMove.Get());
+  sPath->AddPathSegment(sCubic.Get());
+  ExpectBox(BoxOf(sPath.Get()), 0, 10, 0, 7.5);
+}
+
+TEST(ModelBoundingBox, TransformsOfTheElementAndItsAncestorsApply) {
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+  VyrPrtTransformAttributes shift;
+  shift.AddTranslation({100, 0});
+  sGroup->SetTransformAttributes(shift);
+
+  VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  sRect->SetPoints({0, 0}, {20, 10});
+  VyrPrtTransformAttributes turn;
+  turn.AddRotation(static_cast<float>(90.0 * VyrDegreeToRadian));
+  sRect->SetTransformAttributes(turn);
+  sGroup->AddChild(sRect.Get());
+
+  ExpectBox(BoxOf(sRect.Get()), -10, 0, 0, 20);
+  ExpectBox(BoxOf(sGroup.Get()), 90, 100, 0, 20);
+}
+
+TEST(ModelBoundingBox, NothingToMeasureGivesMinusOne) {
+  VyrSmartPtr<VyrPrtImageElt> sImage = Make<VyrPrtImageElt>();
+  BoxResult box = BoxOf(sImage.Get());
+  EXPECT_EQ(box.result, -1);
+  EXPECT_EQ(box.xMin, 0.0);  // outputs untouched
+
+  sImage->AddChild(Make<VyrPrtPolygonElt>().Get());
+  EXPECT_EQ(BoxOf(sImage.Get()).result, -1);
+
+  VyrCheckCapture capture;
+  EXPECT_EQ(BoxOf(nullptr).result, -1);
+  EXPECT_TRUE(capture.Has("ipElt"));
+}
+
+// ------------------------------------------------------------ model, containers, paths
+
+TEST(ModelRoots, ModelHoldsRootsAndRefusesNull) {
+  auto sModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  EXPECT_FALSE(sModel->GetVisibilityDisplaySynchro());
+  VyrSmartPtr<VyrPrtImageElt> sImage = Make<VyrPrtImageElt>();
+  EXPECT_EQ(sModel->AddImageElt(sImage.Get()), 0);
+  EXPECT_EQ(sImage->GetRefCount(), 2u);
+  EXPECT_EQ(sModel->GetImageCount(), 1);
+  EXPECT_EQ(sModel->GetImageElt(0), sImage.Get());
+  EXPECT_EQ(sModel->GetImageElt(1), nullptr);
+
+  VyrCheckCapture capture;
+  EXPECT_EQ(sModel->AddImageElt(nullptr), -1);
+  EXPECT_TRUE(capture.Has("ipImage"));
+  EXPECT_EQ(sModel->GetImageCount(), 1);
+}
+
+TEST(ModelRoots, ContainersAndPathsRefuseWhatTheyCannotHold) {
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  VyrSmartPtr<VyrPrtPolylineElt> sPolyline = Make<VyrPrtPolylineElt>();
+  VyrCheckCapture capture;
+  EXPECT_EQ(sGroup->AddChild(nullptr), -1);
+  EXPECT_EQ(sGroup->AddChild(sGroup.Get()), -1);
+  EXPECT_EQ(sPath->AddPathSegment(nullptr), -1);
+  EXPECT_EQ(sPolyline->SetPoints(nullptr, 2), -1);
+  EXPECT_TRUE(capture.Has("ipChild"));
+  EXPECT_TRUE(capture.Has("ipChild != this"));
+  EXPECT_TRUE(capture.Has("ipSegment"));
+  EXPECT_TRUE(capture.Has("ipaPoints || iCount == 0"));
+  EXPECT_EQ(sGroup->GetChildCount(), 0);
+  EXPECT_EQ(sPath->GetLastPathSegment(), nullptr);
+}
+
+TEST(ModelPath, CommandLettersMapToSegmentTypes) {
+  struct Case {
+    char letter;
+    MM2D::PathSegType type;
+    int coordMode;
+  };
+  const Case cases[] = {
+      {'M', MM2D::PathSegMoveToAbs, 0},           {'m', MM2D::PathSegMoveToRel, 1},
+      {'z', MM2D::PathSegClosePath, 0},           {'Z', MM2D::PathSegClosePath, 0},
+      {'H', MM2D::PathSegLineToHorizontalAbs, 0}, {'v', MM2D::PathSegLineToVerticalRel, 1},
+      {'S', MM2D::PathSegCurveToCubicSmoothAbs, 0}, {'t', MM2D::PathSegCurveToQuadraticSmoothRel, 1},
+      {'a', MM2D::PathSegArcRel, 1},              {'X', MM2D::PathSegUnknown, 0},
+      {'\0', MM2D::PathSegUnknown, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MM2D::GetPathSegType(c.letter), c.type) << c.letter;
+    EXPECT_EQ(MM2D::GetPathCoordMode(c.type), c.coordMode) << c.letter;
+  }
+  EXPECT_EQ(VyrPrtPathSegCurveToCubic().GetPathSegType(), MM2D::PathSegCurveToCubicAbs);
+  EXPECT_EQ(VyrPrtPathSegLineTo(1).GetPathSegType(), MM2D::PathSegLineToRel);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/VyrCheck.h"
+#include "parsing/MMParsingTools.h"
+
+namespace {
+
+using Points = std::vector<VyrMathPoint2D>;
+
+const std::string kFourHundredDigits = "1" + std::string(400, '0');
+
+// ---------------------------------------------------------------------------
+// Numbers at a cursor.
+
+struct NumberCase {
+  const char* name;
+  const char* text;
+  bool ok;
+  double value;
+  std::size_t consumed;
+};
+
+class CursorNumber : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(CursorNumber, ReadsTheSVGNumberGrammar) {
+  const NumberCase& c = GetParam();
+  std::string text = c.text;
+  const char* cursor = text.data();
+  double value = -12345.0;
+  ASSERT_EQ(MMParsingTools::ParseNumber(cursor, text.data() + text.size(), value), c.ok);
+  EXPECT_EQ(static_cast<std::size_t>(cursor - text.data()), c.ok ? c.consumed : 0u);
+  if (c.ok) {
+    EXPECT_DOUBLE_EQ(value, c.value);
+  } else {
+    EXPECT_EQ(value, -12345.0) << "output touched on failure";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CursorNumber,
+    testing::Values(NumberCase{"Integer", "42", true, 42, 2}, NumberCase{"PlusSign", "+7", true, 7, 2},
+                    NumberCase{"LeadingPointFraction", "-.5", true, -0.5, 3},
+                    NumberCase{"TrailingPointIsPartOfTheNumber", "5.", true, 5, 2},
+                    NumberCase{"Exponent", "1.5e3", true, 1500, 5},
+                    NumberCase{"SignedExponent", "12E-1x", true, 1.2, 5},
+                    NumberCase{"EmUnitIsNotAnExponent", "1em", true, 1, 1},
+                    NumberCase{"BareExponentSignIsLeft", "1e+", true, 1, 1},
+                    NumberCase{"SecondPointStartsTheNextNumber", "0.5.5", true, 0.5, 3},
+                    NumberCase{"MinusStartsTheNextNumber", "1-2", true, 1, 1},
+                    NumberCase{"UnderflowReadsAsZero", "1e-400", true, 0, 6},
+                    NumberCase{"OverflowFails", "1e400", false, 0, 0},
+                    NumberCase{"LongMantissaOverflowFails", kFourHundredDigits.c_str(), false, 0, 0},
+                    NumberCase{"LonePointFails", ".", false, 0, 0}, NumberCase{"LoneSignFails", "-", false, 0, 0},
+                    NumberCase{"SignThenPointFails", "+.e1", false, 0, 0},
+                    NumberCase{"ExponentAloneFails", "e5", false, 0, 0},
+                    NumberCase{"LeadingBlankIsNotSkipped", " 1", false, 0, 0},
+                    NumberCase{"InfinityWordFails", "inf", false, 0, 0}, NumberCase{"EmptyFails", "", false, 0, 0}),
+    [](const testing::TestParamInfo<NumberCase>& iInfo) { return std::string(iInfo.param.name); });
+
+TEST(ParseNumber, NumbersRunTogetherReadOneAfterAnother) {
+  std::string text = "0.5.5-1e2-.3";
+  const char* cursor = text.data();
+  const char* end = text.data() + text.size();
+  std::vector<double> values;
+  double value = 0;
+  while (MMParsingTools::ParseNumber(cursor, end, value)) values.push_back(value);
+  EXPECT_EQ(values, (std::vector<double>{0.5, 0.5, -100, -0.3}));
+  EXPECT_EQ(cursor, end);
+}
+
+TEST(ParseNumber, NullCursorFails) {
+  const char* cursor = nullptr;
+  double value = 0;
+  EXPECT_FALSE(MMParsingTools::ParseNumber(cursor, nullptr, value));
+}
+
+// ---------------------------------------------------------------------------
+// A whole text as one number.
+
+struct WholeCase {
+  const char* text;
+  bool ok;
+  double value;
+};
+
+TEST(ParseNumber, WholeTextAllowsBlanksAndPixelSuffixOnly) {
+  const WholeCase cases[] = {
+      {"100px", true, 100}, {" 7 ", true, 7},        {"\t3.5px\r\n", true, 3.5}, {"-0", true, 0},
+      {"10pt", false, 0},   {"", false, 0},          {"   ", false, 0},          {"px", false, 0},
+      {"5 px", false, 0},   {"1e", false, 0},        {"1 2", false, 0},         {"1e999", false, 0},
+      {"100PX", false, 0},  {"100pxx", false, 0},
+  };
+  for (const WholeCase& c : cases) {
+    double value = -1;
+    EXPECT_EQ(MMParsingTools::ParseNumber(std::string_view(c.text), value), c.ok) << '"' << c.text << '"';
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Blanks and delimiters.
+
+TEST(SkipSVGSpacesAndDelimiters, PassesBlanksAndAtMostOneDelimiter) {
+  struct Case {
+    const char* text;
+    std::size_t stop;
+    bool remains;
+  };
+  const Case cases[] = {{" , 5", 3, true}, {",,5", 1, true}, {"\t\r\n5", 3, true}, {"  ", 2, false}, {"5", 0, true}};
+  for (const Case& c : cases) {
+    std::string_view text = c.text;
+    const char* cursor = text.data();
+    EXPECT_EQ(MMParsingTools::SkipSVGSpacesAndDelimiters(cursor, text.data() + text.size()), c.remains) << c.text;
+    EXPECT_EQ(static_cast<std::size_t>(cursor - text.data()), c.stop) << c.text;
+  }
+  std::string_view text = " ;x";
+  const char* cursor = text.data();
+  MMParsingTools::SkipSVGSpacesAndDelimiters(cursor, text.data() + text.size(), ';');
+  EXPECT_EQ(*cursor, 'x');
+}
+
+// ---------------------------------------------------------------------------
+// viewBox rectangles.
+
+TEST(ParseSVGRect, ReadsFourNumbersAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double x, y, width, height;
+  };
+  const Case cases[] = {
+      {"0 0 100 50", true, 0, 0, 100, 50},  {"0,0,100,50", true, 0, 0, 100, 50}, {" 1, 2 ,3\t4 ", true, 1, 2, 3, 4},
+      {"-1-2 3e1 .5", true, -1, -2, 30, 0.5}, {"1 2 3", false, 0, 0, 0, 0},       {"1 2 3 4 5", false, 0, 0, 0, 0},
+      {"1 2 3 4x", false, 0, 0, 0, 0},      {"1,,2,3,4", false, 0, 0, 0, 0},    {"1 2 3 4,", false, 0, 0, 0, 0},
+      {"", false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double x = 9, y = 9, width = 9, height = 9;
+    ASSERT_EQ(MMParsingTools::ParseSVGRect(c.text, x, y, width, height), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ((std::vector<double>{x, y, width, height}), (std::vector<double>{c.x, c.y, c.width, c.height}))
+          << c.text;
+    } else {
+      EXPECT_EQ((std::vector<double>{x, y, width, height}), (std::vector<double>{9, 9, 9, 9})) << c.text;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Point lists.
+
+struct PointListCase {
+  const char* name;
+  const char* text;
+  int mode;
+  bool clockwise;
+  bool ok;
+  Points points;
+};
+
+class PointList : public testing::TestWithParam<PointListCase> {};
+
+TEST_P(PointList, ReadsCompletePairs) {
+  const PointListCase& c = GetParam();
+  Points points = {{-1, -1}};
+  ASSERT_EQ(MMParsingTools::ParseSVGPointList(c.text, points, c.mode, c.clockwise, 100.0), c.ok);
+  const Points untouched = {{-1, -1}};
+  EXPECT_EQ(points, c.ok ? c.points : untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointList,
+    testing::Values(
+        PointListCase{"CommaAndSpaceSeparated", "10,20 30,40", MM2D::AbsoluteCoords, false, true, {{10, 20}, {30, 40}}},
+        PointListCase{"NumbersRunTogether", "1-2-3-4", MM2D::AbsoluteCoords, false, true, {{1, -2}, {-3, -4}}},
+        PointListCase{"TrailingLoneNumberIsDropped", "10 20 30", MM2D::AbsoluteCoords, false, true, {{10, 20}}},
+        PointListCase{"TrailingCommaIsAccepted", " 10 20, ", MM2D::AbsoluteCoords, false, true, {{10, 20}}},
+        PointListCase{"EmptyTextGivesNoPoints", "", MM2D::AbsoluteCoords, false, true, {}},
+        PointListCase{"BlankTextGivesNoPoints", " \n\t", MM2D::AbsoluteCoords, false, true, {}},
+        PointListCase{"ClockwiseMirrorsAbsoluteY", "1 2 3 4", MM2D::AbsoluteCoords, true, true, {{1, 98}, {3, 96}}},
+        PointListCase{"RelativePairsStayOffsets", "1 2 3 4", MM2D::RelativeCoords, false, true, {{1, 2}, {3, 4}}},
+        PointListCase{"ClockwiseNegatesRelativeY", "1 2 3 -4", MM2D::RelativeCoords, true, true, {{1, -2}, {3, 4}}},
+        PointListCase{"WordFails", "abc", MM2D::AbsoluteCoords, false, false, {}},
+        PointListCase{"WordAfterNumberFails", "10,abc", MM2D::AbsoluteCoords, false, false, {}},
+        PointListCase{"WordAfterPairsFails", "10 20 30 40 x", MM2D::AbsoluteCoords, false, false, {}},
+        PointListCase{"DoubleCommaFails", "10,,20", MM2D::AbsoluteCoords, false, false, {}}),
+    [](const testing::TestParamInfo<PointListCase>& iInfo) { return std::string(iInfo.param.name); });
+
+TEST(ParseSVGPointList, CursorFormStopsAfterTheLastCompletePair) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::size_t pointCount;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"10 20 30,40L5 5", true, 2, "L5 5"},
+      {" 10 20 30L", true, 1, " 30L"},
+      {"10 20 , z", true, 1, " , z"},
+      {"L", false, 0, "L"},
+      {"5 L", false, 0, "5 L"},
+  };
+  for (const Case& c : cases) {
+    std::string_view text = c.text;
+    const char* cursor = text.data();
+    Points points;
+    EXPECT_EQ(MMParsingTools::ParseSVGPointList(cursor, text.data() + text.size(), points, MM2D::AbsoluteCoords,
+                                                false, 0.0),
+              c.ok)
+        << c.text;
+    EXPECT_EQ(points.size(), c.pointCount) << c.text;
+    EXPECT_EQ(std::string_view(cursor, static_cast<std::size_t>(text.data() + text.size() - cursor)), c.rest)
+        << c.text;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Arc arguments.
+
+struct ArcCase {
+  const char* name;
+  const char* text;
+  bool ok;
+  std::vector<double> values;  // rx ry rotation large sweep x y
+  const char* rest;
+};
+
+class EllipticalArc : public testing::TestWithParam<ArcCase> {};
+
+TEST_P(EllipticalArc, ReadsSevenArguments) {
+  const ArcCase& c = GetParam();
+  std::string_view text = c.text;
+  const char* cursor = text.data();
+  double rx = -9, ry = -9, rotation = -9, x = -9, y = -9;
+  bool largeArc = false, sweep = false;
+  ASSERT_EQ(MMParsingTools::ParseSVGEllipticalArc(cursor, text.data() + text.size(), rx, ry, rotation, largeArc,
+                                                  sweep, x, y),
+            c.ok);
+  EXPECT_EQ(std::string_view(cursor, static_cast<std::size_t>(text.data() + text.size() - cursor)), c.rest);
+  if (c.ok) {
+    EXPECT_EQ((std::vector<double>{rx, ry, rotation, double(largeArc), double(sweep), x, y}), c.values);
+  } else {
+    EXPECT_EQ((std::vector<double>{rx, ry, rotation, x, y}), (std::vector<double>{-9, -9, -9, -9, -9}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EllipticalArc,
+    testing::Values(
+        ArcCase{"Spaced", "1 1 0 0 1 10 10", true, {1, 1, 0, 0, 1, 10, 10}, ""},
+        ArcCase{"Commas", "1,1,0,1,1,10,10", true, {1, 1, 0, 1, 1, 10, 10}, ""},
+        ArcCase{"FlagsTogether", "1 1 0 00 10 10", true, {1, 1, 0, 0, 0, 10, 10}, ""},
+        ArcCase{"FlagsTouchTheEndPoint", "1 1 0 0110 10", true, {1, 1, 0, 0, 1, 10, 10}, ""},
+        ArcCase{"StopsAfterTheRecord", "2 3 45 1 0 -5.5 6 4 4", true, {2, 3, 45, 1, 0, -5.5, 6}, " 4 4"},
+        ArcCase{"LeadingCommaBetweenRecords", ", 1 1 0 0 0 1 1", true, {1, 1, 0, 0, 0, 1, 1}, ""},
+        ArcCase{"NegativeRadiusIsReadForTheCaller", "-1 1 0 0 0 1 1", true, {-1, 1, 0, 0, 0, 1, 1}, ""},
+        ArcCase{"FlagTwoFails", "1 1 0 2 1 10 10", false, {}, "1 1 0 2 1 10 10"},
+        ArcCase{"FlagWithFractionIsNotAFlag", "1 1 0 .5 1 10 10", false, {}, "1 1 0 .5 1 10 10"},
+        ArcCase{"MissingEndYFails", "1 1 0 0 1 10", false, {}, "1 1 0 0 1 10"},
+        ArcCase{"EmptyFails", "", false, {}, ""}),
+    [](const testing::TestParamInfo<ArcCase>& iInfo) { return std::string(iInfo.param.name); });
+
+// ---------------------------------------------------------------------------
+// Keywords and files.
+
+TEST(KeywordLookups, MatchExactCaseOnly) {
+  EXPECT_EQ(MMParsingTools::StringToUnitType("userSpaceOnUse"), VYR_SVG_UNIT_USERSPACEONUSE);
+  EXPECT_EQ(MMParsingTools::StringToUnitType("objectBoundingBox"), VYR_SVG_UNIT_OBJECTBOUNDINGBOX);
+  EXPECT_EQ(MMParsingTools::StringToUnitType("userspaceonuse"), VYR_SVG_UNIT_UNKNOWN);
+  EXPECT_EQ(MMParsingTools::StringToUnitType(" userSpaceOnUse"), VYR_SVG_UNIT_UNKNOWN);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType("matrix"), VYR_SVG_COLORMATRIX_MATRIX);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType("saturate"), VYR_SVG_COLORMATRIX_SATURATE);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType("hueRotate"), VYR_SVG_COLORMATRIX_HUEROTATE);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType("luminanceToAlpha"), VYR_SVG_COLORMATRIX_LUMINANCETOALPHA);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType("huerotate"), VYR_SVG_COLORMATRIX_UNKNOWN);
+  EXPECT_EQ(MMParsingTools::StringToColorMatrixType(""), VYR_SVG_COLORMATRIX_UNKNOWN);
+}
+
+TEST(WriteXMLBufferToFile, WritesTheBytesAndFailsForAnUnwritablePath) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / "vyr_parsing_tools_write_test.svg";
+  VyrUnicodeString text("<svg>\xC3\xA9</svg>");
+  ASSERT_TRUE(MMParsingTools::WriteXMLBufferToFile(text, VyrUnicodeString(path.string())));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), text.Str());
+  std::filesystem::remove(path);
+  EXPECT_FALSE(MMParsingTools::WriteXMLBufferToFile(text, VyrUnicodeString("/nonexistent-dir/x/y.svg")));
+  EXPECT_FALSE(MMParsingTools::WriteXMLBufferToFile(text, VyrUnicodeString("")));
+}
+
+}  // namespace

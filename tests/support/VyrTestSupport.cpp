@@ -1,0 +1,58 @@
+#include "VyrTestSupport.h"
+
+#include <filesystem>
+
+#include "VyrModelJson.h"
+#include "parsing/MMParsingTools.h"
+#include "stream/VyrPrintInputStream.h"
+
+bool VyrTestResult::HasCheck(const std::string& iExpression) const {
+  for (const auto& check : checks)
+    if (check.expression == iExpression) return true;
+  return false;
+}
+
+std::string VyrTestResult::StatisticsText() const {
+  std::string text;
+  for (const auto& line : statistics) {
+    if (!text.empty()) text += '\n';
+    text += line.Str();
+  }
+  return text;
+}
+
+VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& iOptions) {
+  VyrTestResult outcome;
+  VyrCheckCapture capture;
+  outcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  outcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
+  auto configure = [&](VyrMMediaSVGInterpreter& ioInterpreter) {
+    ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
+    ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
+    ioInterpreter.SetCurrentPath(iOptions.currentPath);
+    VyrPrtModel* model = outcome.model.Get();
+    outcome.result = ioInterpreter.Interpret(&model);
+    ioInterpreter.GetInfos(outcome.statistics);
+  };
+  if (iOptions.viaDom) {
+    VyrIDOMElement_var root;
+    MMParsingTools::BuildParser(VyrUnicodeString(iBytes), "SVG", root);
+    VyrMMediaSVGInterpreter interpreter(root);
+    configure(interpreter);
+  } else {
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(iBytes.data(), iBytes.size()));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    configure(interpreter);
+  }
+  outcome.checks = capture.Reports();
+  return outcome;
+}
+
+std::string VyrRootsJson(const VyrTestResult& iResult) {
+  return iResult.model ? VyrModelRootsToJson(*iResult.model) : std::string("[]");
+}
+
+std::string VyrCorpusDir() {
+  std::error_code error;
+  return std::filesystem::is_directory(VYR_CORPUS_DIR, error) ? std::string(VYR_CORPUS_DIR) : std::string();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The JSON dump of the print model (format: docs/model-json.md).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/VyrMath.h"
+
+class VyrPrtGraphicPrimitiveElt;
+class VyrPrtModel;
+
+/// A small JSON writer producing compact text. Commas are placed by the
+/// writer; a value after Key belongs to that key. Numbers are written in
+/// their shortest form that reads back to the same value, independently of
+/// the locale; non-finite numbers are written as null.
+class VyrJsonWriter {
+public:
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  /// The name of the next member of the open object.
+  void Key(std::string_view iName);
+
+  /// Escapes quotes, backslashes and control characters; other bytes are
+  /// copied as they are (the text is UTF-8).
+  void String(std::string_view iText);
+  void Number(double iValue);
+  /// Shortest form of the single-precision value (0.1f gives 0.1).
+  void Number(float iValue);
+  void Integer(std::int64_t iValue);
+  void Bool(bool iValue);
+  void Null();
+  /// Copies already formed JSON text as one value.
+  void Raw(std::string_view iJson);
+
+  /// [x, y].
+  void Point(const VyrMathPoint2D& iPoint);
+  void Vector(const VyrMathVector2D& iVector);
+
+  const std::string& Text() const { return _text; }
+  std::string Take() { return std::move(_text); }
+
+private:
+  void BeforeValue();
+
+  std::string _text;
+  std::vector<bool> _firstInContainer;
+  bool _afterKey = false;
+};
+
+/// Writes one element as a JSON object (null for a null element).
+void VyrWriteElementJson(VyrJsonWriter& ioWriter, const VyrPrtGraphicPrimitiveElt* ipElt);
+/// Writes the model's root image elements as a JSON array.
+void VyrWriteModelRootsJson(VyrJsonWriter& ioWriter, const VyrPrtModel& iModel);
+
+/// The element as JSON text.
+std::string VyrElementToJson(const VyrPrtGraphicPrimitiveElt* ipElt);
+/// The JSON array of the model's root image elements.
+std::string VyrModelRootsToJson(const VyrPrtModel& iModel);

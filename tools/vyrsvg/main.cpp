@@ -1,0 +1,35 @@
+// vyrsvg: the command line of the SVG interpreter.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ModelCommand.h"
+
+namespace {
+void PrintUsage(std::FILE* iopOut) {
+  std::fputs(
+      "usage: vyrsvg model [options] FILE.svg\n"
+      "  --no-clockwise        keep the document's y axis (y is not turned)\n"
+      "  --keep-image-origin   place the image origin below the axis\n"
+      "  --visibility-synchro  let display and visibility hide elements\n"
+      "  --current-path PATH   document path for relative references (default: FILE)\n"
+      "  --dom                 parse first, then interpret the parsed element\n"
+      "  --stats               add the statistics lines\n"
+      "  --checks              add the failed checks\n",
+      iopOut);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    PrintUsage(args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "model") return VyrRunModelCommand({args.begin() + 1, args.end()});
+  std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
+  PrintUsage(stderr);
+  return 2;
+}
