@@ -9,8 +9,9 @@
 // time of the same input, measured once when the inputs are prepared.
 //
 // PeakMemory/<input> interprets once per iteration and reports the peak
-// resident memory the interpretation added, over the document size
-// ("peak_rss_over_doc", Linux only).
+// resident memory the interpretation added ("peak_rss_bytes") and, for a
+// single document, that peak over the document size ("peak_rss_over_doc").
+// Linux only.
 //
 // Inputs: a small icon, a generated document of 20,000 shapes, and the
 // conformance corpus (every *.svg of one folder, interpreted one by one as a
@@ -210,6 +211,9 @@ bool ResetPeakRss() {
 }
 
 void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
+  // One run first, so that one-time allocations of the process (element
+  // factory blocks, tables) do not count and the order of the runs does not matter.
+  InterpretAll(*ipInput);
   long worstPeak = 0;
   for (auto _ : ioState) {
     ioState.PauseTiming();
@@ -229,8 +233,12 @@ void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
     ioState.ResumeTiming();
   }
   ioState.counters["peak_rss_bytes"] = static_cast<double>(worstPeak);
-  ioState.counters["peak_rss_over_doc"] =
-      static_cast<double>(worstPeak) / static_cast<double>(std::max<std::size_t>(ipInput->bytes, 1));
+  // A set is interpreted one document at a time: its peak is that of its
+  // heaviest document, so a ratio to the whole set would mean nothing.
+  if (ipInput->documents.size() == 1) {
+    ioState.counters["peak_rss_over_doc"] =
+        static_cast<double>(worstPeak) / static_cast<double>(std::max<std::size_t>(ipInput->bytes, 1));
+  }
 }
 #endif
 

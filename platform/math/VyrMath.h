@@ -34,8 +34,8 @@ struct VyrMathVector2D {
 inline VyrMathPoint2D operator+(VyrMathPoint2D iP, VyrMathVector2D iV) { return {iP.x + iV.x, iP.y + iV.y}; }
 inline VyrMathVector2D operator-(VyrMathPoint2D iA, VyrMathPoint2D iB) { return {iA.x - iB.x, iA.y - iB.y}; }
 
-/// A 2x2 matrix given row by row: (m11 m12 / m21 m22). Applied to a row
-/// vector (x, y) it gives (x m11 + y m21, x m12 + y m22).
+/// A 2x2 matrix given row by row: (m11 m12 / m21 m22). Applied to a
+/// column vector (x, y) it gives (m11 x + m12 y, m21 x + m22 y).
 struct VyrMath2x2Matrix {
   double m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0;
   constexpr VyrMath2x2Matrix() = default;

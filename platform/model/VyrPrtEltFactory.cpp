@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "VyrPrtContainers.h"
+#include "VyrPrtEffects.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 
@@ -93,6 +94,9 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtPolylineElt::MetaObject, &Make<VyrPrtPolylineElt>},
     {&VyrPrtPolygonElt::MetaObject, &Make<VyrPrtPolygonElt>},
     {&VyrPrtPathElt::MetaObject, &Make<VyrPrtPathElt>},
+    {&VyrPrtClipPathElt::MetaObject, &Make<VyrPrtClipPathElt>},
+    {&VyrPrtMaskElt::MetaObject, &Make<VyrPrtMaskElt>},
+    {&VyrPrtFilterContainerElt::MetaObject, &Make<VyrPrtFilterContainerElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

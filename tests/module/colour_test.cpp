@@ -169,7 +169,7 @@ TEST(Colour, IccColourThroughTheManagerOrItsFallback) {
 TEST(Colour, ColourStepSetsBothCurrentColours) {
   ColourFixture fixture;
   VyrIDOMElement_var element;
-  ASSERT_GE(MMParsingTools::BuildParser(R"(<g color="lime"/>)", "SVG", element), 0);
+  ASSERT_GE(MMParsingTools::BuildParser(R"svg(<g color="lime"/>)svg", "SVG", element), 0);
   SVGApplyColourAttribute(fixture.context, element);
   EXPECT_EQ(fixture.At(fixture.context.strokeCurrentColorIndex), (Rgb{0, 255, 0}));
   EXPECT_EQ(fixture.context.fillCurrentColorIndex, fixture.context.strokeCurrentColorIndex);

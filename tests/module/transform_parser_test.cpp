@@ -169,7 +169,7 @@ VyrSmartPtr<VyrPrtGraphicPrimitiveElt> MakeByName(const char* iClassName) {
 }
 
 TEST(TransformStep, PlainElementTakesTransformWithTheContextFlip) {
-  StepFixture fixture(R"(<g transform="translate(3,4)" patternTransform="scale(9)"/>)");
+  StepFixture fixture(R"svg(<g transform="translate(3,4)" patternTransform="scale(9)"/>)svg");
   fixture.context.clockwiseRef = true;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> group = MakeGroup();
   SVGApplyTransformAttribute(fixture.context, fixture.element, group.Get());
@@ -183,7 +183,7 @@ TEST(TransformStep, PlainElementTakesTransformWithTheContextFlip) {
 }
 
 TEST(TransformStep, MissingOrEmptyAttributeAndNullHandleAreSkipped) {
-  for (const char* svg : {"<g/>", R"(<g transform=""/>)"}) {
+  for (const char* svg : {"<g/>", R"svg(<g transform=""/>)svg"}) {
     StepFixture fixture(svg);
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> group = MakeGroup();
     SVGApplyTransformAttribute(fixture.context, fixture.element, group.Get());
@@ -201,20 +201,20 @@ TEST(TransformStep, PaintServersNeedTheirOwnAttributeFirst) {
     const char* svg;
     Steps expected;  // after an earlier ScaleX(7)
   } cases[] = {
-      {"VyrPrtLinearGradientElt", R"(<linearGradient gradientTransform="scale(2)" transform="translate(1)"/>)",
+      {"VyrPrtLinearGradientElt", R"svg(<linearGradient gradientTransform="scale(2)" transform="translate(1)"/>)svg",
        Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(2); t.AddTranslation({1, 0}); })},
-      {"VyrPrtRadialGradientElt", R"(<radialGradient gradientTransform="skewY(10)"/>)",
+      {"VyrPrtRadialGradientElt", R"svg(<radialGradient gradientTransform="skewY(10)"/>)svg",
        Of([](VyrPrtTransformAttributes& t) { t.AddSkewY(Radians(10)); })},
-      {"VyrPrtLinearGradientElt", R"(<linearGradient transform="translate(1)"/>)",
+      {"VyrPrtLinearGradientElt", R"svg(<linearGradient transform="translate(1)"/>)svg",
        Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(7); })},
-      {"VyrPrtPatternElt", R"(<pattern patternTransform="scale(2)" transform="translate(1)"/>)",
+      {"VyrPrtPatternElt", R"svg(<pattern patternTransform="scale(2)" transform="translate(1)"/>)svg",
        Of([](VyrPrtTransformAttributes& t) {
          t.AddScaleX(7);
          t.AddScaleX(2);
          t.AddScaleY(2);
          t.AddTranslation({1, 0});
        })},
-      {"VyrPrtPatternElt", R"(<pattern transform="translate(1)"/>)",
+      {"VyrPrtPatternElt", R"svg(<pattern transform="translate(1)"/>)svg",
        Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(7); })},
   };
   for (const auto& c : cases) {

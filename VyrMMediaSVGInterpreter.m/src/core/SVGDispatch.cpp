@@ -15,28 +15,28 @@ bool IsGradientTag(const VyrUnicodeString& iTag) {
 }
 
 const SVGDispatchEntry kChain[] = {
-    {SVGStepShapes, "path", &VyrPrtPathElt::MetaObject, SVGPlacement::Attached, "pPathElt", SVGHandlePath},
+    {SVGStepShapes, "path", &SVGMakeElement<VyrPrtPathElt>, SVGPlacement::Attached, "pPathElt", SVGHandlePath},
     {SVGStepShapes, "text", nullptr, SVGPlacement::Attached, "pText", SVGHandleText},
-    {SVGStepShapes, "rect", &VyrPrtRectangleElt::MetaObject, SVGPlacement::Attached, "paRectangle", SVGHandleRect},
-    {SVGStepShapes, "circle", &VyrPrtCircleElt::MetaObject, SVGPlacement::Attached, "paCircle", SVGHandleCircle},
-    {SVGStepShapes, "ellipse", &VyrPrtEllipseElt::MetaObject, SVGPlacement::Attached, "paEllipse", SVGHandleEllipse},
-    {SVGStepShapes, "line", &VyrPrtLineElt::MetaObject, SVGPlacement::Attached, "paLine", SVGHandleLine},
-    {SVGStepShapes, "polyline", &VyrPrtPolylineElt::MetaObject, SVGPlacement::Attached, "paPolyline", SVGHandlePolyline},
-    {SVGStepShapes, "polygon", &VyrPrtPolygonElt::MetaObject, SVGPlacement::Attached, "paPolygon", SVGHandlePolygon},
+    {SVGStepShapes, "rect", &SVGMakeElement<VyrPrtRectangleElt>, SVGPlacement::Attached, "paRectangle", SVGHandleRect},
+    {SVGStepShapes, "circle", &SVGMakeElement<VyrPrtCircleElt>, SVGPlacement::Attached, "paCircle", SVGHandleCircle},
+    {SVGStepShapes, "ellipse", &SVGMakeElement<VyrPrtEllipseElt>, SVGPlacement::Attached, "paEllipse", SVGHandleEllipse},
+    {SVGStepShapes, "line", &SVGMakeElement<VyrPrtLineElt>, SVGPlacement::Attached, "paLine", SVGHandleLine},
+    {SVGStepShapes, "polyline", &SVGMakeElement<VyrPrtPolylineElt>, SVGPlacement::Attached, "paPolyline", SVGHandlePolyline},
+    {SVGStepShapes, "polygon", &SVGMakeElement<VyrPrtPolygonElt>, SVGPlacement::Attached, "paPolygon", SVGHandlePolygon},
     {SVGStepShapes, "image", nullptr, SVGPlacement::Attached, "paBitmapImage", SVGHandleImage},
-    {SVGStepContainers, "g", &VyrPrtGroupElt::MetaObject, SVGPlacement::Attached, "pGroupElt", SVGHandleGroup},
+    {SVGStepContainers, "g", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleGroup},
     {SVGStepContainers, "defs", nullptr, SVGPlacement::None, nullptr, SVGHandleDefs},
-    {SVGStepContainers, "use", &VyrPrtGroupElt::MetaObject, SVGPlacement::Attached, "pGroupElt", SVGHandleUse},
+    {SVGStepContainers, "use", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleUse},
     {SVGStepContainers, "symbol", nullptr, SVGPlacement::None, nullptr, SVGHandleSymbol},
-    {SVGStepContainers, "svg", &VyrPrtGroupElt::MetaObject, SVGPlacement::Attached, "pGroupElt", SVGHandleNestedSVG},
+    {SVGStepContainers, "svg", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleNestedSVG},
     {SVGStepMarker, "marker", nullptr, SVGPlacement::None, nullptr, SVGHandleMarker},
-    {SVGStepLink, "a", &VyrPrtGroupElt::MetaObject, SVGPlacement::Attached, "pGroupElt", SVGHandleLink},
+    {SVGStepLink, "a", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleLink},
     {SVGStepPattern, "pattern", nullptr, SVGPlacement::None, nullptr, SVGHandlePattern},
     {SVGStepGradient, "", nullptr, SVGPlacement::None, nullptr, SVGHandleGradient},
-    {SVGStepSwitch, "switch", &VyrPrtSwitchElt::MetaObject, SVGPlacement::Attached, "pSwitchElt", SVGHandleSwitch},
-    {SVGStepEffects, "filter", &VyrPrtFilterContainerElt::MetaObject, SVGPlacement::FilterList, "pFilterContainerElt", SVGHandleFilter},
-    {SVGStepEffects, "clipPath", &VyrPrtClipPathElt::MetaObject, SVGPlacement::ClipPathList, "pClipPathElt", SVGHandleClipPath},
-    {SVGStepEffects, "mask", &VyrPrtMaskElt::MetaObject, SVGPlacement::MaskList, "pMaskElt", SVGHandleMask},
+    {SVGStepSwitch, "switch", &SVGMakeElement<VyrPrtSwitchElt>, SVGPlacement::Attached, "pSwitchElt", SVGHandleSwitch},
+    {SVGStepEffects, "filter", &SVGMakeElement<VyrPrtFilterContainerElt>, SVGPlacement::FilterList, "pFilterContainerElt", SVGHandleFilter},
+    {SVGStepEffects, "clipPath", &SVGMakeElement<VyrPrtClipPathElt>, SVGPlacement::ClipPathList, "pClipPathElt", SVGHandleClipPath},
+    {SVGStepEffects, "mask", &SVGMakeElement<VyrPrtMaskElt>, SVGPlacement::MaskList, "pMaskElt", SVGHandleMask},
 };
 
 bool Matches(const SVGDispatchEntry& iEntry, const VyrUnicodeString& iTag) {
@@ -47,8 +47,8 @@ bool Matches(const SVGDispatchEntry& iEntry, const VyrUnicodeString& iTag) {
 // reported check when the factory makes nothing or it cannot be attached.
 int PlaceElement(SVGParserContext& ioContext, const SVGDispatchEntry& iEntry, VyrPrtGraphicPrimitiveElt* iopParentElt,
                  VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
-  if (!iEntry.meta) return 0;
-  oElement = VyrPrtEltFactory::Get().CreateElement(iEntry.meta().ClassName());
+  if (!iEntry.make) return 0;
+  oElement = iEntry.make();
   if (!oElement) {
     VYR_REPORT(iEntry.creationCheck);
     return -1;

@@ -12,6 +12,7 @@
 
 #include "core/VyrObject.h"
 #include "core/VyrUnicodeString.h"
+#include "model/VyrPrintModel.h"
 #include "dom/VyrIDOM.h"
 
 struct SVGParserContext;
@@ -48,11 +49,18 @@ enum class SVGPlacement { None, Attached, FilterList, ClipPathList, MaskList };
 struct SVGDispatchEntry {
   SVGDispatchStep step;
   std::string_view tag;            ///< empty: any tag with "Gradient" after its first character
-  const VyrMetaObject& (*meta)();  ///< class of the element made, or null
+  /// Makes the element for the tag, or null when the handler makes its own.
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> (*make)();
   SVGPlacement placement;
   const char* creationCheck;
   SVGElementHandler handler;
 };
+
+/// A maker for the chain's entries: a new element of class T from the factory.
+template <class T>
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeElement() {
+  return VyrPrtEltFactory::Get().Create<T>();
+}
 
 /// The chain in its order; within a step the comparisons run top to bottom.
 std::span<const SVGDispatchEntry> SVGDefaultDispatchChain();

@@ -7,6 +7,7 @@
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "styling/SVGColour.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -31,17 +32,6 @@ int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
   if (!VYR_CHECK(_pImageElt)) return -1;
   ioContext._pImageElt = _pImageElt;
   iprModel->AddImageElt(image.Get());
-  return 0;
-}
-
-int EnsureColourTable(VyrPrtImageElt* iopImage) {
-  if (iopImage->GetColorTable()) return 0;
-  VyrSmartPtr<VyrPrtColourTable> table = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
-  VyrPrtColourTable* pColorTable = table.Get();
-  if (!VYR_CHECK(pColorTable)) return -1;
-  iopImage->SetColorTable(pColorTable);
-  std::uint32_t blackColorIndex = 0;
-  VYR_CHECK(pColorTable->AddColour(0, 0, 0, blackColorIndex));
   return 0;
 }
 
@@ -97,7 +87,7 @@ int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& 
   if (!VYR_CHECK(iprModel)) return -1;
   if (CreateRootImage(ioContext, iprModel) < 0) return -1;
   VyrPrtImageElt* image = ioContext._pImageElt;
-  if (EnsureColourTable(image) < 0) return -1;
+  if (!SVGEnsureColourTable(image)) return -1;
   ioContext.ResetDocumentState();
 
   ApplyRootOwnAttributes(ioContext, ispXMLElement, image);

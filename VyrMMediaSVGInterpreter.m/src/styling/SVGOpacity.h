@@ -1,0 +1,42 @@
+#pragma once
+// Opacity, display, visibility and blending steps.
+
+#include <string_view>
+
+#include "dom/VyrIDOM.h"
+
+struct SVGParserContext;
+class VyrPrtGraphicPrimitiveElt;
+
+/// Opacity factors of one step: -1.0 when not given, else 0..1.
+struct SVGOpacityFactors {
+  double opacity = -1.0;
+  double stroke = -1.0;
+  double fill = -1.0;
+};
+
+/// Reads an opacity value into a factor clamped to 0..1; false (factor
+/// untouched) for an empty value, "inherit" or text that is not a number.
+bool SVGReadOpacityFactor(std::string_view iValue, double& ioFactor);
+
+/// Sets the element opacity from a given factor and multiplies the stroke
+/// and fill factors (1.0 when not given) into the context's opacities.
+void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                            const SVGOpacityFactors& iFactors);
+
+/// "opacity", "stroke-opacity" and "fill-opacity".
+void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                               VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// Hides an element: SetVisibility 0 when the model synchronises
+/// visibility, else drawing is switched off (draw style 0).
+void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// "display" and "visibility".
+void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                               VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// "a:adobe-blending-mode", "a:adobe-opacity-share" and, on groups,
+/// "a:adobe-knockout".
+void SVGApplyBlendingAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                                VyrPrtGraphicPrimitiveElt* iopGPElt);

@@ -1,0 +1,19 @@
+#pragma once
+// The presentation-attribute step and the "style" attribute step.
+
+#include "dom/VyrIDOM.h"
+
+struct SVGParserContext;
+class VyrPrtGraphicPrimitiveElt;
+
+/// Runs the property steps on the element's presentation attributes, in
+/// their fixed order: opacity, colour, paint, writing mode, text, font,
+/// marker properties, display.
+void SVGApplyPresentationAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                                    VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// Applies the declarations of the element's "style" attribute to the
+/// context and the element. A null element or model element is reported
+/// ("ispXMLElement", "iopGPElt") and changes nothing.
+void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                            VyrPrtGraphicPrimitiveElt* iopGPElt);
