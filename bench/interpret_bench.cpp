@@ -13,8 +13,8 @@
 // single document, that peak over the document size ("peak_rss_over_doc").
 // Linux only.
 //
-// Inputs: a small icon, a generated document of 20,000 shapes, and the
-// conformance corpus (every *.svg of one folder, interpreted one by one as a
+// Inputs: a small icon, a generated document of 20,000 shapes, a generated
+// document of 3,000 paths with long path data, and the conformance corpus (every *.svg of one folder, interpreted one by one as a
 // set) when the folder exists. VYR_BENCH_CORPUS overrides the folder.
 
 #include <benchmark/benchmark.h>
@@ -102,6 +102,52 @@ std::string GenerateDocument(int iShapeCount) {
     doc += line;
   }
   if (iShapeCount) doc += "</g>\n";
+  doc += "</svg>\n";
+  return doc;
+}
+
+// A deterministic document of iPathCount paths whose data each hold
+// iPiecesPerPath pieces of mixed commands: absolute and relative lines,
+// horizontal and vertical lines, cubic and quadratic curves with their
+// smooth forms, and arcs, with a close path and a new subpath now and then.
+std::string GeneratePathDocument(int iPathCount, int iPiecesPerPath) {
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(iPathCount) * static_cast<std::size_t>(iPiecesPerPath) * 24);
+  doc += "<?xml version=\"1.0\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000px\" height=\"2000px\""
+         " viewBox=\"0 0 2000 2000\">\n";
+  char piece[128];
+  unsigned seed = 54321;
+  auto next = [&seed](unsigned iRange) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % iRange;
+  };
+  for (int i = 0; i < iPathCount; ++i) {
+    std::snprintf(piece, sizeof piece, "<path stroke=\"#%06x\" fill=\"none\" d=\"M%u.%u,%u.%u", next(0xFFFFFF),
+                  next(2000), next(10), next(2000), next(10));
+    doc += piece;
+    for (int k = 0; k < iPiecesPerPath; ++k) {
+      const unsigned a = next(50), b = next(50), c = next(50), d = next(50), e = next(50), f = next(50);
+      switch (next(12)) {
+        case 0: std::snprintf(piece, sizeof piece, " L%u,%u", 10 * a, 10 * b); break;
+        case 1: std::snprintf(piece, sizeof piece, " l%u.5-%u.25", a, b); break;
+        case 2: std::snprintf(piece, sizeof piece, " h%u v-%u H%u", a, b, 10 * c); break;
+        case 3: std::snprintf(piece, sizeof piece, " c%u,%u %u,-%u %u,%u", a, b, c, d, e, f); break;
+        case 4: std::snprintf(piece, sizeof piece, " C%u %u %u %u %u %u s%u,%u %u,%u", 10 * a, 10 * b, 10 * c,
+                              10 * d, 10 * e, 10 * f, a, b, c, d); break;
+        case 5: std::snprintf(piece, sizeof piece, " q%u,-%u %u,%u t%u,%u", a, b, c, d, e, f); break;
+        case 6: std::snprintf(piece, sizeof piece, " Q%u,%u %u,%u T%u,%u", 10 * a, 10 * b, 10 * c, 10 * d, 10 * e,
+                              10 * f); break;
+        case 7: std::snprintf(piece, sizeof piece, " a%u,%u %u 0,1 %u,-%u", 1 + a, 1 + b, c * 7, d, e); break;
+        case 8: std::snprintf(piece, sizeof piece, " A%u %u %u 1 0 %u %u", 1 + a, 1 + b, c * 7, 10 * d, 10 * e); break;
+        case 9: std::snprintf(piece, sizeof piece, " a%u %u 0 00%u.5 %u", 1 + a, 1 + b, c, d); break;
+        case 10: std::snprintf(piece, sizeof piece, " z m%u,%u", a, b); break;
+        default: std::snprintf(piece, sizeof piece, " V%u %u", 10 * a, 10 * b); break;
+      }
+      doc += piece;
+    }
+    doc += " z\"/>\n";
+  }
   doc += "</svg>\n";
   return doc;
 }
@@ -251,6 +297,7 @@ void PrepareInputs() {
   std::vector<Input>& inputs = Inputs();
   inputs.push_back({"icon", {kIcon}});
   inputs.push_back({"shapes20k", {GenerateDocument(20000)}});
+  inputs.push_back({"paths3k", {GeneratePathDocument(3000, 200)}});
 
   std::filesystem::path corpus;
   if (const char* pOverride = std::getenv("VYR_BENCH_CORPUS")) {

@@ -56,9 +56,11 @@ bool SkipSVGSpacesAndDelimiters(const char*& ioCursor, const char* iEnd, char iD
 /// Reads four numbers of a "viewBox" (comma or space separated).
 bool ParseSVGRect(std::string_view iText, double& oX, double& oY, double& oWidth, double& oHeight);
 
-/// Reads a list of coordinate pairs. In relative mode each pair is added to
-/// the previous point. With iClockwise set, y becomes iHeight - y. Fails for
-/// text that is not a list of numbers; a trailing lone number is dropped.
+/// Reads a list of coordinate pairs. An absolute pair comes back as (x, y),
+/// or (x, iHeight - y) with iClockwise set. A relative pair comes back as the
+/// offset it is, (dx, dy), or (dx, -dy) with iClockwise set: pairs are not
+/// accumulated, the caller adds them to its current point. Fails for text
+/// that is not a list of numbers; a trailing lone number is dropped.
 bool ParseSVGPointList(std::string_view iText, std::vector<VyrMathPoint2D>& oPoints, int iCoordinateMode,
                        bool iClockwise, double iHeight);
 /// The same at a cursor, stopping at the first text that is not a number.

@@ -2,24 +2,15 @@
 
 #include <algorithm>
 
-#include "core/SVGCommonAttributes.h"
 #include "core/SVGDispatch.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "structure/SVGContainerSteps.h"
 #include "styling/SVGColour.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
-
-// The root's own attributes; the presentation-attribute step comes first
-// and the style step last once the styling steps exist.
-void ApplyRootOwnAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
-                            VyrPrtImageElt* iopImage) {
-  SVGReadMaskReference(ioContext, ispXMLElement, iopImage);
-  SVGReadClipPathReference(ioContext, ispXMLElement, iopImage);
-  SVGReadIdentifier(ioContext, ispXMLElement, iopImage);
-}
 
 // Links elements to the filters, clip paths and masks their identifiers
 // name, once the whole tree is built; joins with deferred resolution.
@@ -90,7 +81,7 @@ int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& 
   if (!SVGEnsureColourTable(image)) return -1;
   ioContext.ResetDocumentState();
 
-  ApplyRootOwnAttributes(ioContext, ispXMLElement, image);
+  SVGApplyContainerAttributes(ioContext, ispXMLElement, image, SVGContainerOrder::PresentationFirst, false);
   ReadViewportSize(ioContext, ispXMLElement);
   ReadTextVersion(ioContext, ispXMLElement);
   image->SetSize(VyrMathVector2D(ioContext.viewportWidth, ioContext.viewportHeight));

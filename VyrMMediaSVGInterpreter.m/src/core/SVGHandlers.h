@@ -6,11 +6,16 @@
 #include "core/SVGDispatch.h"
 
 // Geometry.
-constexpr SVGElementHandler SVGHandlePath = nullptr;
-constexpr SVGElementHandler SVGHandleRect = nullptr;
-constexpr SVGElementHandler SVGHandleCircle = nullptr;
-constexpr SVGElementHandler SVGHandleEllipse = nullptr;
-constexpr SVGElementHandler SVGHandleLine = nullptr;
+int SVGHandlePath(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleRect(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleCircle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                    VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleEllipse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                     VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleLine(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
 constexpr SVGElementHandler SVGHandlePolyline = nullptr;
 constexpr SVGElementHandler SVGHandlePolygon = nullptr;
 constexpr SVGElementHandler SVGHandleMarker = nullptr;
@@ -20,11 +25,16 @@ constexpr SVGElementHandler SVGHandleText = nullptr;
 constexpr SVGElementHandler SVGHandleImage = nullptr;
 
 // Document structure.
-constexpr SVGElementHandler SVGHandleGroup = nullptr;
-constexpr SVGElementHandler SVGHandleDefs = nullptr;
-constexpr SVGElementHandler SVGHandleUse = nullptr;
-constexpr SVGElementHandler SVGHandleSymbol = nullptr;
-constexpr SVGElementHandler SVGHandleNestedSVG = nullptr;
+int SVGHandleGroup(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                   VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleUse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                 VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                    VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                       VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
 constexpr SVGElementHandler SVGHandleLink = nullptr;
 constexpr SVGElementHandler SVGHandleSwitch = nullptr;
 

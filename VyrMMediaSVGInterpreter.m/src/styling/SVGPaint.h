@@ -9,6 +9,8 @@
 
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
+class VyrPrtStrokeAttributes;
+class VyrPrtFillAttributes;
 
 /// Paint flags of one step: -1 not given, 0 "none", 1 a paint was given.
 struct SVGPaintFlags {
@@ -18,6 +20,41 @@ struct SVGPaintFlags {
 
 /// Sets and clears the draw-style bits of the context from the flags.
 void SVGApplyPaintFlags(SVGParserContext& ioContext, const SVGPaintFlags& iFlags);
+
+/// Which bundle a paint value goes to.
+enum class SVGPaintTarget { Fill, Stroke };
+
+/// Where a paint value comes from. The "style" form differs from the
+/// attribute form for a fill naming a pattern (no empty tile, no link to the
+/// element) or a gradient (only the linear and radial classes qualify).
+enum class SVGPaintForm { Attribute, Style };
+
+/// One "fill" or "stroke" value: "none", "currentColor", a url reference
+/// or a colour. Sets the target's paint flag (an empty value leaves it) and
+/// the bundle's colour, pattern or gradient. iopGPElt may be null.
+void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
+                        SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt, SVGPaintFlags& ioFlags);
+
+/// "nonzero" 0, "evenodd" 1. False (bundle untouched) for other values.
+bool SVGApplyFillRule(VyrPrtFillAttributes& ioFill, std::string_view iValue);
+/// "butt" 10, "round" 12, "square" 11.
+bool SVGApplyLineCap(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue);
+/// "miter" 13, "round" 14, "bevel" 15.
+bool SVGApplyLineJoin(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue);
+/// "none" makes the stroke solid; an empty value changes nothing; any other
+/// value is a dash list (numbers separated by spaces or commas, unreadable
+/// ones dropped, at most 255 kept) that makes the stroke dashed.
+bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue);
+
+/// The gradient a fill or stroke refers to, copied into the bundle. They
+/// change nothing yet: the gradient conversion fills them in.
+void SVGApplyFillGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
+void SVGApplyStrokeGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
+/// The colour (components 0..1) and opacity of the last stop of the fill's
+/// scratch gradient, when it holds a stop. Nothing yet: the gradient record
+/// has no stops until the gradient conversion exists.
+void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen, float iBlue);
+void SVGSetLastStopOpacity(VyrPrtFillAttributes& ioFill, double iOpacity);
 
 /// "fill", "fill-rule", "stroke", "stroke-dasharray", "stroke-linecap",
 /// "stroke-linejoin" and "stroke-width" into the context. iopGPElt may be

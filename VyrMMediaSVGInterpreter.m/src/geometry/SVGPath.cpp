@@ -1,0 +1,34 @@
+// The path element: the shared shape sequence with the path data as its
+// geometry. "pathLength" is not read: it changes nothing in the model.
+
+#include "core/SVGHandlers.h"
+#include "core/SVGParserContext.h"
+#include "geometry/SVGShapeSequence.h"
+#include "geometry/VyrPrintSVGPathParser.h"
+#include "model/VyrPrintModel.h"
+
+namespace {
+
+int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtBaseShapeElt* iopShapeElt,
+                 VyrPrtGraphicPrimitiveElt*) {
+  // The handler hands the sequence a path element only.
+  auto* pPathElt = static_cast<VyrPrtPathElt*>(iopShapeElt);
+  VyrUnicodeString data;
+  if (ispXMLElement->getAttribute("d", data) < 0) data.Clear();
+  const VyrPrintSVGPathParser parser(ioContext.viewportWidth, ioContext.viewportHeight, ioContext.clockwiseRef);
+  // Segments read before bad data stay; the path is kept either way.
+  parser.Parse(data, pPathElt);
+  return 0;
+}
+
+// Fields: element check, model check, no counter of its own, fill, marker
+// properties (read for inheritance; a path places none), descriptions.
+constexpr SVGShapeKind kPath = {"ispPathElement", "iopPathElt", -1, true, true, true, &ReadPathData};
+
+}  // namespace
+
+int SVGHandlePath(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                  VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt, int*) {
+  // An element of another class reaches the sequence as null and is refused there.
+  return SVGRunShapeSequence(ioContext, ispXMLElement, VyrDynamicCast<VyrPrtPathElt>(iopGPElt), iopParentElt, kPath);
+}

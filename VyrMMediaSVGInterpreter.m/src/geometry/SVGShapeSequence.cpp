@@ -1,0 +1,67 @@
+#include "geometry/SVGShapeSequence.h"
+
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "geometry/VyrPrintSVGTransformParser.h"
+#include "model/VyrPrintModel.h"
+#include "styling/SVGColour.h"
+#include "styling/SVGMarkerProperties.h"
+#include "styling/SVGOpacity.h"
+#include "styling/SVGPaint.h"
+#include "styling/SVGStyle.h"
+
+namespace {
+
+// The attribute steps every shape runs before its state is copied. Later
+// steps see what earlier ones wrote ("currentColor" paint reads the colour
+// step), and the style attribute overrides the presentation attributes.
+void ApplyShapeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                          VyrPrtGraphicPrimitiveElt* iopGPElt, const SVGShapeKind& iKind) {
+  SVGReadFilterReference(ioContext, ispXMLElement, iopGPElt);
+  SVGReadMaskReference(ioContext, ispXMLElement, iopGPElt);
+  SVGReadClipPathReference(ioContext, ispXMLElement, iopGPElt);
+  SVGApplyOpacityAttributes(ioContext, ispXMLElement, iopGPElt);
+  SVGApplyColourAttribute(ioContext, ispXMLElement);
+  SVGApplyPaintAttributes(ioContext, ispXMLElement, iopGPElt);
+  if (iKind.takesMarkers) SVGApplyMarkerProperties(ioContext, ispXMLElement);
+  SVGReadIdentifier(ioContext, ispXMLElement, iopGPElt);
+  SVGApplyStyleAttribute(ioContext, ispXMLElement, iopGPElt);
+  SVGApplyBlendingAttributes(ioContext, ispXMLElement, iopGPElt);
+  SVGApplyDisplayAttributes(ioContext, ispXMLElement, iopGPElt);
+}
+
+void CopyStateOntoShape(const SVGParserContext& iContext, VyrPrtBaseShapeElt& ioShapeElt, const SVGShapeKind& iKind) {
+  ioShapeElt.SetDrawStyle(iContext.drawStyle);
+  ioShapeElt.SetStrokeAttributes(iContext.currentStroke);
+  if (iKind.takesFill) ioShapeElt.SetFillAttributes(iContext.currentFill);
+}
+
+}  // namespace
+
+int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                        VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
+                        const SVGShapeKind& iKind) {
+  if (!ispXMLElement) {
+    VYR_REPORT(iKind.elementCheck);
+    return -1;
+  }
+  // An element of another class is refused like a missing one.
+  auto* pShapeElt = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt);
+  if (!pShapeElt) {
+    VYR_REPORT(iKind.modelCheck);
+    return -1;
+  }
+  {
+    // What the element's attributes change in the context lasts only while
+    // the element itself is read.
+    SVGStyleSnapshot snapshot(ioContext);
+    ApplyShapeAttributes(ioContext, ispXMLElement, iopGPElt, iKind);
+    CopyStateOntoShape(ioContext, *pShapeElt, iKind);
+    SVGApplyTransformAttribute(ioContext, ispXMLElement, iopGPElt);
+    if (iKind.geometry && iKind.geometry(ioContext, ispXMLElement, pShapeElt, iopParentElt) < 0) return -1;
+    if (iKind.takesDescriptions) SVGReadDescriptionsAndTitles(ioContext, ispXMLElement, iopGPElt);
+  }
+  if (iKind.counter >= 0) SVGCount(ioContext.statistics, static_cast<SVGStatisticsCounter>(iKind.counter));
+  return 0;
+}

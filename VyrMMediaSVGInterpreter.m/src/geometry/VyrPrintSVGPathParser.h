@@ -1,0 +1,32 @@
+#pragma once
+// Path data: the parser of one "d" attribute value.
+
+#include "core/VyrUnicodeString.h"
+
+class VyrPrtPathElt;
+
+/// Reads path data onto a path element, one absolute segment per piece
+/// drawn. Relative commands are resolved against the current point; with
+/// the flip set every y becomes viewport height - y.
+class VyrPrintSVGPathParser {
+public:
+  VyrPrintSVGPathParser(double iViewportWidth, double iViewportHeight, bool iFlip)
+      : _viewportWidth(iViewportWidth), _viewportHeight(iViewportHeight), _flip(iFlip) {}
+
+  /// Appends the segments of iText to the element. True when the text was
+  /// read to its end or to a character that is not a command; false for a
+  /// null element (failed check "o_pPathElt"), an empty text, data that does
+  /// not begin with a move-to, or a segment that could not be made (failed
+  /// check "pCommand", "pLineTo", "pCurveToCubic", "pCurveToQuad" or
+  /// "pArcTo"). Segments appended before a failure stay.
+  bool Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const;
+
+  double GetViewportWidth() const { return _viewportWidth; }
+  double GetViewportHeight() const { return _viewportHeight; }
+  bool GetFlip() const { return _flip; }
+
+private:
+  double _viewportWidth;  // kept with the viewport; the data never needs it
+  double _viewportHeight;
+  bool _flip;
+};

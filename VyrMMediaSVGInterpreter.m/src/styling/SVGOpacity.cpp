@@ -1,0 +1,124 @@
+#include "styling/SVGOpacity.h"
+
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "model/VyrPrintModel.h"
+#include "parsing/MMParsingTools.h"
+#include "styling/SVGKeywordTable.h"
+
+namespace {
+
+// Transfer modes of "a:adobe-blending-mode", compared exactly, in this order.
+constexpr SVGKeywordValue kBlendingModes[] = {
+    {"darken", 16},     {"multiply", 13},   {"colorBurn", 19}, {"lighten", 17},
+    {"overlay", 15},    {"colorDodge", 18}, {"screen", 14},    {"softLight", 21},
+    {"hardLight", 20},  {"difference", 22}, {"exclusion", 23}, {"hue", 24},
+    {"saturation", 25}, {"color", 26},      {"luminosity", 27},
+};
+// Any other non-empty mode falls back to the plain transfer mode.
+constexpr int kPlainBlendingMode = 3;
+
+constexpr SVGKeywordValue kKnockouts[] = {
+    {"true", VyrPrtAdobeAttributes::kKnockoutOn},
+    {"false", VyrPrtAdobeAttributes::kKnockoutOff},
+};
+
+// "visibility" values that hide; "visible" and anything else leave it be.
+constexpr std::string_view kHidingVisibilities[] = {"hidden", "collapse"};
+
+struct OpacityAttribute {
+  std::string_view name;
+  double SVGOpacityFactors::*factor;
+};
+
+constexpr OpacityAttribute kOpacityAttributes[] = {
+    {"opacity", &SVGOpacityFactors::opacity},
+    {"stroke-opacity", &SVGOpacityFactors::stroke},
+    {"fill-opacity", &SVGOpacityFactors::fill},
+};
+
+// Opacities are bytes: the integer part of x + 0.5. Factors from callers
+// that did not clamp cannot push the value out of the byte's range.
+unsigned char RoundToByte(double iValue) {
+  double rounded = iValue + 0.5;
+  if (!(rounded > 0.0)) return 0;
+  return rounded >= 255.0 ? 255 : static_cast<unsigned char>(rounded);
+}
+
+// A non-empty attribute value; false when absent, empty or unreadable.
+bool ReadNonEmpty(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oValue) {
+  return ispXMLElement->getAttribute(iName, oValue) >= 0 && !oValue.IsEmpty();
+}
+
+}  // namespace
+
+bool SVGReadOpacityFactor(std::string_view iValue, double& ioFactor) {
+  if (iValue.empty() || iValue == "inherit") return false;
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(iValue, number)) return false;
+  // Written so that a NaN ends at 0 rather than passing the clamp.
+  ioFactor = number > 1.0 ? 1.0 : (number >= 0.0 ? number : 0.0);
+  return true;
+}
+
+void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                            const SVGOpacityFactors& iFactors) {
+  if (iFactors.opacity >= 0.0 && iopGPElt) iopGPElt->SetOpacity(RoundToByte(iFactors.opacity * 255.0));
+  double stroke = iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke;
+  double fill = iFactors.fill < 0.0 ? 1.0 : iFactors.fill;
+  ioContext.currentStroke.SetStrokeOpacity(RoundToByte(ioContext.currentStroke.GetStrokeOpacity() * stroke));
+  ioContext.currentFill.SetFillOpacity(RoundToByte(ioContext.currentFill.GetFillOpacity() * fill));
+}
+
+void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                               VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGPElt)) return;
+  SVGOpacityFactors factors;
+  VyrUnicodeString value;
+  for (const OpacityAttribute& attribute : kOpacityAttributes)
+    if (ispXMLElement->getAttribute(attribute.name, value) >= 0)
+      SVGReadOpacityFactor(value, factors.*attribute.factor);
+  SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
+}
+
+void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (ioContext.model && ioContext.model->GetVisibilityDisplaySynchro()) {
+    if (iopGPElt) iopGPElt->SetVisibility(0);
+  } else {
+    ioContext.drawStyle = 0;
+  }
+}
+
+void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                               VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(iopGPElt)) return;
+  if (!ispXMLElement) return;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute("display", value) >= 0 && value.Compare("none") > 0)
+    SVGHideElement(ioContext, iopGPElt);
+  if (ispXMLElement->getAttribute("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
+    SVGHideElement(ioContext, iopGPElt);
+}
+
+void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                                VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGPElt)) return;
+  VyrPrtAdobeAttributes adobe;
+  VyrUnicodeString value;
+  if (ReadNonEmpty(ispXMLElement, "a:adobe-blending-mode", value)) {
+    const SVGKeywordValue* pMode = SVGFindExactKeywordValue(kBlendingModes, value);
+    adobe.SetBlendingMode(pMode ? pMode->value : kPlainBlendingMode);
+  }
+  if (ReadNonEmpty(ispXMLElement, "a:adobe-opacity-share", value)) {
+    double share = 0.0;
+    if (MMParsingTools::ParseNumber(value.View(), share)) adobe.SetOpacityShare(share);
+  }
+  // Knockout is a property of groups; other elements ignore it.
+  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) && ReadNonEmpty(ispXMLElement, "a:adobe-knockout", value)) {
+    if (const SVGKeywordValue* pKnockout = SVGFindKeywordValue(kKnockouts, value))
+      adobe.SetKnockout(pKnockout->value);
+  }
+  if (adobe.IsDefined()) iopGPElt->SetAdobeAttributes(adobe);
+}

@@ -1,0 +1,384 @@
+#include "styling/SVGPaint.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/SVGLengths.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "model/VyrPrintModel.h"
+#include "parsing/MMParsingTools.h"
+#include "styling/SVGColour.h"
+#include "styling/SVGKeywordTable.h"
+
+namespace {
+
+using Stroke = VyrPrtStrokeAttributes;
+using Fill = VyrPrtFillAttributes;
+using Text = VyrPrtTextAttributes;
+
+constexpr SVGKeywordValue kFillRules[] = {{"nonzero", Fill::kRuleNonZero}, {"evenodd", Fill::kRuleEvenOdd}};
+constexpr SVGKeywordValue kLineCaps[] = {
+    {"butt", Stroke::kCapButt}, {"round", Stroke::kCapRound}, {"square", Stroke::kCapSquare}};
+constexpr SVGKeywordValue kLineJoins[] = {
+    {"miter", Stroke::kJoinMiter}, {"round", Stroke::kJoinRound}, {"bevel", Stroke::kJoinBevel}};
+
+// Draw-style bits: "not stated" until a paint property is seen, then
+// "stated" when it names a paint.
+constexpr int kStrokeNotStated = 2, kFillNotStated = 4, kStrokeStated = 8, kFillStated = 16;
+
+// The host takes the dash count as a byte; longer lists are cut rather than
+// letting the count wrap.
+constexpr std::size_t kMaxDashCount = 255;
+
+constexpr std::string_view kUrlPrefix = "url(#";
+
+// Paint servers are told apart by class name, so that the branches work
+// whatever model classes are linked in.
+constexpr std::string_view kPatternClass = "VyrPrtPatternElt";
+constexpr std::string_view kBitmapImageClass = "VyrPrtBitmapImageElt";
+constexpr std::string_view kBaseGradientClass = "VyrPrtBaseGradientElt";
+constexpr std::string_view kMarkerClass = "VyrPrtMarkerElt";
+constexpr std::string_view kStyleGradientClasses[] = {"VyrPrtLinearGradientElt", "VyrPrtRadialGradientElt"};
+
+// Stroke attribute steps that map one attribute value onto the bundle.
+struct StrokeAttribute {
+  std::string_view name;
+  bool (*apply)(Stroke& ioStroke, std::string_view iValue);
+};
+constexpr StrokeAttribute kStrokeAttributes[] = {
+    {"stroke-dasharray", SVGApplyDashArray},
+    {"stroke-linecap", SVGApplyLineCap},
+    {"stroke-linejoin", SVGApplyLineJoin},
+};
+
+template <class Bundle>
+bool ApplyKeyword(std::span<const SVGKeywordValue> iTable, std::string_view iValue, Bundle& ioBundle,
+                  void (Bundle::*iSet)(int)) {
+  const SVGKeywordValue* pRow = SVGFindKeywordValue(iTable, iValue);
+  if (!pRow) return false;
+  (ioBundle.*iSet)(pRow->value);
+  return true;
+}
+
+int ApplyFlag(int iDrawStyle, int iFlag, int iStatedBit, int iNotStatedBit) {
+  if (iFlag < 0) return iDrawStyle;
+  iDrawStyle &= ~iNotStatedBit;
+  return iFlag > 0 ? (iDrawStyle | iStatedBit) : (iDrawStyle & ~iStatedBit);
+}
+
+// Doubles beyond the float range would make the narrowing undefined.
+float NarrowToFloat(double iValue) { return static_cast<float>(std::clamp(iValue, -double(FLT_MAX), double(FLT_MAX))); }
+
+// The tile size and origin of a pattern element. Zero until the pattern
+// element class exists; the pattern conversion fills this in.
+void ReadPatternTile(const VyrPrtGraphicPrimitiveElt&, VyrMathVector2D& oSize, VyrMathPoint2D& oOrigin) {
+  oSize = {};
+  oOrigin = {};
+}
+
+// The pixel image of a bitmap image element; null until bitmaps exist.
+VyrPixelImage* BitmapPixelImage(const VyrPrtGraphicPrimitiveElt&) { return nullptr; }
+
+void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern, SVGPaintForm iForm,
+                      VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  Fill& fill = ioContext.currentFill;
+  fill.SetFillStyle(Fill::kStylePattern);
+  VyrMathVector2D size;
+  VyrMathPoint2D origin;
+  ReadPatternTile(iPattern, size, origin);
+  auto setTile = [&](VyrPixelImage* ipImage) {
+    fill.SetPattern(ipImage, VyrMathVector2D(0.0, size.y), VyrMathVector2D(size.x, 0.0));
+    fill.SetPatternRefPoint(origin);
+  };
+  bool hasBitmap = false;
+  if (const auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iPattern)) {
+    // A later bitmap child overrides an earlier one.
+    for (const auto& sChild : pTree->GetChildArray()) {
+      if (!sChild || !sChild->IsA(kBitmapImageClass)) continue;
+      setTile(BitmapPixelImage(*sChild));
+      hasBitmap = true;
+    }
+  }
+  if (iForm == SVGPaintForm::Style) return;
+  if (!hasBitmap) setTile(nullptr);
+  if (iopGPElt) iopGPElt->SetPattern(&iPattern);
+}
+
+bool IsGradientFor(const VyrPrtGraphicPrimitiveElt& iElt, SVGPaintTarget iTarget, SVGPaintForm iForm) {
+  if (iTarget == SVGPaintTarget::Fill && iForm == SVGPaintForm::Style)
+    return std::ranges::any_of(kStyleGradientClasses, [&](std::string_view iName) { return iElt.IsA(iName); });
+  return iElt.IsAKindOf(kBaseGradientClass);
+}
+
+// A url value: only "url(#id)" names a paint server; anything else that
+// mentions url keeps the inherited paint.
+void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
+                      SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!iValue.starts_with(kUrlPrefix)) return;
+  std::string_view id = iValue.substr(kUrlPrefix.size());
+  id = id.substr(0, id.find(')'));
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sServer;
+  if (!SVGFindPaintServer(ioContext, id, sServer) || !sServer) return;
+  if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
+    ApplyPatternFill(ioContext, *sServer, iForm, iopGPElt);
+  else if (IsGradientFor(*sServer, iTarget, iForm))
+    (iTarget == SVGPaintTarget::Fill ? SVGApplyFillGradient : SVGApplyStrokeGradient)(ioContext, sServer.Get());
+}
+
+// One field of a bundle that completion fills when it holds its unset
+// marker.
+template <class Bundle, class T>
+struct UnsetField {
+  T (Bundle::*get)() const;
+  void (Bundle::*set)(T);
+  T unset;
+};
+
+template <class Bundle, class... T>
+void CompleteFields(Bundle& ioBundle, const Bundle& iFrom, const std::tuple<UnsetField<Bundle, T>...>& iFields) {
+  auto complete = [&](const auto& iField) {
+    if ((ioBundle.*iField.get)() == iField.unset) (ioBundle.*iField.set)((iFrom.*iField.get)());
+  };
+  std::apply([&](const auto&... iField) { (complete(iField), ...); }, iFields);
+}
+
+constexpr std::tuple kStrokeFields{
+    UnsetField<Stroke, std::uint32_t>{&Stroke::GetStrokeColorIndex, &Stroke::SetStrokeColorIndex,
+                                      Stroke::kUnsetColorIndex},
+    UnsetField<Stroke, unsigned char>{&Stroke::GetStrokeOpacity, &Stroke::SetStrokeOpacity, Stroke::kUnsetOpacity},
+    UnsetField<Stroke, int>{&Stroke::GetStrokeType, &Stroke::SetStrokeType, Stroke::kUnsetType},
+    UnsetField<Stroke, double>{&Stroke::GetStrokeWidth, &Stroke::SetStrokeWidth, Stroke::kUnsetWidth},
+    UnsetField<Stroke, int>{&Stroke::GetStrokeStyle, &Stroke::SetStrokeStyle, Stroke::kUnsetStyle},
+    UnsetField<Stroke, int>{&Stroke::GetStrokeCap, &Stroke::SetStrokeCap, Stroke::kUnsetCap},
+    UnsetField<Stroke, int>{&Stroke::GetStrokeJoin, &Stroke::SetStrokeJoin, Stroke::kUnsetJoin},
+};
+
+// The fill style is completed apart: a gradient style brings its gradient.
+constexpr std::tuple kFillFields{
+    UnsetField<Fill, int>{&Fill::GetFillRule, &Fill::SetFillRule, Fill::kUnsetRule},
+    UnsetField<Fill, std::uint32_t>{&Fill::GetFillColorIndex, &Fill::SetFillColorIndex, Fill::kUnsetColorIndex},
+    UnsetField<Fill, unsigned char>{&Fill::GetFillOpacity, &Fill::SetFillOpacity, Fill::kUnsetOpacity},
+};
+
+constexpr std::tuple kTextFields{
+    UnsetField<Text, VyrFont*>{&Text::GetFont, &Text::SetFont, nullptr},
+    UnsetField<Text, int>{&Text::GetWeight, &Text::SetWeight, Text::kUnsetWeight},
+    UnsetField<Text, double>{&Text::GetHeight, &Text::SetHeight, Text::kUnsetHeight},
+    UnsetField<Text, int>{&Text::GetAnchor, &Text::SetAnchor, Text::kUnsetAnchor},
+    UnsetField<Text, float>{&Text::GetSlant, &Text::SetSlant, Text::kUnsetSlant},
+    UnsetField<Text, float>{&Text::GetDirection, &Text::SetDirection, Text::kUnsetDirection},
+    UnsetField<Text, double>{&Text::GetExtraSpacing, &Text::SetExtraSpacing, Text::kUnsetExtraSpacing},
+    UnsetField<Text, double>{&Text::GetExpansion, &Text::SetExpansion, Text::kUnsetExpansion},
+    UnsetField<Text, int>{&Text::GetWritingMode, &Text::SetWritingMode, Text::kUnsetWritingMode},
+};
+
+void CompleteFill(Fill& ioFill, const Fill& iFrom) {
+  CompleteFields(ioFill, iFrom, kFillFields);
+  if (ioFill.GetFillStyle() != Fill::kUnsetStyle) return;
+  ioFill.SetFillStyle(iFrom.GetFillStyle());
+  if (iFrom.GetFillStyle() != Fill::kStyleGradient) return;
+  ioFill.SetGradientType(iFrom.GetGradientType());
+  ioFill.GetGradient() = iFrom.GetGradient();
+}
+
+// An element's unset "not stated" bits take what the referencing context
+// states.
+int MergeDrawStyle(int iOwn, int iContext) {
+  int drawStyle = iOwn;
+  if (drawStyle & kStrokeNotStated) {
+    if (iContext & kStrokeStated) drawStyle = (drawStyle & ~kStrokeNotStated) | kStrokeStated;
+    else if (!(iContext & kStrokeNotStated)) drawStyle &= ~kStrokeNotStated;
+  }
+  if (drawStyle & kFillNotStated) {
+    if (iContext & kFillStated) drawStyle = (drawStyle & ~kFillNotStated) | kFillStated;
+    else if (!(iContext & kFillNotStated)) drawStyle &= ~kFillNotStated;
+  }
+  return drawStyle;
+}
+
+// Text elements and markers carry bundles of their own. Their classes are
+// not in the model yet; these steps join them to the completion when they
+// are, and until then report that the element has no such bundle.
+bool ReadOwnTextAttributes(const VyrPrtGraphicPrimitiveElt&, Text&) { return false; }
+void WriteOwnTextAttributes(VyrPrtGraphicPrimitiveElt&, const Text&) {}
+bool ReadMarkerStroke(const VyrPrtGraphicPrimitiveElt&, Stroke&) { return false; }
+void WriteMarkerStroke(VyrPrtGraphicPrimitiveElt&, const Stroke&) {}
+
+bool HasSameInheritedState(const SVGParserContext& iContext, const VyrPrtDefsElt& iDefs) {
+  return iDefs.GetDrawStyle() == iContext.drawStyle && iDefs.GetStrokeAttributes() == iContext.currentStroke &&
+         iDefs.GetFillAttributes() == iContext.currentFill && iDefs.GetTextAttributes() == iContext.currentText;
+}
+
+}  // namespace
+
+void SVGApplyPaintFlags(SVGParserContext& ioContext, const SVGPaintFlags& iFlags) {
+  int drawStyle = ApplyFlag(ioContext.drawStyle, iFlags.stroke, kStrokeStated, kStrokeNotStated);
+  ioContext.drawStyle = ApplyFlag(drawStyle, iFlags.fill, kFillStated, kFillNotStated);
+}
+
+void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
+                        SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt, SVGPaintFlags& ioFlags) {
+  if (iValue.empty()) return;
+  const bool isFill = iTarget == SVGPaintTarget::Fill;
+  int& flag = isFill ? ioFlags.fill : ioFlags.stroke;
+  auto setColour = [&](std::uint32_t iIndex) {
+    if (isFill) ioContext.currentFill.SetFillColorIndex(iIndex);
+    else ioContext.currentStroke.SetStrokeColorIndex(iIndex);
+  };
+  VyrUnicodeString value(iValue);
+  if (value.Compare("none") > 0) {
+    flag = 0;
+    return;
+  }
+  // Whatever else the value is, it states a paint; a value that cannot be
+  // used keeps the inherited colour.
+  flag = 1;
+  if (value.Compare("currentColor") > 0) {
+    setColour(isFill ? ioContext.fillCurrentColorIndex : ioContext.strokeCurrentColorIndex);
+  } else if (value.Find("url") != VyrUnicodeString::npos) {
+    ApplyPaintServer(ioContext, iValue, iTarget, iForm, iopGPElt);
+  } else {
+    std::uint32_t index = 0;
+    if (SVGReadColour(ioContext, iValue, index) > 0) setColour(index);
+  }
+}
+
+bool SVGApplyFillRule(VyrPrtFillAttributes& ioFill, std::string_view iValue) {
+  return ApplyKeyword(kFillRules, iValue, ioFill, &Fill::SetFillRule);
+}
+
+bool SVGApplyLineCap(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue) {
+  return ApplyKeyword(kLineCaps, iValue, ioStroke, &Stroke::SetStrokeCap);
+}
+
+bool SVGApplyLineJoin(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue) {
+  return ApplyKeyword(kLineJoins, iValue, ioStroke, &Stroke::SetStrokeJoin);
+}
+
+bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue) {
+  if (iValue.empty()) return false;
+  if (VyrUnicodeString(iValue).Compare("none") > 0) {
+    ioStroke.SetStrokeType(Stroke::kTypeSolid);
+    return true;
+  }
+  std::string text(iValue);
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::vector<float> dashes;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    std::string_view token = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(token.size());
+    double number = 0.0;
+    if (dashes.size() < kMaxDashCount && MMParsingTools::ParseNumber(token, number))
+      dashes.push_back(NarrowToFloat(number));
+  }
+  ioStroke.SetStrokeType(Stroke::kTypeDashed);
+  if (!dashes.empty()) ioStroke.SetStrokeTypePattern(dashes.data(), static_cast<unsigned char>(dashes.size()));
+  return true;
+}
+
+void SVGApplyFillGradient(SVGParserContext&, VyrPrtGraphicPrimitiveElt*) {}
+
+void SVGApplyStrokeGradient(SVGParserContext&, VyrPrtGraphicPrimitiveElt*) {}
+
+void SVGSetLastStopColour(VyrPrtFillAttributes&, float, float, float) {}
+
+void SVGSetLastStopOpacity(VyrPrtFillAttributes&, double) {}
+
+void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  // Clip path content is outline only: it takes no paint.
+  if (ioContext.insideClipPath) return;
+  if (!VYR_CHECK(ispXMLElement)) return;
+  SVGPaintFlags flags;
+  VyrUnicodeString value;
+  if (ispXMLElement->getAttribute("fill", value) < 0) return;
+  SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
+  if (ispXMLElement->getAttribute("fill-rule", value) >= 0) SVGApplyFillRule(ioContext.currentFill, value);
+  if (ispXMLElement->getAttribute("stroke", value) >= 0)
+    SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Stroke, SVGPaintForm::Attribute, iopGPElt, flags);
+  for (const StrokeAttribute& attribute : kStrokeAttributes)
+    if (ispXMLElement->getAttribute(attribute.name, value) >= 0) attribute.apply(ioContext.currentStroke, value);
+  double width = 0.0;
+  if (SVGReadLengthAttribute(ioContext, ispXMLElement, "stroke-width", width) > 0)
+    ioContext.currentStroke.SetStrokeWidth(width);
+  SVGApplyPaintFlags(ioContext, flags);
+}
+
+int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
+                       VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
+  oElement.Reset();
+  // An empty identifier would match every element that has none.
+  if (iId.empty()) return 0;
+  int found = 0;
+  for (const VyrSmartPtr<VyrPrtDefsElt>& sDefs : ioContext.defsList) {
+    if (!sDefs) continue;
+    for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : sDefs->GetChildArray()) {
+      if (!sChild || sChild->GetID().Compare(iId) == 0) continue;
+      found = 1;
+      if (HasSameInheritedState(ioContext, *sDefs)) {
+        SVGCompleteAttributes(ioContext, sChild.Get());
+        oElement = sChild;
+      } else if (VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = sChild->Duplicate()) {
+        // Defined under other inherited paint: the caller gets a private
+        // copy so the definition stays as it was for other references.
+        SVGCompleteAttributes(ioContext, sCopy.Get());
+        oElement = sCopy;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!iopGPElt) return 0;
+  int drawStyle = VyrPrtPaintAttributes::kDefaultDrawStyle;
+  Stroke stroke;
+  Fill fill;
+  Text text;
+  auto* pShape = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt);
+  auto* pGroup = pShape ? nullptr : VyrDynamicCast<VyrPrtGroupElt>(iopGPElt);
+  const bool isMarker = !pShape && !pGroup && iopGPElt->IsAKindOf(kMarkerClass);
+  bool hasText = false;
+  if (pShape) {
+    drawStyle = pShape->GetDrawStyle();
+    stroke = pShape->GetStrokeAttributes();
+    fill = pShape->GetFillAttributes();
+    hasText = ReadOwnTextAttributes(*iopGPElt, text);
+  } else if (pGroup) {
+    drawStyle = pGroup->GetDrawStyle();
+  } else if (isMarker) {
+    ReadMarkerStroke(*iopGPElt, stroke);
+  }
+
+  drawStyle = MergeDrawStyle(drawStyle, ioContext.drawStyle);
+  CompleteFields(stroke, ioContext.currentStroke, kStrokeFields);
+  CompleteFill(fill, ioContext.currentFill);
+  CompleteFields(text, ioContext.currentText, kTextFields);
+
+  if (pShape) {
+    pShape->SetDrawStyle(drawStyle);
+    pShape->SetStrokeAttributes(stroke);
+    pShape->SetFillAttributes(fill);
+    if (hasText) WriteOwnTextAttributes(*iopGPElt, text);
+  } else if (pGroup) {
+    pGroup->SetDrawStyle(drawStyle);
+  } else if (isMarker) {
+    WriteMarkerStroke(*iopGPElt, stroke);
+  }
+
+  if (const auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(iopGPElt))
+    for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : pTree->GetChildArray())
+      SVGCompleteAttributes(ioContext, sChild.Get());
+  return 1;
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the command with its standard error folded away.
+CliRun RunCli(const std::string& iArgs) {
+  CliRun run;
+  std::string command = std::string(VYR_CLI_PATH) + " " + iArgs + " 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, count);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string WriteTemp(const std::string& iName, const std::string& iBytes) {
+  std::string path = ::testing::TempDir() + iName;
+  std::ofstream(path, std::ios::binary) << iBytes;
+  return path;
+}
+
+TEST(Cli, ModelOfADocument) {
+  std::string path = WriteTemp("cli-doc.svg", R"(<svg width="300" height="200" viewBox="10 20 300 400"/>)");
+  CliRun run = RunCli("model --stats --checks " + path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind(R"({"result":0,"roots":[{"class":"VyrPrtImageElt")", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(R"("size":[300,400],"units":1,"origin":[10,-20])"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"("colorTable":[[0,0,0]])"), std::string::npos);
+  EXPECT_NE(run.out.find(R"("statistics":[],"checks":[]})"), std::string::npos) << run.out;
+}
+
+TEST(Cli, TwoNestedRootsAndOptions) {
+  std::string path = WriteTemp("cli-two.svg", R"(<svg><svg viewBox="0 0 10 10"/><svg/></svg>)");
+  for (const char* options : {"", "--dom", "--no-clockwise --keep-image-origin --visibility-synchro"}) {
+    CliRun run = RunCli(std::string("model ") + options + " " + path);
+    EXPECT_EQ(run.status, 0) << options;
+    std::size_t roots = 0;
+    for (std::size_t at = run.out.find("VyrPrtImageElt"); at != std::string::npos;
+         at = run.out.find("VyrPrtImageElt", at + 1))
+      ++roots;
+    EXPECT_EQ(roots, 2u) << options;
+  }
+}
+
+TEST(Cli, FailuresAndExitStatuses) {
+  EXPECT_EQ(RunCli("model /no/such/file.svg").status, 2);
+  EXPECT_EQ(RunCli("model").status, 2);
+  EXPECT_EQ(RunCli("model --bogus x.svg").status, 2);
+  EXPECT_EQ(RunCli("nonsense").status, 2);
+  for (const char* bytes : {"", "<", "<svg><g></svg>"}) {
+    CliRun run = RunCli("model " + WriteTemp("cli-bad.svg", bytes));
+    EXPECT_EQ(run.status, 1) << bytes;
+    EXPECT_EQ(run.out, "{\"result\":-2147467259,\"roots\":[]}\n") << bytes;
+  }
+}
+
+}  // namespace
