@@ -10,24 +10,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendCodePoint(std::string& ioText, char32_t iCode) {
-  if (iCode < 0x80) {
-    ioText.push_back(static_cast<char>(iCode));
-  } else if (iCode < 0x800) {
-    ioText.push_back(static_cast<char>(0xC0 | (iCode >> 6)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  } else if (iCode < 0x10000) {
-    ioText.push_back(static_cast<char>(0xE0 | (iCode >> 12)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  } else {
-    ioText.push_back(static_cast<char>(0xF0 | (iCode >> 18)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 12) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  }
-}
-
 // Decodes UTF-16 units given by a reader callable, replacing unpaired
 // surrogates, so that both byte orders and native units share one loop.
 template <class UnitAt>
@@ -39,12 +21,12 @@ std::string DecodeUTF16(std::size_t iCount, UnitAt iUnitAt) {
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < iCount) {
       char32_t low = iUnitAt(i + 1);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        VyrUnicodeString::AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         ++i;
         continue;
       }
     }
-    AppendCodePoint(text, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
+    VyrUnicodeString::AppendCodePoint(text, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
   }
   return text;
 }
@@ -83,6 +65,24 @@ bool ScanInteger(std::string_view iText, T& oValue, int iBase) {
 
 }  // namespace
 
+void VyrUnicodeString::AppendCodePoint(std::string& ioText, char32_t iCode) {
+  if (iCode < 0x80) {
+    ioText.push_back(static_cast<char>(iCode));
+  } else if (iCode < 0x800) {
+    ioText.push_back(static_cast<char>(0xC0 | (iCode >> 6)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  } else if (iCode < 0x10000) {
+    ioText.push_back(static_cast<char>(0xE0 | (iCode >> 12)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  } else {
+    ioText.push_back(static_cast<char>(0xF0 | (iCode >> 18)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 12) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
+    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
+  }
+}
+
 VyrUnicodeString VyrUnicodeString::BuildFromUTF8(const char* ipBytes, std::size_t iByteCount) {
   VyrUnicodeString result;
   if (!ipBytes) return result;
@@ -116,7 +116,7 @@ VyrUnicodeString VyrUnicodeString::BuildFromUTF8(const char* ipBytes, std::size_
       text.append(ipBytes + i, length);
       i += length;
     } else {
-      AppendCodePoint(text, kReplacement);
+      VyrUnicodeString::AppendCodePoint(text, kReplacement);
       ++i;
     }
   }

@@ -27,6 +27,8 @@ public:
   /// order; unpaired surrogates become U+FFFD.
   static VyrUnicodeString BuildFromUTF16(const unsigned char* ipBytes, std::size_t iUnitCount,
                                          bool iBigEndian);
+  /// Appends the UTF-8 form of one code point to raw text.
+  static void AppendCodePoint(std::string& ioText, char32_t iCode);
   /// Builds from native 16-bit units.
   static VyrUnicodeString BuildFromUTF16(const VyrUnicodeChar* ipUnits, std::size_t iUnitCount);
 

@@ -273,6 +273,20 @@ TEST(Cascade, InheritanceFollowsTheTree) {
   EXPECT_EQ(pSecond->GetFillAttributes().GetFillColorIndex(), pFirst->GetFillAttributes().GetFillColorIndex());
 }
 
+TEST(Cascade, DisplayNoneInStyleWithAndWithoutSynchro) {
+  for (bool synchro : {false, true}) {
+    VyrTestOptions options;
+    options.visibilitySynchro = synchro;
+    VyrTestResult result = VyrInterpretSnippet(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+        <rect width="10" height="10" style="display:none;fill:red"/></svg>)svg", options);
+    ASSERT_NE(result.Root(), nullptr);
+    auto* pRect = VyrDynamicCast<VyrPrtRectangleElt>(result.Root()->GetChild(0));
+    ASSERT_NE(pRect, nullptr);
+    EXPECT_EQ(pRect->GetDrawStyle(), synchro ? 18 : 16) << synchro;
+    EXPECT_EQ(pRect->GetVisibility(), synchro ? 0 : 1) << synchro;
+  }
+}
+
 TEST(TextProperties, AnchorKeepsItsPositionInTheGroup) {
   struct Case {
     int anchor;

@@ -5,17 +5,17 @@
 
 #include "core/SVGDispatch.h"
 
+// Declares a built handler with the signature of SVGElementHandler.
+#define SVG_ELEMENT_HANDLER(name)                                                                 \
+  int name(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,                 \
+           VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount)
+
 // Geometry.
-int SVGHandlePath(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleRect(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleCircle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                    VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleEllipse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                     VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleLine(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+SVG_ELEMENT_HANDLER(SVGHandlePath);
+SVG_ELEMENT_HANDLER(SVGHandleRect);
+SVG_ELEMENT_HANDLER(SVGHandleCircle);
+SVG_ELEMENT_HANDLER(SVGHandleEllipse);
+SVG_ELEMENT_HANDLER(SVGHandleLine);
 constexpr SVGElementHandler SVGHandlePolyline = nullptr;
 constexpr SVGElementHandler SVGHandlePolygon = nullptr;
 constexpr SVGElementHandler SVGHandleMarker = nullptr;
@@ -25,16 +25,11 @@ constexpr SVGElementHandler SVGHandleText = nullptr;
 constexpr SVGElementHandler SVGHandleImage = nullptr;
 
 // Document structure.
-int SVGHandleGroup(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                   VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                  VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleUse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                 VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                    VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
-int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                       VyrPrtGraphicPrimitiveElt* iopParentElt, int* ioDefinitionCount);
+SVG_ELEMENT_HANDLER(SVGHandleGroup);
+SVG_ELEMENT_HANDLER(SVGHandleDefs);
+SVG_ELEMENT_HANDLER(SVGHandleUse);
+SVG_ELEMENT_HANDLER(SVGHandleSymbol);
+SVG_ELEMENT_HANDLER(SVGHandleNestedSVG);
 constexpr SVGElementHandler SVGHandleLink = nullptr;
 constexpr SVGElementHandler SVGHandleSwitch = nullptr;
 

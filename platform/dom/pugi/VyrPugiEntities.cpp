@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "../../core/VyrUnicodeString.h"
+
 namespace {
 
 // Bounds that stop entities which expand to each other exponentially: a
@@ -17,24 +19,6 @@ std::size_t SkipSpaces(std::string_view iText, std::size_t iPos) {
   return iPos;
 }
 
-void AppendUtf8(std::string& ioText, char32_t iCode) {
-  if (iCode < 0x80) {
-    ioText.push_back(static_cast<char>(iCode));
-  } else if (iCode < 0x800) {
-    ioText.push_back(static_cast<char>(0xC0 | (iCode >> 6)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  } else if (iCode < 0x10000) {
-    ioText.push_back(static_cast<char>(0xE0 | (iCode >> 12)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  } else {
-    ioText.push_back(static_cast<char>(0xF0 | (iCode >> 18)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 12) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | ((iCode >> 6) & 0x3F)));
-    ioText.push_back(static_cast<char>(0x80 | (iCode & 0x3F)));
-  }
-}
-
 // "#60" or "#x3C" (without '&' and ';'); false for text that is no valid
 // character reference, which then stays as written.
 bool DecodeCharacterReference(std::string_view iBody, std::string& ioText) {
@@ -45,7 +29,7 @@ bool DecodeCharacterReference(std::string_view iBody, std::string& ioText) {
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return false;
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  AppendUtf8(ioText, code);
+  VyrUnicodeString::AppendCodePoint(ioText, code);
   return true;
 }
 
