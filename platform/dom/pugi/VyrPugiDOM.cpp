@@ -1,5 +1,7 @@
 #include "VyrPugiDOM.h"
 
+#include <cstring>
+
 #include <pugixml.hpp>
 
 #include <vector>
@@ -82,9 +84,16 @@ pugi::xml_attribute LiveAttribute(const VyrPugiNodeData& iData) {
   return {};
 }
 
+// Compares a stored name with iName without measuring the stored one first:
+// attribute lookups run for every property of every element.
+bool NameEquals(const char* ipName, std::string_view iName) {
+  return std::strncmp(ipName, iName.data(), iName.size()) == 0 && ipName[iName.size()] == '\0';
+}
+
 pugi::xml_attribute FindAttribute(pugi::xml_node iElement, std::string_view iName) {
+  if (iName.find('\0') != std::string_view::npos) return {};
   for (pugi::xml_attribute attr = iElement.first_attribute(); attr; attr = attr.next_attribute())
-    if (iName == attr.name()) return attr;
+    if (NameEquals(attr.name(), iName)) return attr;
   return {};
 }
 
