@@ -36,6 +36,8 @@ needs=(
   "libfontconfig-dev|libfontconfig1-dev"
   "libfreetype-dev|libfreetype6-dev"
   libcairo2-dev
+  # real input for the tests: an icon set of thousands of SVG files
+  breeze-icon-theme
 )
 if [[ $with_fuzz -eq 1 ]]; then
   needs+=(clang "libclang-rt-dev|libclang-rt-14-dev")

@@ -147,6 +147,23 @@ TEST_F(DispatchTest, DeepNestingStopsWithACheck) {
   EXPECT_EQ(static_cast<int>(gCalls.size()), kSVGMaxNestingDepth);
 }
 
+TEST(Nesting, AHundredThousandGroupsDeepInterpretsWithACheck) {
+  constexpr int kDepth = 100000;
+  std::string svg = "<svg>";
+  for (int i = 0; i < kDepth; ++i) svg += "<g>";
+  svg += "<rect width='1' height='1'/>";
+  for (int i = 0; i < kDepth; ++i) svg += "</g>";
+  svg += "</svg>";
+  VyrTestResult result = VyrInterpretSnippet(svg);
+  EXPECT_EQ(result.result, 0);
+  EXPECT_TRUE(result.HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
+  int depth = 0;
+  for (VyrPrtGraphicPrimitiveElt* element = result.Root(); auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(element);
+       element = tree->GetChild(0))
+    ++depth;
+  EXPECT_EQ(depth, kSVGMaxNestingDepth + 1);  // the root and the groups kept
+}
+
 TEST(Attachment, OnlyContainersTakeChildren) {
   auto group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
   auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();

@@ -185,6 +185,17 @@ TEST(InterpreterStatistics, GetInfosFreesTheRecord) {
   }
 }
 
+TEST(InterpreterStatistics, PlainAndWrappedDocumentsAreCounted) {
+  for (const char* svg : {"<svg><circle r='1'/><circle r='2'/><desc>d</desc></svg>",
+                          "<doc><svg><circle r='1'/><desc>d</desc><circle r='2'/></svg></doc>"}) {
+    VyrTestResult result = VyrInterpretSnippet(svg);
+    EXPECT_EQ(result.StatisticsText(), "Circle count = 2\nDescription count = 1") << svg;
+  }
+  // After several roots the counts are those of the last one.
+  VyrTestResult result = VyrInterpretSnippet("<w><svg><rect/><rect/></svg><svg><rect/></svg></w>");
+  EXPECT_EQ(result.StatisticsText(), "Rectangle count = 1");
+}
+
 TEST(InterpreterOptions, TransformationMustBeAnSVGSet) {
   VyrMMediaSVGInterpreter interpreter(VyrIDOMElement_var{});
   EXPECT_EQ(interpreter.SetTransformations(nullptr), E_FAIL);
