@@ -203,6 +203,33 @@ TEST(DomAttributes, AbsentAndEmptyAreToldApart) {
   }
 }
 
+TEST(DomAttributes, ReadsFollowChangesMadeThroughAnotherHandle) {
+  VyrIDOMElement_var root = Parse("<svg><rect a=\"1\"/></svg>");
+  VyrIDOMNode_var node;
+  root->getFirstChild(node);
+  VyrIDOMElement_var reader = VyrCastTo<VyrIDOMElement>(node);
+  VyrIDOMNode_var again;
+  root->getFirstChild(again);
+  VyrIDOMElement_var writer = VyrCastTo<VyrIDOMElement>(again);
+  VyrUnicodeString value;
+  ASSERT_EQ(reader->getAttribute("a", value), VYR_DOM_OK);  // the reader has looked once
+  writer->setAttribute("b", "2");
+  writer->setAttribute("a", "3");
+  writer->removeAttribute("c");
+  EXPECT_EQ(reader->getAttribute("b", value), VYR_DOM_OK);
+  EXPECT_EQ(value.Str(), "2");
+  EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_OK);
+  EXPECT_EQ(value.Str(), "3");
+  writer->removeAttribute("a");
+  EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_NOTHING);
+  // Many attributes go past the index and are still found.
+  std::string many = "<e";
+  for (int i = 0; i < 40; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  VyrIDOMElement_var wide = Parse(many + "/>");
+  EXPECT_EQ(wide->getAttribute("a39", value), VYR_DOM_OK);
+  EXPECT_EQ(value.Str(), "39");
+}
+
 TEST(DomAttributes, MapListsThemInDocumentOrder) {
   VyrIDOMElement_var rect = Parse("<rect x=\"1\" y=\"2\"/>");
   VyrIDOMNamedNodeMap_var map;

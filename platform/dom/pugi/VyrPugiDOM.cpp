@@ -1,5 +1,6 @@
 #include "VyrPugiDOM.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <pugixml.hpp>
@@ -25,6 +26,9 @@ public:
 
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
+  /// Counts attribute insertions and removals, so that element handles can
+  /// tell when the attribute index they keep is out of date.
+  std::uint64_t _attributeGeneration = 0;
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
 
@@ -393,7 +397,7 @@ public:
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
-    pugi::xml_attribute attr = FindAttribute(_node, iName);
+    pugi::xml_attribute attr = IndexedAttribute(iName);
     oValue.Str().assign(attr.value());  // "" for a null attribute
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
@@ -402,12 +406,14 @@ public:
     if (!attr) {
       if (!IsUsableName(iName)) return VYR_DOM_E_FAIL;
       attr = _node.append_attribute(std::string(iName).c_str());
+      ++_sHolder->_attributeGeneration;
     }
     return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
     if (!attr) return VYR_DOM_NOTHING;
+    ++_sHolder->_attributeGeneration;
     return _node.remove_attribute(attr) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) override {
@@ -437,6 +443,40 @@ public:
     oList = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(_sHolder, std::move(found)));
     return VYR_DOM_OK;
   }
+
+private:
+  // Handlers read some thirty attributes of every element, most of them
+  // absent; one pass over the attributes builds an index that each later
+  // read searches without calling into the parser's accessors.
+  static constexpr int kIndexCapacity = 16;
+  struct IndexEntry {
+    std::string_view name;
+    pugi::xml_attribute attr;
+  };
+
+  pugi::xml_attribute IndexedAttribute(std::string_view iName) {
+    if (_indexGeneration != _sHolder->_attributeGeneration || _indexCount < 0) BuildIndex();
+    if (_indexCount > kIndexCapacity) return FindAttribute(_node, iName);
+    for (int i = 0; i < _indexCount; ++i)
+      if (_index[i].name == iName) return _index[i].attr;
+    return {};
+  }
+
+  void BuildIndex() {
+    _indexGeneration = _sHolder->_attributeGeneration;
+    _indexCount = 0;
+    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
+      if (_indexCount == kIndexCapacity) {
+        _indexCount = kIndexCapacity + 1;  // too many: plain search
+        return;
+      }
+      _index[_indexCount++] = {attr.name(), attr};
+    }
+  }
+
+  IndexEntry _index[kIndexCapacity];
+  int _indexCount = -1;  // -1 until built
+  std::uint64_t _indexGeneration = 0;
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 
