@@ -43,6 +43,18 @@ void VyrPrtEltPool::FreeBlocks() {
   _capacity = 0;
 }
 
+void VyrPrtPooledObject::Destroy() const {
+  VyrPrtEltPool* pPool = _pPool;
+  if (!pPool) {
+    delete this;
+    return;
+  }
+  // The slot starts where the complete object does.
+  void* pStorage = const_cast<void*>(dynamic_cast<const void*>(this));
+  this->~VyrPrtPooledObject();
+  pPool->GiveBack(pStorage);
+}
+
 VyrPrtEltFactory& VyrPrtEltFactory::Get() {
   // Never destroyed: pools must outlive every element, static ones included.
   static VyrPrtEltFactory* pFactory = new VyrPrtEltFactory();

@@ -65,10 +65,10 @@ public:
   /// or null for a name the factory cannot make.
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(std::string_view iClassName);
 
-  /// A new element of class T, or null when memory runs out.
+  /// A new element (or path segment) of class T, or null when memory runs out.
   template <class T>
   VyrSmartPtr<T> Create() {
-    static_assert(std::is_base_of_v<VyrPrtGraphicPrimitiveElt, T>);
+    static_assert(std::is_base_of_v<VyrPrtPooledObject, T>);
     VyrPrtEltPool* pPool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
     void* pSlot = pPool ? pPool->TakeSlot(_blockSize) : nullptr;
     if (!pSlot) return nullptr;

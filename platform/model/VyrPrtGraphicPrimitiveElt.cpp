@@ -52,17 +52,6 @@ HRESULT VyrPrtGraphicPrimitiveElt::Stream(std::vector<unsigned char>&) const { r
 
 HRESULT VyrPrtGraphicPrimitiveElt::Unstream(const unsigned char*, std::size_t) { return E_NOTIMPL; }
 
-void VyrPrtGraphicPrimitiveElt::Destroy() const {
-  VyrPrtEltPool* pPool = _pPool;
-  if (!pPool) {
-    delete this;
-    return;
-  }
-  // The slot starts where the complete object does.
-  void* pStorage = const_cast<void*>(dynamic_cast<const void*>(this));
-  this->~VyrPrtGraphicPrimitiveElt();
-  pPool->GiveBack(pStorage);
-}
 
 VyrPrtNodeTreeElt::~VyrPrtNodeTreeElt() { RemoveAllChildren(); }
 

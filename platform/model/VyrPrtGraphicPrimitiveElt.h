@@ -10,14 +10,14 @@
 #include "../core/VyrTypes.h"
 #include "../core/VyrUnicodeString.h"
 #include "VyrPrtAttributes.h"
+#include "VyrPrtPooledObject.h"
 
-class VyrPrtEltPool;
 
 /// A graphic primitive of the print model: identity, description, placement,
 /// blending and the links to its clip path, mask, filter and pattern.
 /// Elements come from VyrPrtEltFactory; linked elements are held by
 /// reference, the father is not.
-class VyrPrtGraphicPrimitiveElt : public VyrBaseUnknown {
+class VyrPrtGraphicPrimitiveElt : public VyrPrtPooledObject {
   VYR_DECLARE_CLASS(VyrPrtGraphicPrimitiveElt)
 public:
   /// Puts every value back to its default; containers also drop their
@@ -85,13 +85,8 @@ public:
 protected:
   VyrPrtGraphicPrimitiveElt() = default;
   ~VyrPrtGraphicPrimitiveElt() override = default;
-  /// Pooled elements go back to their pool, others are deleted.
-  void Destroy() const override;
 
 private:
-  friend class VyrPrtEltFactory;
-
-  VyrPrtEltPool* _pPool = nullptr;
   VyrPrtGraphicPrimitiveElt* _pFather = nullptr;
   VyrUnicodeString _id;
   unsigned char _visibility = 1;

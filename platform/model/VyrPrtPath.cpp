@@ -1,5 +1,7 @@
 #include "VyrPrtPath.h"
 
+#include "VyrPrtEltFactory.h"
+
 #include <utility>
 
 VYR_DEFINE_CLASS(VyrPrtPathSeg, VyrBaseUnknown)
@@ -44,7 +46,9 @@ constexpr LetterType kLetterTypes[] = {
 
 template <class T>
 VyrSmartPtr<VyrPrtPathSeg> CopyOf(const T& iSegment) {
-  return VyrSmartPtr<VyrPrtPathSeg>::Adopt(new T(iSegment));
+  VyrSmartPtr<T> copy = VyrPrtEltFactory::Get().Create<T>();
+  if (copy) *copy = iSegment;
+  return copy;
 }
 
 }  // namespace

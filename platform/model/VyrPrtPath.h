@@ -50,7 +50,7 @@ struct ArcEndPointParameters {
 
 /// One piece of a path, with its coordinate mode (0 absolute, the default;
 /// 1 relative).
-class VyrPrtPathSeg : public VyrBaseUnknown {
+class VyrPrtPathSeg : public VyrPrtPooledObject {
   VYR_DECLARE_CLASS(VyrPrtPathSeg)
 public:
   /// The segment's command type in its coordinate mode.

@@ -9,7 +9,7 @@
 #include "core/VyrCheck.h"
 #include "geometry/SVGArc.h"
 #include "math/VyrMath.h"
-#include "model/VyrPrtPath.h"
+#include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -60,11 +60,13 @@ void SVGReadPoints(SVGPathParseState& ioState, bool iRelative) {
 // segment that cannot be made reports iCheck, the check text of its kind.
 template <class T, class Fill>
 bool SVGAppendSegment(SVGPathParseState& ioState, const char* iCheck, Fill iFill) {
-  VyrSmartPtr<T> sSegment = VyrSmartPtr<T>::Adopt(new (std::nothrow) T(MM2D::AbsoluteCoords));
+  // Segments come from the factory's pools: a long path makes many of them.
+  VyrSmartPtr<T> sSegment = VyrPrtEltFactory::Get().Create<T>();
   if (!sSegment) {
     VYR_REPORT(iCheck);
     return false;
   }
+  sSegment->SetCoordMode(MM2D::AbsoluteCoords);
   iFill(*sSegment);
   return ioState.pPath->AddPathSegment(sSegment.Get()) >= 0;
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The base of model objects that the element factory keeps in pools.
+
+#include "../core/VyrObject.h"
+
+class VyrPrtEltPool;
+
+/// A model object that may live in a slot of a factory pool: when its last
+/// reference goes it is destroyed in place and its slot returns to the
+/// pool; objects made with new are deleted as usual. Copies belong to no
+/// pool until the factory gives them one.
+class VyrPrtPooledObject : public VyrBaseUnknown {
+public:
+  VyrPrtPooledObject() = default;
+  VyrPrtPooledObject(const VyrPrtPooledObject& iOther) : VyrBaseUnknown(iOther) {}
+  VyrPrtPooledObject& operator=(const VyrPrtPooledObject&) { return *this; }
+
+protected:
+  ~VyrPrtPooledObject() override = default;
+  void Destroy() const override;
+
+private:
+  friend class VyrPrtEltFactory;
+  VyrPrtEltPool* _pPool = nullptr;
+};

@@ -1,0 +1,123 @@
+#include "Interpretation.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "parsing/MMParsingTools.h"
+#include "stream/VyrPrintInputStream.h"
+
+namespace {
+
+// The switches that only set a flag of the interpretation options.
+struct FlagOption {
+  const char* name;
+  bool VyrCliInterpretOptions::*flag;
+  bool value;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--no-clockwise", &VyrCliInterpretOptions::clockwise, false},
+    {"--keep-image-origin", &VyrCliInterpretOptions::keepImageOrigin, true},
+    {"--visibility-synchro", &VyrCliInterpretOptions::visibilitySynchro, true},
+    {"--dom", &VyrCliInterpretOptions::viaDom, true},
+};
+
+bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex,
+                         VyrCliInterpretOptions& ioOptions) {
+  const std::string& arg = iArgs[ioIndex];
+  for (const FlagOption& option : kFlagOptions) {
+    if (arg == option.name) {
+      ioOptions.*option.flag = option.value;
+      return true;
+    }
+  }
+  if (arg == "--current-path" && ioIndex + 1 < iArgs.size()) {
+    ioOptions.hasCurrentPath = true;
+    ioOptions.currentPath = iArgs[++ioIndex];
+    return true;
+  }
+  return false;
+}
+
+bool ReadFile(const std::string& iPath, std::string& oBytes) {
+  std::ifstream file(iPath, std::ios::binary);
+  if (!file) return false;
+  oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// Text of a document for the DOM route: a byte-order mark picks UTF-16 and
+// its byte order, as the interpreter's own reading does.
+VyrUnicodeString DecodeDocument(const std::string& iBytes) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(iBytes.data());
+  std::size_t size = iBytes.size();
+  if (size > 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    bytes += 3;
+    size -= 3;
+  }
+  if (size > 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+    return VyrUnicodeString::BuildFromUTF16(bytes + 2, (size - 2) / 2, bytes[0] == 0xFE);
+  return VyrUnicodeString::BuildFromUTF8(reinterpret_cast<const char*>(bytes), size);
+}
+
+HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretOptions& iOptions,
+                  VyrPrtModel* iopModel, VyrListValVyrUnicodeString& oStatistics) {
+  ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
+  ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
+  ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
+  HRESULT result = ioInterpreter.Interpret(&iopModel);
+  ioInterpreter.GetInfos(oStatistics);
+  return result;
+}
+
+}  // namespace
+
+bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
+                          const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions) {
+  for (std::size_t i = 0; i < iArgs.size(); ++i) {
+    const std::string& arg = iArgs[i];
+    if (TakeInterpretOption(iArgs, i, oOptions)) continue;
+    VyrCliOptionResult own = iReader ? iReader(iArgs, i) : VyrCliOptionResult::NotMine;
+    if (own == VyrCliOptionResult::Failed) return false;
+    if (own == VyrCliOptionResult::Taken) continue;
+    if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "vyrsvg %s: unknown option '%s'\n", ipCommand, arg.c_str());
+      return false;
+    }
+    if (!oOptions.file.empty()) {
+      std::fprintf(stderr, "vyrsvg %s: more than one file given\n", ipCommand);
+      return false;
+    }
+    oOptions.file = arg;
+  }
+  if (oOptions.file.empty()) {
+    std::fprintf(stderr, "usage: %s\n", ipUsage);
+    return false;
+  }
+  return true;
+}
+
+bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand,
+                         VyrCliInterpretation& oOutcome) {
+  std::string bytes;
+  if (!ReadFile(iOptions.file, bytes)) {
+    std::fprintf(stderr, "vyrsvg %s: cannot read '%s'\n", ipCommand, iOptions.file.c_str());
+    return false;
+  }
+
+  VyrCheckCapture capture;
+  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
+  if (iOptions.viaDom) {
+    VyrIDOMElement_var root;
+    MMParsingTools::BuildParser(DecodeDocument(bytes), "SVG", root);
+    VyrMMediaSVGInterpreter interpreter(root);
+    oOutcome.result = Interpret(interpreter, iOptions, oOutcome.model.Get(), oOutcome.statistics);
+  } else {
+    auto stream = VyrSmartPtr<VyrFileInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    oOutcome.result = Interpret(interpreter, iOptions, oOutcome.model.Get(), oOutcome.statistics);
+  }
+  oOutcome.checks = capture.Reports();
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the commands share: the interpretation options, the argument loop and
+// the interpretation of one file into a print model.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VyrMMediaSVGInterpreter.h"
+#include "core/VyrCheck.h"
+#include "model/VyrPrintModel.h"
+
+/// How a file is interpreted; the defaults are the interpreter's.
+struct VyrCliInterpretOptions {
+  bool clockwise = true;
+  bool keepImageOrigin = false;
+  bool visibilitySynchro = false;
+  bool viaDom = false;
+  bool hasCurrentPath = false;
+  std::string currentPath;
+  std::string file;
+};
+
+/// What a command-specific option reader made of the argument at the index.
+enum class VyrCliOptionResult { Taken, NotMine, Failed };
+
+/// Reads the command's own options: it may advance ioIndex past a value it
+/// takes. It prints its own message before answering Failed.
+using VyrCliOptionReader = std::function<VyrCliOptionResult(const std::vector<std::string>& iArgs, std::size_t& ioIndex)>;
+
+/// Reads the arguments of a command ("model", "render"): the interpretation
+/// options, the command's own ones through iReader, and exactly one file.
+/// False after a message on standard error.
+bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
+                          const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions);
+
+/// The outcome of one interpretation.
+struct VyrCliInterpretation {
+  HRESULT result = 0;
+  VyrSmartPtr<VyrPrtModel> model;
+  VyrListValVyrUnicodeString statistics;
+  std::vector<VyrCheckReport> checks;
+};
+
+/// Interprets the options' file. False, after a message naming the command,
+/// when the file cannot be read; a failed interpretation still answers true
+/// with its result.
+bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand, VyrCliInterpretation& oOutcome);
