@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,35 @@ bool IsDigit(char iChar) { return iChar >= '0' && iChar <= '9'; }
 const char* SkipDigits(const char* ipCursor, const char* iEnd) {
   while (ipCursor < iEnd && IsDigit(*ipCursor)) ++ipCursor;
   return ipCursor;
+}
+
+// Most numbers of a document are short decimals such as -12.375. With at
+// most 15 digits and no exponent, the digits and the power of ten are both
+// exact doubles, so one division gives the correctly rounded value without
+// the general conversion.
+bool ReadShortDecimal(const char* ipFirst, const char* iEnd, double& oValue) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = ipFirst;
+  bool negative = p < iEnd && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point, -1 before it
+  for (; p < iEnd; ++p) {
+    if (*p == '.') {
+      if (fraction >= 0) return false;
+      fraction = 0;
+      continue;
+    }
+    if (!IsDigit(*p) || ++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (fraction >= 0) ++fraction;
+  }
+  double value = static_cast<double>(digits);
+  if (fraction > 0) value /= kPowersOfTen[fraction];
+  oValue = negative ? -value : value;
+  return true;
 }
 
 // Keyword tables: one generic lookup, exact case.
@@ -113,6 +143,11 @@ bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
   // from_chars takes no leading '+'.
   const char* first = *start == '+' ? start + 1 : start;
   double value = 0.0;
+  if (ReadShortDecimal(first, p, value)) {
+    oValue = value;
+    ioCursor = p;
+    return true;
+  }
   auto [end, ec] = std::from_chars(first, p, value);
   if (end != p) return false;
   if (ec == std::errc::result_out_of_range) {

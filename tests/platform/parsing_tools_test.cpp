@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -300,3 +302,27 @@ TEST(WriteXMLBufferToFile, WritesTheBytesAndFailsForAnUnwritablePath) {
 }
 
 }  // namespace
+
+// Short decimals take a quicker road than the general conversion; both must
+// give the same double for every text.
+TEST(ParseNumberRoads, ShortDecimalsReadAsTheGeneralConversionDoes) {
+  std::uint64_t state = 12345;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = (next() % 2) ? "-" : "";
+    int integerDigits = static_cast<int>(next() % 9);
+    int fractionDigits = static_cast<int>(next() % 9);
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + next() % 10);
+    if (fractionDigits > 0 || integerDigits == 0) text += '.';
+    for (int d = 0; d < fractionDigits || (integerDigits == 0 && d == 0); ++d) text += static_cast<char>('0' + next() % 10);
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    double value = 1.0;
+    ASSERT_TRUE(MMParsingTools::ParseNumber(std::string_view(text), value)) << text;
+    EXPECT_EQ(value, expected) << text;
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+  }
+}

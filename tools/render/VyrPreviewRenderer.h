@@ -1,0 +1,89 @@
+#pragma once
+// The preview renderer: draws the roots of a print model with cairo, to an
+// image, a PNG file or the pages of a PDF file. It lives beside the
+// interpreter, never inside it; the model is only read.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/VyrPrintModel.h"
+
+/// How a root is put on the device.
+struct VyrPreviewOptions {
+  /// Device units (pixels for images, points for PDF) per model unit; default 1.
+  double scale = 1.0;
+  /// True (the default) when the model was built with the vertical turn, so
+  /// that its y axis points up; false for a model built without it.
+  bool yUp = true;
+  /// Painted under the drawing when set; by default the page stays
+  /// transparent (images) or blank (PDF).
+  bool hasBackground = false;
+  double background[4] = {1.0, 1.0, 1.0, 1.0};  ///< red, green, blue, alpha, 0 to 1
+};
+
+/// What a drawing left out.
+struct VyrPreviewReport {
+  /// Elements of classes the renderer does not draw, counted by class name.
+  std::map<std::string, int> skippedClasses;
+  /// Roots left out of a PDF because their size gives no page.
+  int skippedPages = 0;
+  /// True when the drawing stopped early: nesting deeper than
+  /// kVyrPreviewMaxDepth or more than kVyrPreviewMaxElements elements drawn.
+  bool stoppedEarly = false;
+
+  int SkippedElementCount() const;
+};
+
+/// Limits that keep a hostile model from exhausting the process: the depth
+/// of containers followed, the elements drawn per root (a definition used
+/// from many places counts each time), the nesting of opacity groups drawn
+/// off-screen (deeper ones fold their opacity into the paint) and a page side.
+constexpr int kVyrPreviewMaxDepth = 1024;
+constexpr long kVyrPreviewMaxElements = 1000000;
+constexpr int kVyrPreviewMaxOpacityGroups = 16;
+constexpr double kVyrPreviewMaxPageSide = 16384.0;
+
+/// The page of a root in device units: its size times the scale. False when
+/// that is not a positive, finite size of at most kVyrPreviewMaxPageSide.
+bool VyrPreviewPageSize(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double& oWidth,
+                        double& oHeight);
+
+/// Draws the root on a context whose user space is the page: origin at its
+/// top left, y down, one unit per device unit. The context's state is kept.
+/// The root's origin and size select the page's part of the model; its
+/// matrix acts on the content about the origin.
+void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                    VyrPreviewReport& ioReport);
+
+/// A rendered image as straight (not premultiplied) RGBA bytes, row by row.
+struct VyrPreviewPixels {
+  struct Pixel {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const Pixel&) const = default;
+  };
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  /// The pixel at column iX, row iY; transparent black outside the image.
+  Pixel At(int iX, int iY) const;
+};
+
+/// Renders the root to pixels, the page size rounded up to whole pixels.
+/// False when the root gives no page or the image cannot be made.
+bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                            VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport);
+
+/// Writes the model's first root as a PNG file. 0, or -1 after a failed
+/// check: no root, no page, the file not written.
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport);
+
+/// Writes every root as one page of a PDF file, each page the size of its
+/// root. 0, or -1 after a failed check: no root gives a page, the file not
+/// written.
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport);
