@@ -171,4 +171,21 @@ TEST(Definitions, AUseInsideWhatItNamesAddsNothing) {
   EXPECT_LT(VyrRootsJson(result).size(), 100000u);
 }
 
+TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
+  std::string svg = R"(<svg><defs><g id="g0"><rect width="1" height="1"/></g>)";
+  for (int level = 1; level <= 30; ++level)
+    svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
+           "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
+  svg += R"(</defs><use xlink:href="#g30"/></svg>)";
+  SVGParserContext context;
+  context.referenceBudget = 5000;
+  VyrIDOMElement_var root;
+  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrCheckCapture capture;
+  SVGParseDocumentRoot(context, root, model.Get());
+  EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget"));
+  EXPECT_LE(context.referencedElements, 5000u);
+}
+
 }  // namespace

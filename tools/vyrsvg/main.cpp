@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelCommand.h"
+#include "RenderCommand.h"
 
 namespace {
 void PrintUsage(std::FILE* iopOut) {
@@ -17,7 +18,12 @@ void PrintUsage(std::FILE* iopOut) {
       "  --current-path PATH   document path for relative references (default: FILE)\n"
       "  --dom                 parse first, then interpret the parsed element\n"
       "  --stats               add the statistics lines\n"
-      "  --checks              add the failed checks\n",
+      "  --checks              add the failed checks\n"
+      "usage: vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]\n"
+      "  (the interpretation options of model, then)\n"
+      "  -o OUT.png|OUT.pdf    the picture: a PNG of the first root, or a PDF page per root\n"
+      "  --scale S             device pixels (PNG) or points (PDF) per unit (default 1)\n"
+      "  --background COLOUR   #rgb, #rrggbb, white, black or none (default: none)\n",
       iopOut);
 }
 }  // namespace
@@ -29,6 +35,7 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "model") return VyrRunModelCommand({args.begin() + 1, args.end()});
+  if (args[0] == "render") return VyrRunRenderCommand({args.begin() + 1, args.end()});
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);
   return 2;

@@ -11,6 +11,10 @@
 
 struct SVGStatistics;
 
+/// Most elements that references (a use, a paint server) may hand out in
+/// one root, counting every place a shared element appears.
+constexpr std::size_t kSVGMaxReferencedElements = 1000000;
+
 /// One root parse's mutable record: the model being filled, the viewport,
 /// the inherited style state and the lists of definitions made so far.
 /// Handlers save the inherited fields on entry and restore them on exit
@@ -46,6 +50,10 @@ struct SVGParserContext {
   VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
   /// Depth of element nesting below the root, guarded by the dispatch.
   int nestingDepth = 0;
+  /// Elements handed out by references so far, and how many they may hand
+  /// out in all (kSVGMaxReferencedElements unless a test lowers it).
+  std::size_t referencedElements = 0;
+  std::size_t referenceBudget = kSVGMaxReferencedElements;
   /// The dispatch chain children go through; tests put recording chains here.
   std::span<const SVGDispatchEntry> dispatchChain = SVGDefaultDispatchChain();
 

@@ -314,6 +314,39 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
   SVGApplyPaintFlags(ioContext, flags);
 }
 
+namespace {
+
+// Counts the elements of a subtree as the references inside it unfold it
+// (a shared element counts once per place), giving up past iLimit elements
+// or iDepthLimit levels.
+std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t iLimit, int iDepthLimit) {
+  std::size_t count = 1;
+  auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement);
+  if (!tree) return count;
+  if (iDepthLimit <= 0) return iLimit + 1;
+  for (const auto& child : tree->GetChildArray()) {
+    if (!child) continue;
+    count += CountUnfolded(*child, iLimit - count, iDepthLimit - 1);
+    if (count > iLimit) return count;
+  }
+  return count;
+}
+
+// Definitions that use each other can double at every level; every element
+// a reference hands out (itself or a copy) is charged to one budget per
+// root, so such documents stop with a failed check instead of exhausting
+// time and memory.
+bool ChargeReference(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement) {
+  std::size_t remainingBudget =
+      ioContext.referenceBudget > ioContext.referencedElements ? ioContext.referenceBudget - ioContext.referencedElements : 0;
+  std::size_t referencedSize = CountUnfolded(iElement, remainingBudget, kSVGMaxNestingDepth);
+  if (!VYR_CHECK(referencedSize <= remainingBudget)) return false;
+  ioContext.referencedElements += referencedSize;
+  return true;
+}
+
+}  // namespace
+
 int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
                        VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
   oElement.Reset();
@@ -325,6 +358,7 @@ int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
     for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : sDefs->GetChildArray()) {
       if (!sChild || sChild->GetID().Compare(iId) == 0) continue;
       found = 1;
+      if (!ChargeReference(ioContext, *sChild)) break;
       if (HasSameInheritedState(ioContext, *sDefs)) {
         SVGCompleteAttributes(ioContext, sChild.Get());
         oElement = sChild;

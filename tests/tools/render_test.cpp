@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "VyrPreviewRenderer.h"
+#include "VyrTestSupport.h"
+
+namespace {
+
+using Pixel = VyrPreviewPixels::Pixel;
+
+constexpr Pixel kClear{0, 0, 0, 0};
+constexpr Pixel kBlack{0, 0, 0, 255};
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kGreen{0, 128, 0, 255};
+
+std::string Show(const Pixel& iPixel) {
+  return "rgba(" + std::to_string(iPixel.red) + "," + std::to_string(iPixel.green) + "," +
+         std::to_string(iPixel.blue) + "," + std::to_string(iPixel.alpha) + ")";
+}
+
+// Colour channels of a half-transparent pixel come back from premultiplied
+// storage, so they may be one step off.
+bool Near(const Pixel& iA, const Pixel& iB, int iTolerance = 1) {
+  auto close = [iTolerance](int a, int b) { return std::abs(a - b) <= iTolerance; };
+  return close(iA.red, iB.red) && close(iA.green, iB.green) && close(iA.blue, iB.blue) && close(iA.alpha, iB.alpha);
+}
+
+struct Rendered {
+  VyrTestResult interpretation;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  bool ok = false;
+};
+
+Rendered Render(const std::string& iSvg, bool iClockwise, double iScale = 1.0, bool iSynchro = false) {
+  Rendered rendered;
+  VyrTestOptions options;
+  options.clockwise = iClockwise;
+  options.visibilitySynchro = iSynchro;
+  rendered.interpretation = VyrInterpretSnippet(iSvg, options);
+  VyrPreviewOptions preview;
+  preview.scale = iScale;
+  preview.yUp = iClockwise;
+  if (const VyrPrtImageElt* root = rendered.interpretation.Root())
+    rendered.ok = VyrRenderPreviewPixels(*root, preview, rendered.pixels, rendered.report);
+  return rendered;
+}
+
+std::string Doc(const std::string& iBody) {
+  return R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)~" +
+         iBody + "</svg>";
+}
+
+// Every case is drawn from a model built with the vertical turn and from
+// one built without it: both must give the pixel.
+TEST(PreviewRenderer, DrawsThePixelsTheDocumentAsksFor) {
+  struct Case {
+    const char* name;
+    std::string svg;
+    int x, y;
+    Pixel expected;
+  };
+  const std::string filledRect = Doc(R"~(<rect x="2" y="3" width="8" height="6" fill="red"/>)~");
+  const std::string ring = R"~(d="M 2 2 H 18 V 18 H 2 Z M 6 6 H 14 V 14 H 6 Z")~";
+  const Case cases[] = {
+      {"inside a filled rectangle", filledRect, 5, 5, kRed},
+      {"just inside its top left corner", filledRect, 2, 3, kRed},
+      {"outside it, below", filledRect, 5, 10, kClear},
+      {"outside it, right", filledRect, 11, 5, kClear},
+      {"no fill stated fills black", Doc(R"~(<rect x="2" y="2" width="8" height="8"/>)~"), 5, 5, kBlack},
+      {"no stroke stated draws no stroke", Doc(R"~(<rect x="2" y="2" width="8" height="8" fill="none"/>)~"), 2, 5,
+       kClear},
+      {"on a stroke", Doc(R"~(<rect x="4" y="4" width="12" height="12" fill="none" stroke="blue" stroke-width="2"/>)~"),
+       4, 10, kBlue},
+      {"inside a stroked unfilled rectangle",
+       Doc(R"~(<rect x="4" y="4" width="12" height="12" fill="none" stroke="blue" stroke-width="2"/>)~"), 10, 10,
+       kClear},
+      {"on a dash",
+       Doc(R"~(<line x1="0" y1="10" x2="20" y2="10" stroke="blue" stroke-width="4" stroke-dasharray="4 4"/>)~"), 2, 10,
+       kBlue},
+      {"in a dashed gap",
+       Doc(R"~(<line x1="0" y1="10" x2="20" y2="10" stroke="blue" stroke-width="4" stroke-dasharray="4 4"/>)~"), 6, 10,
+       kClear},
+      {"a pattern of zeros strokes solid",
+       Doc(R"~(<line x1="0" y1="10" x2="20" y2="10" stroke="blue" stroke-width="4" stroke-dasharray="0 0"/>)~"), 6, 10,
+       kBlue},
+      {"a square cap reaches past the end",
+       Doc(R"~(<line x1="4" y1="10" x2="16" y2="10" stroke="blue" stroke-width="4" stroke-linecap="square"/>)~"), 3, 10,
+       kBlue},
+      {"a butt cap stops at the end",
+       Doc(R"~(<line x1="4" y1="10" x2="16" y2="10" stroke="blue" stroke-width="4"/>)~"), 3, 10, kClear},
+      {"an evenodd hole", Doc("<path fill-rule=\"evenodd\" " + ring + "/>"), 10, 10, kClear},
+      {"around the evenodd hole", Doc("<path fill-rule=\"evenodd\" " + ring + "/>"), 4, 4, kBlack},
+      {"nonzero fills the same hole", Doc("<path " + ring + "/>"), 10, 10, kBlack},
+      {"half fill opacity", Doc(R"~(<rect width="20" height="20" fill="red" fill-opacity="0.5"/>)~"), 10, 10,
+       {255, 0, 0, 128}},
+      {"half element opacity", Doc(R"~(<rect width="20" height="20" fill="blue" opacity="0.5"/>)~"), 10, 10,
+       {0, 0, 255, 128}},
+      {"a translated group", Doc(R"~(<g transform="translate(10,10)"><rect width="4" height="4" fill="red"/></g>)~"),
+       12, 12, kRed},
+      {"nothing left where the translated rectangle came from",
+       Doc(R"~(<g transform="translate(10,10)"><rect width="4" height="4" fill="red"/></g>)~"), 2, 2, kClear},
+      {"a rotated group turns clockwise on the page",
+       Doc(R"~(<g transform="rotate(90 10 10)"><rect x="10" y="8" width="8" height="4" fill="red"/></g>)~"), 10, 15,
+       kRed},
+      {"steps compose in order (translate, then scale)",
+       Doc(R"~(<rect transform="translate(10 0) scale(2)" width="4" height="4" fill="red"/>)~"), 17, 7, kRed},
+      {"rounded corners leave the corner empty", Doc(R"~(<rect x="2" y="2" width="16" height="16" rx="6"/>)~"), 2, 2,
+       kClear},
+      {"rounded corners keep the middle of a side", Doc(R"~(<rect x="2" y="2" width="16" height="16" rx="6"/>)~"), 10,
+       3, kBlack},
+      {"a circle", Doc(R"~(<circle cx="10" cy="10" r="5" fill="green"/>)~"), 12, 12, kGreen},
+      {"outside the circle, inside its box", Doc(R"~(<circle cx="10" cy="10" r="5" fill="green"/>)~"), 5, 5, kClear},
+      {"an ellipse", Doc(R"~(<ellipse cx="10" cy="10" rx="9" ry="3" fill="green"/>)~"), 17, 10, kGreen},
+      {"above the flat ellipse", Doc(R"~(<ellipse cx="10" cy="10" rx="9" ry="3" fill="green"/>)~"), 10, 5, kClear},
+      {"a line is stroked", Doc(R"~(<line x1="0" y1="0" x2="20" y2="20" stroke="blue" stroke-width="2"/>)~"), 10, 10,
+       kBlue},
+      {"a quarter disc from an arc, inside",
+       Doc(R"~(<path d="M 0 10 A 10 10 0 0 1 10 0 L 10 10 Z" fill="red"/>)~"), 5, 5, kRed},
+      {"a quarter disc from an arc, outside the bulge",
+       Doc(R"~(<path d="M 0 10 A 10 10 0 0 1 10 0 L 10 10 Z" fill="red"/>)~"), 1, 1, kClear},
+      {"the large arc of a circle, far side",
+       Doc(R"~(<path d="M 4 10 A 6 6 0 1 0 10 4 Z" fill="red"/>)~"), 10, 13, kRed},
+      {"the large arc of a circle, the cut corner",
+       Doc(R"~(<path d="M 4 10 A 6 6 0 1 0 10 4 Z" fill="red"/>)~"), 6, 6, kClear},
+      {"a quadratic curve bulges towards its control point",
+       Doc(R"~(<path d="M 0 20 Q 10 -10 20 20 Z" fill="red"/>)~"), 10, 8, kRed},
+      {"display none draws nothing", Doc(R"~(<rect width="20" height="20" fill="red" display="none"/>)~"), 10, 10,
+       kClear},
+      {"a use draws the definition at its place",
+       Doc(R"~(<defs><rect id="r" width="4" height="4" fill="red"/></defs><use xlink:href="#r" x="12" y="12"/>)~"), 14,
+       14, kRed},
+      {"a definition alone draws nothing", Doc(R"~(<defs><rect id="r" width="4" height="4" fill="red"/></defs>)~"), 2,
+       2, kClear},
+      {"later elements paint over earlier ones",
+       Doc(R"~(<rect width="20" height="20" fill="red"/><rect width="10" height="10" fill="blue"/>)~"), 5, 5, kBlue},
+      {"a viewBox origin is the page's top left",
+       R"~(<svg width="20" height="20" viewBox="10 20 20 20"><rect x="10" y="20" width="4" height="4" fill="red"/></svg>)~",
+       1, 1, kRed},
+      {"content outside the viewBox stays off the page",
+       R"~(<svg width="20" height="20" viewBox="10 20 20 20"><rect x="0" y="0" width="10" height="20" fill="red"/></svg>)~",
+       1, 1, kClear},
+  };
+  for (const Case& c : cases) {
+    for (bool clockwise : {true, false}) {
+      Rendered rendered = Render(c.svg, clockwise);
+      ASSERT_TRUE(rendered.ok) << c.name;
+      const Pixel got = rendered.pixels.At(c.x, c.y);
+      EXPECT_TRUE(Near(got, c.expected)) << c.name << (clockwise ? " (turned)" : " (not turned)") << ": got "
+                                         << Show(got) << ", expected " << Show(c.expected);
+    }
+  }
+}
+
+TEST(PreviewRenderer, GroupOpacityCompositesTheGroupOnce) {
+  // Two overlapping opaque rectangles in a half-opaque group: the overlap is
+  // as transparent as the rest, not darker.
+  Rendered rendered = Render(Doc(R"~(<g opacity="0.5"><rect width="12" height="20" fill="blue"/>)~"
+                                 R"~(<rect x="8" width="12" height="20" fill="blue"/></g>)~"),
+                             true);
+  ASSERT_TRUE(rendered.ok);
+  EXPECT_TRUE(Near(rendered.pixels.At(10, 10), {0, 0, 255, 128})) << Show(rendered.pixels.At(10, 10));
+  EXPECT_TRUE(Near(rendered.pixels.At(2, 10), {0, 0, 255, 128})) << Show(rendered.pixels.At(2, 10));
+
+  // A shape's own opacity covers its fill and stroke together: where the
+  // stroke lies over the fill only the stroke shows.
+  rendered = Render(Doc(R"~(<rect x="4" y="4" width="12" height="12" fill="red" stroke="blue" stroke-width="4")~"
+                        R"~( opacity="0.5"/>)~"),
+                    true);
+  EXPECT_TRUE(Near(rendered.pixels.At(5, 10), {0, 0, 255, 128})) << Show(rendered.pixels.At(5, 10));
+}
+
+TEST(PreviewRenderer, BothAxisModesGiveTheSamePicture) {
+  const std::string documents[] = {
+      Doc(R"~(<path d="M 2 10 A 8 4 30 1 0 18 10 A 3 6 -20 0 1 10 2 Z" fill="red" stroke="blue"/>)~"),
+      Doc(R"~(<g transform="rotate(30 10 10) skewX(10)"><ellipse cx="10" cy="10" rx="7" ry="3"/></g>)~"),
+      Doc(R"~(<path d="M 1 1 C 20 0 0 20 19 19 S 0 10 1 1 Q 5 15 10 10 T 18 2" fill="none" stroke="blue"/>)~"),
+      R"~(<svg width="30" height="20" viewBox="-5 -5 30 20"><polygon points="0,0 20,5 5,12" fill="red"/>)~"
+      R"~(<rect x="-5" y="-5" width="6" height="6" rx="2" fill="blue"/></svg>)~",
+  };
+  for (const std::string& svg : documents) {
+    Rendered turned = Render(svg, true, 2.0);
+    Rendered plain = Render(svg, false, 2.0);
+    ASSERT_TRUE(turned.ok && plain.ok) << svg;
+    ASSERT_EQ(turned.pixels.width, plain.pixels.width);
+    ASSERT_EQ(turned.pixels.height, plain.pixels.height);
+    int differing = 0;
+    for (int y = 0; y < turned.pixels.height; ++y)
+      for (int x = 0; x < turned.pixels.width; ++x)
+        if (!Near(turned.pixels.At(x, y), plain.pixels.At(x, y), 8)) ++differing;
+    EXPECT_EQ(differing, 0) << svg;
+  }
+}
+
+TEST(PreviewRenderer, PageIsTheRootSizeTimesTheScale) {
+  struct Case {
+    const char* name;
+    const char* svg;
+    double scale;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"plain size", R"~(<svg width="30" height="20"/>)~", 1.0, 30, 20},
+      {"scaled", R"~(<svg width="30" height="20"/>)~", 2.5, 75, 50},
+      {"a part of a pixel rounds up", R"~(<svg width="10.2" height="3"/>)~", 1.0, 11, 3},
+      {"the viewBox gives the size", R"~(<svg width="300" height="200" viewBox="0 0 40 10"/>)~", 1.0, 40, 10},
+  };
+  for (const Case& c : cases) {
+    Rendered rendered = Render(c.svg, true, c.scale);
+    ASSERT_TRUE(rendered.ok) << c.name;
+    EXPECT_EQ(rendered.pixels.width, c.width) << c.name;
+    EXPECT_EQ(rendered.pixels.height, c.height) << c.name;
+  }
+  // Scaled content lands on scaled pixels.
+  Rendered scaled = Render(Doc(R"~(<rect x="5" y="5" width="2" height="2" fill="red"/>)~"), true, 4.0);
+  EXPECT_EQ(scaled.pixels.At(25, 25), kRed);
+  EXPECT_EQ(scaled.pixels.At(19, 19), kClear);
+
+  VyrCheckCapture capture;
+  for (const char* svg : {R"~(<svg width="0" height="0"/>)~", R"~(<svg width="100000" height="10"/>)~"}) {
+    Rendered rendered = Render(svg, true);
+    EXPECT_FALSE(rendered.ok) << svg;
+  }
+  EXPECT_TRUE(capture.Has("VyrPreviewPageSize(iRoot, iOptions, width, height)"));
+}
+
+// Models a host might build by hand, with values the interpreter does not
+// make.
+TEST(PreviewRenderer, HandBuiltModels) {
+  auto root = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
+  auto table = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
+  std::uint32_t redIndex = 0;
+  ASSERT_TRUE(table->AddColour(255, 0, 0, redIndex));
+  root->SetColorTable(table.Get());
+  root->SetSize({20, 20});
+
+  // An unset colour index, and one past the table, draw black.
+  auto makeRect = [&](double iX, std::uint32_t iColour) {
+    auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+    rect->SetPoints({iX, 0}, {iX + 5, 20});
+    VyrPrtFillAttributes fill;
+    fill.SetFillColorIndex(iColour);
+    rect->SetFillAttributes(fill);
+    rect->SetDrawStyle(16);
+    root->AddChild(rect.Get());
+    return rect;
+  };
+  makeRect(0, redIndex);
+  makeRect(5, VyrPrtFillAttributes::kUnsetColorIndex);
+  makeRect(10, 77);
+  // A class the renderer does not draw is skipped and counted.
+  auto region = VyrPrtEltFactory::Get().Create<VyrPrtClosedFigureRegionElt>();
+  root->AddChild(region.Get());
+  // An element whose transform cannot be inverted draws nothing and does
+  // not stop the rest.
+  auto flat = makeRect(15, redIndex);
+  VyrPrtTransformAttributes squash;
+  squash.AddScaleX(0.0);
+  flat->SetTransformAttributes(squash);
+  auto last = makeRect(15, redIndex);
+
+  VyrPreviewOptions options;
+  options.yUp = false;
+  options.hasBackground = true;
+  options.background[0] = options.background[1] = options.background[2] = 1.0;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*root, options, pixels, report));
+  EXPECT_EQ(pixels.At(2, 10), kRed);
+  EXPECT_EQ(pixels.At(7, 10), kBlack);
+  EXPECT_EQ(pixels.At(12, 10), kBlack);
+  EXPECT_EQ(pixels.At(17, 10), kRed);
+  EXPECT_EQ(report.SkippedElementCount(), 1);
+  EXPECT_EQ(report.skippedClasses["VyrPrtClosedFigureRegionElt"], 1);
+
+  // Hidden elements are not drawn; the background shows.
+  last->SetVisibility(0);
+  VyrPreviewReport second;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*root, options, pixels, second));
+  EXPECT_EQ(pixels.At(17, 10), (Pixel{255, 255, 255, 255}));
+}
+
+TEST(PreviewRenderer, PolygonsCloseAndPolylinesStayOpen) {
+  auto root = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
+  root->SetSize({40, 20});
+  // The same open triangle, filled and stroked: left as a polygon, right as
+  // a polyline.
+  auto addTriangle = [&](auto iShape, double iX) {
+    const VyrMathPoint2D points[] = {{iX + 2, 18}, {iX + 2, 2}, {iX + 18, 18}};
+    iShape->SetPoints(points, 3);
+    iShape->SetDrawStyle(16 | 8);
+    VyrPrtStrokeAttributes stroke;
+    stroke.SetStrokeWidth(2);
+    iShape->SetStrokeAttributes(stroke);
+    root->AddChild(iShape.Get());
+  };
+  addTriangle(VyrPrtEltFactory::Get().Create<VyrPrtPolygonElt>(), 0);
+  addTriangle(VyrPrtEltFactory::Get().Create<VyrPrtPolylineElt>(), 20);
+  VyrPreviewOptions options;
+  options.yUp = false;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*root, options, pixels, report));
+  EXPECT_EQ(pixels.At(5, 14), kBlack) << "inside the polygon";
+  EXPECT_EQ(pixels.At(25, 14), kBlack) << "a polyline is filled as if closed";
+  // The implied closing edge is the bottom side; only the polygon strokes
+  // it. Just below the fill:
+  EXPECT_EQ(pixels.At(10, 18), kBlack);
+  EXPECT_EQ(pixels.At(30, 18), kClear);
+}
+
+TEST(PreviewRenderer, HiddenElementsWithTheVisibilitySynchro) {
+  Rendered rendered = Render(Doc(R"~(<rect width="20" height="20" fill="red" visibility="hidden"/>)~"), true, 1.0, true);
+  ASSERT_TRUE(rendered.ok);
+  EXPECT_EQ(rendered.pixels.At(10, 10), kClear);
+}
+
+TEST(PreviewRenderer, HostileModelsStayBounded) {
+  // Groups that each hold the previous group twice: a model of 25 elements
+  // that would draw 2^24 rectangles if followed to the end. The drawing
+  // stops at the element budget.
+  auto root = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
+  root->SetSize({20, 20});
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> previous = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  static_cast<VyrPrtRectangleElt*>(previous.Get())->SetPoints({0, 0}, {1, 1});
+  for (int i = 0; i < 24; ++i) {
+    auto group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+    group->AddChild(previous.Get());
+    group->AddChild(previous.Get());
+    previous = group;
+  }
+  root->AddChild(previous.Get());
+  VyrPreviewOptions options;
+  options.yUp = false;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*root, options, pixels, report));
+  EXPECT_TRUE(report.stoppedEarly);
+  EXPECT_EQ(pixels.At(0, 0), kBlack);
+
+  // Many nested opacities fold into the paint past the group limit.
+  std::string nested;
+  for (int i = 0; i < 40; ++i) nested += R"~(<g opacity="0.99">)~";
+  nested += R"~(<rect width="20" height="20" fill="red"/>)~";
+  for (int i = 0; i < 40; ++i) nested += "</g>";
+  Rendered rendered = Render(Doc(nested), true);
+  ASSERT_TRUE(rendered.ok);
+  const Pixel middle = rendered.pixels.At(10, 10);
+  EXPECT_EQ(middle.red, 255);
+  // Each opacity is the byte 252.
+  EXPECT_NEAR(middle.alpha, 255 * std::pow(252.0 / 255.0, 40), 6);
+}
+
+// The command line.
+
+struct CliRun {
+  int status = -1;
+  std::string err;
+};
+
+CliRun RunRender(const std::string& iArgs) {
+  CliRun run;
+  const std::string errPath = ::testing::TempDir() + "render-stderr.txt";
+  const std::string command = std::string(VYR_CLI_PATH) + " render " + iArgs + " 2>" + errPath;
+  const int status = std::system(command.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  return run;
+}
+
+std::string WriteTemp(const std::string& iName, const std::string& iBytes) {
+  const std::string path = ::testing::TempDir() + iName;
+  std::ofstream(path, std::ios::binary) << iBytes;
+  return path;
+}
+
+std::string ReadAll(const std::string& iPath) {
+  std::ifstream file(iPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Width and height from a PNG's header chunk.
+bool PngSize(const std::string& iBytes, unsigned& oWidth, unsigned& oHeight) {
+  if (iBytes.size() < 24 || iBytes.compare(1, 3, "PNG") != 0 || iBytes.compare(12, 4, "IHDR") != 0) return false;
+  auto be32 = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(iBytes[at + i]);
+    return value;
+  };
+  oWidth = be32(16);
+  oHeight = be32(20);
+  return true;
+}
+
+std::size_t CountOf(const std::string& iText, const std::string& iWhat) {
+  std::size_t count = 0;
+  for (std::size_t at = iText.find(iWhat); at != std::string::npos; at = iText.find(iWhat, at + 1)) ++count;
+  return count;
+}
+
+TEST(RenderCommand, WritesPngAndPdf) {
+  const std::string svg = WriteTemp("render-doc.svg", Doc(R"~(<rect width="10" height="10" fill="red"/>)~"));
+  const std::string png = ::testing::TempDir() + "render-out.png";
+  CliRun run = RunRender(svg + " -o " + png + " --scale 3 --background '#fff'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  unsigned width = 0, height = 0;
+  ASSERT_TRUE(PngSize(ReadAll(png), width, height));
+  EXPECT_EQ(width, 60u);
+  EXPECT_EQ(height, 60u);
+
+  // Two roots: two PDF pages; the PNG shows the first and says so.
+  const std::string two =
+      WriteTemp("render-two.svg", R"~(<svg><svg width="10" height="10"/><svg width="30" height="5"/></svg>)~");
+  const std::string pdf = ::testing::TempDir() + "render-out.pdf";
+  run = RunRender("--no-clockwise " + two + " -o " + pdf);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string pdfBytes = ReadAll(pdf);
+  EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
+  EXPECT_EQ(CountOf(pdfBytes, "/Type /Page\n") + CountOf(pdfBytes, "/Type /Page "), 2u);
+  run = RunRender(two + " -o " + png);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("the PNG shows the first"), std::string::npos) << run.err;
+}
+
+TEST(RenderCommand, FailuresAndExitStatuses) {
+  const std::string svg = WriteTemp("render-ok.svg", Doc("<rect width=\"4\" height=\"4\"/>"));
+  const std::string out = ::testing::TempDir() + "render-fail.png";
+  struct Case {
+    const char* name;
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"no output", svg, 2},
+      {"no file", "-o " + out, 2},
+      {"output of another kind", svg + " -o out.jpg", 2},
+      {"a scale that is not a number", svg + " -o " + out + " --scale 2x", 2},
+      {"a scale of zero", svg + " -o " + out + " --scale 0", 2},
+      {"an unknown background", svg + " -o " + out + " --background '#12'", 2},
+      {"an option without its value", svg + " -o", 2},
+      {"an unknown option", svg + " -o " + out + " --bogus", 2},
+      {"an unreadable file", "/no/such/file.svg -o " + out, 2},
+      {"a document that does not parse", WriteTemp("render-bad.svg", "<svg><g></svg>") + " -o " + out, 1},
+      {"a root without a size", WriteTemp("render-empty.svg", R"~(<svg width="0" height="0"/>)~") + " -o " + out, 1},
+      {"an output that cannot be written", svg + " -o /no/such/folder/out.png", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunRender(c.args).status, c.status) << c.name;
+}
+
+}  // namespace

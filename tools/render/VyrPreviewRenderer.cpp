@@ -1,0 +1,265 @@
+#include "VyrPreviewRenderer.h"
+
+#include <cairo-pdf.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "VyrPreviewGeometry.h"
+#include "VyrPreviewPaint.h"
+#include "core/VyrCheck.h"
+
+namespace {
+
+// What the renderer does with an element of a class that is not a shape.
+enum class ElementRole { Container, Definition };
+
+struct ClassRole {
+  const char* className;
+  ElementRole role;
+};
+
+// Definition containers are drawn where a group uses their content, never
+// by themselves.
+constexpr ClassRole kClassRoles[] = {
+    {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
+    {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
+    {"VyrPrtDefsElt", ElementRole::Definition},
+};
+
+const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
+  const std::string_view name = iElement.ClassName();
+  for (const ClassRole& row : kClassRoles)
+    if (name == row.className) return &row;
+  return nullptr;
+}
+
+// The state of drawing one root.
+struct PreviewDrawing {
+  cairo_t* pCairo = nullptr;
+  const VyrPrtColourTable* pColours = nullptr;
+  bool yUp = true;
+  VyrPreviewReport* pReport = nullptr;
+  int depth = 0;
+  int opacityGroups = 0;
+  // Opacity of enclosing elements too deeply nested for groups of their own.
+  double foldedAlpha = 1.0;
+  long drawnCount = 0;
+};
+
+void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
+
+void DrawChildren(PreviewDrawing& ioDrawing, const VyrPrtNodeTreeElt& iContainer) {
+  ++ioDrawing.depth;
+  for (const auto& child : iContainer.GetChildArray())
+    if (child) DrawElement(ioDrawing, *child);
+  --ioDrawing.depth;
+}
+
+void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, const VyrPrtBaseShapeElt& iShape) {
+  if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.yUp)) return;
+  VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill, ioDrawing.foldedAlpha);
+}
+
+// The element's own content, in its own user space.
+void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
+                 const VyrPreviewShapeKind* ipKind) {
+  if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
+  else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) DrawChildren(ioDrawing, *container);
+}
+
+// An element below full opacity is drawn off-screen and composited with
+// its opacity, so that its overlapping parts (a fill under its stroke,
+// children of a group) do not show through one another.
+void DrawWithOpacity(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
+                     const VyrPreviewShapeKind* ipKind) {
+  const double opacity = iElement.GetOpacity() / 255.0;
+  if (iElement.GetOpacity() == 255) {
+    DrawContent(ioDrawing, iElement, ipKind);
+  } else if (ioDrawing.opacityGroups < kVyrPreviewMaxOpacityGroups) {
+    ++ioDrawing.opacityGroups;
+    cairo_push_group(ioDrawing.pCairo);
+    DrawContent(ioDrawing, iElement, ipKind);
+    cairo_pop_group_to_source(ioDrawing.pCairo);
+    cairo_paint_with_alpha(ioDrawing.pCairo, opacity);
+    --ioDrawing.opacityGroups;
+  } else {
+    const double saved = ioDrawing.foldedAlpha;
+    ioDrawing.foldedAlpha *= opacity;
+    DrawContent(ioDrawing, iElement, ipKind);
+    ioDrawing.foldedAlpha = saved;
+  }
+}
+
+void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement) {
+  VyrPreviewReport& report = *ioDrawing.pReport;
+  if (ioDrawing.depth > kVyrPreviewMaxDepth || ioDrawing.drawnCount >= kVyrPreviewMaxElements) {
+    report.stoppedEarly = true;
+    return;
+  }
+  ++ioDrawing.drawnCount;
+  const VyrPreviewShapeKind* kind = VyrPreviewFindShapeKind(iElement);
+  const ClassRole* role = kind ? nullptr : FindClassRole(iElement);
+  if (!kind && !role) {
+    ++report.skippedClasses[iElement.ClassName()];
+    return;
+  }
+  if (role && role->role == ElementRole::Definition) return;
+  if (iElement.GetVisibility() == 0 || iElement.GetOpacity() == 0) return;
+
+  cairo_save(ioDrawing.pCairo);
+  if (VyrPreviewTransform(ioDrawing.pCairo, VyrPreviewToCairo(iElement.GetTransformAttributes().GetMatrix())))
+    DrawWithOpacity(ioDrawing, iElement, kind);
+  cairo_restore(ioDrawing.pCairo);
+}
+
+// Model to page: relative to the origin, through the root's matrix, turned
+// back to y-down when the model is y-up (the top of the page is then at
+// origin y plus height), scaled.
+cairo_matrix_t PageMatrix(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions) {
+  const VyrMathPoint2D& origin = iRoot.GetOrigin();
+  const VyrMath2x2Matrix& rootMatrix = iRoot.GetMatrix();
+  cairo_matrix_t page;
+  cairo_matrix_init_scale(&page, iOptions.scale, iOptions.scale);
+  if (iOptions.yUp) {
+    cairo_matrix_translate(&page, 0.0, iRoot.GetSize().y);
+    cairo_matrix_scale(&page, 1.0, -1.0);
+  }
+  cairo_matrix_t linear;
+  cairo_matrix_init(&linear, rootMatrix.m11, rootMatrix.m21, rootMatrix.m12, rootMatrix.m22, 0.0, 0.0);
+  cairo_matrix_multiply(&page, &linear, &page);
+  cairo_matrix_translate(&page, -origin.x, -origin.y);
+  return page;
+}
+
+cairo_surface_t* RenderImageSurface(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                                    VyrPreviewReport& ioReport) {
+  double width = 0.0, height = 0.0;
+  if (!VYR_CHECK(VyrPreviewPageSize(iRoot, iOptions, width, height))) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
+                                                        static_cast<int>(std::ceil(height)));
+  if (!VYR_CHECK(cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_t* cairo = cairo_create(surface);
+  VyrDrawPreview(cairo, iRoot, iOptions, ioReport);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+std::uint8_t Unpremultiply(std::uint8_t iValue, std::uint8_t iAlpha) {
+  return iAlpha == 0 ? 0 : static_cast<std::uint8_t>((iValue * 255 + iAlpha / 2) / iAlpha);
+}
+
+}  // namespace
+
+int VyrPreviewReport::SkippedElementCount() const {
+  int count = 0;
+  for (const auto& [name, classCount] : skippedClasses) count += classCount;
+  return count;
+}
+
+bool VyrPreviewPageSize(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double& oWidth,
+                        double& oHeight) {
+  const double width = iRoot.GetSize().x * iOptions.scale, height = iRoot.GetSize().y * iOptions.scale;
+  auto drawable = [](double iSide) { return iSide > 0.0 && iSide <= kVyrPreviewMaxPageSide; };
+  if (!drawable(width) || !drawable(height)) return false;
+  oWidth = width;
+  oHeight = height;
+  return true;
+}
+
+void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                    VyrPreviewReport& ioReport) {
+  if (!VYR_CHECK(iopCairo)) return;
+  cairo_save(iopCairo);
+  if (iOptions.hasBackground) {
+    cairo_set_source_rgba(iopCairo, iOptions.background[0], iOptions.background[1], iOptions.background[2],
+                          iOptions.background[3]);
+    cairo_paint(iopCairo);
+  }
+  if (VyrPreviewTransform(iopCairo, PageMatrix(iRoot, iOptions))) {
+    PreviewDrawing drawing;
+    drawing.pCairo = iopCairo;
+    drawing.pColours = iRoot.GetColorTable();
+    drawing.yUp = iOptions.yUp;
+    drawing.pReport = &ioReport;
+    DrawElement(drawing, iRoot);
+  }
+  cairo_restore(iopCairo);
+}
+
+VyrPreviewPixels::Pixel VyrPreviewPixels::At(int iX, int iY) const {
+  if (iX < 0 || iY < 0 || iX >= width || iY >= height) return {};
+  const std::size_t at = (static_cast<std::size_t>(iY) * static_cast<std::size_t>(width) + iX) * 4;
+  return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                            VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport) {
+  cairo_surface_t* surface = RenderImageSurface(iRoot, iOptions, ioReport);
+  if (!surface) return false;
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  oPixels.width = width;
+  oPixels.height = height;
+  oPixels.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  std::size_t out = 0;
+  for (int y = 0; y < height; ++y) {
+    // ARGB32 pixels are native-endian 32-bit words with premultiplied colour.
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t word = row[x];
+      const auto alpha = static_cast<std::uint8_t>(word >> 24);
+      oPixels.rgba[out++] = Unpremultiply(static_cast<std::uint8_t>(word >> 16), alpha);
+      oPixels.rgba[out++] = Unpremultiply(static_cast<std::uint8_t>(word >> 8), alpha);
+      oPixels.rgba[out++] = Unpremultiply(static_cast<std::uint8_t>(word), alpha);
+      oPixels.rgba[out++] = alpha;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  const VyrPrtImageElt* pFirstRoot = iModel.GetImageElt(0);
+  if (!VYR_CHECK(pFirstRoot)) return -1;
+  cairo_surface_t* surface = RenderImageSurface(*pFirstRoot, iOptions, ioReport);
+  if (!surface) return -1;
+  const cairo_status_t status = cairo_surface_write_to_png(surface, iPath.c_str());
+  cairo_surface_destroy(surface);
+  return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
+}
+
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cairo = nullptr;
+  int pageCount = 0;
+  for (int i = 0; i < iModel.GetImageCount(); ++i) {
+    const VyrPrtImageElt* root = iModel.GetImageElt(i);
+    double width = 0.0, height = 0.0;
+    if (!root || !VyrPreviewPageSize(*root, iOptions, width, height)) {
+      ++ioReport.skippedPages;
+      continue;
+    }
+    if (!surface) {
+      surface = cairo_pdf_surface_create(iPath.c_str(), width, height);
+      cairo = cairo_create(surface);
+    }
+    cairo_pdf_surface_set_size(surface, width, height);
+    VyrDrawPreview(cairo, *root, iOptions, ioReport);
+    cairo_show_page(cairo);
+    ++pageCount;
+  }
+  if (!VYR_CHECK(pageCount > 0)) return -1;
+  cairo_destroy(cairo);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
+}

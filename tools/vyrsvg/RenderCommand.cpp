@@ -1,0 +1,168 @@
+#include "RenderCommand.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Interpretation.h"
+#include "VyrPreviewRenderer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]";
+
+// Messages carry numbers written by the host conversions, never by printf.
+void Say(const std::string& iMessage) {
+  const std::string line = "vyrsvg render: " + iMessage + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string Count(int iValue) { return std::string(VyrUnicodeString::FormatInt(iValue).View()); }
+
+enum class OutputFormat { Png, Pdf };
+
+struct RenderOutputOptions {
+  std::string outPath;
+  OutputFormat format = OutputFormat::Png;
+  VyrPreviewOptions preview;
+};
+
+// Background colours by name; anything else must be #rgb or #rrggbb.
+struct NamedBackground {
+  const char* name;
+  double rgba[4];
+};
+constexpr NamedBackground kNamedBackgrounds[] = {
+    {"none", {0, 0, 0, 0}},
+    {"transparent", {0, 0, 0, 0}},
+    {"white", {1, 1, 1, 1}},
+    {"black", {0, 0, 0, 1}},
+};
+
+bool IsHexDigit(char iChar) {
+  return (iChar >= '0' && iChar <= '9') || (iChar >= 'a' && iChar <= 'f') || (iChar >= 'A' && iChar <= 'F');
+}
+
+bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
+  for (const NamedBackground& named : kNamedBackgrounds) {
+    if (VyrUnicodeString(iText).Compare(named.name) > 0) {
+      for (int i = 0; i < 4; ++i) ioOptions.background[i] = named.rgba[i];
+      ioOptions.hasBackground = true;
+      return true;
+    }
+  }
+  if (iText.empty() || iText[0] != '#') return false;
+  const std::size_t digits = iText.size() - 1;
+  if (digits != 3 && digits != 6) return false;
+  for (std::size_t i = 1; i < iText.size(); ++i)
+    if (!IsHexDigit(iText[i])) return false;
+  unsigned value = 0;
+  if (!VyrUnicodeString(iText.substr(1)).ScanHex(value)) return false;
+  // Three digits stand for six, each doubled.
+  const unsigned bits = digits == 3 ? 4 : 8;
+  const unsigned mask = (1u << bits) - 1;
+  for (int channel = 0; channel < 3; ++channel)
+    ioOptions.background[channel] = ((value >> (bits * (2 - channel))) & mask) / static_cast<double>(mask);
+  ioOptions.background[3] = 1.0;
+  ioOptions.hasBackground = true;
+  return true;
+}
+
+// A plain decimal number, nothing after it.
+bool ParseScale(const std::string& iText, double& oScale) {
+  for (char c : iText)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+  double scale = 0.0;
+  if (iText.empty() || !VyrUnicodeString(iText).ScanDouble(scale)) return false;
+  if (!std::isfinite(scale) || scale <= 0.0) return false;
+  oScale = scale;
+  return true;
+}
+
+bool EndsWith(const std::string& iText, const char* ipEnd) {
+  const VyrUnicodeString text(iText);
+  const std::string_view end(ipEnd);
+  return iText.size() >= end.size() && text.SubString(iText.size() - end.size()).Compare(end) > 0;
+}
+
+VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex,
+                                    RenderOutputOptions& ioOutput) {
+  const std::string& arg = iArgs[ioIndex];
+  if (arg != "-o" && arg != "--scale" && arg != "--background") return VyrCliOptionResult::NotMine;
+  if (ioIndex + 1 >= iArgs.size()) {
+    Say("'" + arg + "' needs a value");
+    return VyrCliOptionResult::Failed;
+  }
+  const std::string& value = iArgs[++ioIndex];
+  bool good = true;
+  if (arg == "-o") {
+    ioOutput.outPath = value;
+    ioOutput.format = EndsWith(value, ".pdf") ? OutputFormat::Pdf : OutputFormat::Png;
+    good = EndsWith(value, ".pdf") || EndsWith(value, ".png");
+  } else if (arg == "--scale") {
+    good = ParseScale(value, ioOutput.preview.scale);
+  } else {
+    good = ParseBackground(value, ioOutput.preview);
+  }
+  if (!good) {
+    Say("bad value '" + value + "' for '" + arg + "'");
+    return VyrCliOptionResult::Failed;
+  }
+  return VyrCliOptionResult::Taken;
+}
+
+void WarnAboutOmissions(const VyrPreviewReport& iReport) {
+  if (const int skipped = iReport.SkippedElementCount(); skipped > 0) {
+    std::string message = "warning: " + Count(skipped) + " element(s) of classes the renderer does not draw yet:";
+    for (const auto& [name, count] : iReport.skippedClasses) message += " " + name + " (" + Count(count) + ")";
+    Say(message);
+  }
+  if (iReport.skippedPages > 0)
+    Say("warning: " + Count(iReport.skippedPages) + " root(s) without a drawable size left out");
+  if (iReport.stoppedEarly) Say("warning: drawing stopped early (nesting too deep or too many elements)");
+}
+
+}  // namespace
+
+int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
+  VyrCliInterpretOptions options;
+  RenderOutputOptions output;
+  auto reader = [&output](const std::vector<std::string>& iAll, std::size_t& ioIndex) {
+    return ReadRenderOption(iAll, ioIndex, output);
+  };
+  if (!VyrCliParseArguments(iArgs, "render", kUsage, reader, options)) return 2;
+  if (output.outPath.empty()) {
+    Say("no output file (-o OUT.png or -o OUT.pdf)");
+    return 2;
+  }
+  output.preview.yUp = options.clockwise;
+
+  VyrCliInterpretation outcome;
+  if (!VyrCliInterpretFile(options, "render", outcome)) return 2;
+  if (outcome.result != 0) {
+    Say("the interpretation failed (0x" +
+        std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(outcome.result)).View()) + ")");
+    return 1;
+  }
+  const VyrPrtModel& model = *outcome.model;
+  if (model.GetImageCount() == 0) {
+    Say("the model has no root to draw");
+    return 1;
+  }
+
+  VyrPreviewReport report;
+  int written = 0;
+  if (output.format == OutputFormat::Png) {
+    if (model.GetImageCount() > 1)
+      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
+    written = VyrWritePreviewPng(model, output.outPath, output.preview, report);
+  } else {
+    written = VyrWritePreviewPdf(model, output.outPath, output.preview, report);
+  }
+  WarnAboutOmissions(report);
+  if (written != 0) {
+    Say("nothing written to '" + output.outPath + "' (no drawable size, or the file cannot be written)");
+    return 1;
+  }
+  return 0;
+}
