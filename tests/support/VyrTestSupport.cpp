@@ -1,6 +1,9 @@
 #include "VyrTestSupport.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "VyrModelJson.h"
 #include "parsing/MMParsingTools.h"
@@ -55,4 +58,15 @@ std::string VyrRootsJson(const VyrTestResult& iResult) {
 std::string VyrCorpusDir() {
   std::error_code error;
   return std::filesystem::is_directory(VYR_CORPUS_DIR, error) ? std::string(VYR_CORPUS_DIR) : std::string();
+}
+
+std::string VyrTempPath(const std::string& iName) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + (info ? info->name() : "vyr") + "-" + iName;
+}
+
+std::string VyrWriteTempFile(const std::string& iName, const std::string& iBytes) {
+  std::string path = VyrTempPath(iName);
+  std::ofstream(path, std::ios::binary) << iBytes;
+  return path;
 }

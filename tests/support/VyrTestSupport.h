@@ -41,5 +41,11 @@ inline VyrTestResult VyrInterpretSnippet(std::string_view iSvg, const VyrTestOpt
 /// The JSON array of the model's roots.
 std::string VyrRootsJson(const VyrTestResult& iResult);
 
+/// A path in the temporary folder that carries the running test's name, so
+/// that tests run in parallel never share a file.
+std::string VyrTempPath(const std::string& iName);
+/// Writes the bytes to VyrTempPath(iName) and answers that path.
+std::string VyrWriteTempFile(const std::string& iName, const std::string& iBytes);
+
 /// The folder of the shared conformance corpus, or "" when it is absent.
 std::string VyrCorpusDir();

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "VyrTestSupport.h"
+
 namespace {
+
 
 struct CliRun {
   int status = -1;
@@ -27,14 +29,8 @@ CliRun RunCli(const std::string& iArgs) {
   return run;
 }
 
-std::string WriteTemp(const std::string& iName, const std::string& iBytes) {
-  std::string path = ::testing::TempDir() + iName;
-  std::ofstream(path, std::ios::binary) << iBytes;
-  return path;
-}
-
 TEST(Cli, ModelOfADocument) {
-  std::string path = WriteTemp("cli-doc.svg", R"(<svg width="300" height="200" viewBox="10 20 300 400"/>)");
+  std::string path = VyrWriteTempFile("cli-doc.svg", R"(<svg width="300" height="200" viewBox="10 20 300 400"/>)");
   CliRun run = RunCli("model --stats --checks " + path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind(R"({"result":0,"roots":[{"class":"VyrPrtImageElt")", 0), 0u) << run.out;
@@ -44,7 +40,7 @@ TEST(Cli, ModelOfADocument) {
 }
 
 TEST(Cli, TwoNestedRootsAndOptions) {
-  std::string path = WriteTemp("cli-two.svg", R"(<svg><svg viewBox="0 0 10 10"/><svg/></svg>)");
+  std::string path = VyrWriteTempFile("cli-two.svg", R"(<svg><svg viewBox="0 0 10 10"/><svg/></svg>)");
   for (const char* options : {"", "--dom", "--no-clockwise --keep-image-origin --visibility-synchro"}) {
     CliRun run = RunCli(std::string("model ") + options + " " + path);
     EXPECT_EQ(run.status, 0) << options;
@@ -62,7 +58,7 @@ TEST(Cli, FailuresAndExitStatuses) {
   EXPECT_EQ(RunCli("model --bogus x.svg").status, 2);
   EXPECT_EQ(RunCli("nonsense").status, 2);
   for (const char* bytes : {"", "<", "<svg><g></svg>"}) {
-    CliRun run = RunCli("model " + WriteTemp("cli-bad.svg", bytes));
+    CliRun run = RunCli("model " + VyrWriteTempFile("cli-bad.svg", bytes));
     EXPECT_EQ(run.status, 1) << bytes;
     EXPECT_EQ(run.out, "{\"result\":-2147467259,\"roots\":[]}\n") << bytes;
   }

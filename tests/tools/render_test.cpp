@@ -14,6 +14,7 @@
 
 namespace {
 
+
 using Pixel = VyrPreviewPixels::Pixel;
 
 constexpr Pixel kClear{0, 0, 0, 0};
@@ -369,19 +370,13 @@ struct CliRun {
 
 CliRun RunRender(const std::string& iArgs) {
   CliRun run;
-  const std::string errPath = ::testing::TempDir() + "render-stderr.txt";
+  const std::string errPath = VyrTempPath("render-stderr.txt");
   const std::string command = std::string(VYR_CLI_PATH) + " render " + iArgs + " 2>" + errPath;
   const int status = std::system(command.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream err(errPath);
   run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
   return run;
-}
-
-std::string WriteTemp(const std::string& iName, const std::string& iBytes) {
-  const std::string path = ::testing::TempDir() + iName;
-  std::ofstream(path, std::ios::binary) << iBytes;
-  return path;
 }
 
 std::string ReadAll(const std::string& iPath) {
@@ -409,8 +404,8 @@ std::size_t CountOf(const std::string& iText, const std::string& iWhat) {
 }
 
 TEST(RenderCommand, WritesPngAndPdf) {
-  const std::string svg = WriteTemp("render-doc.svg", Doc(R"~(<rect width="10" height="10" fill="red"/>)~"));
-  const std::string png = ::testing::TempDir() + "render-out.png";
+  const std::string svg = VyrWriteTempFile("render-doc.svg", Doc(R"~(<rect width="10" height="10" fill="red"/>)~"));
+  const std::string png = VyrTempPath("render-out.png");
   CliRun run = RunRender(svg + " -o " + png + " --scale 3 --background '#fff'");
   EXPECT_EQ(run.status, 0) << run.err;
   unsigned width = 0, height = 0;
@@ -420,8 +415,8 @@ TEST(RenderCommand, WritesPngAndPdf) {
 
   // Two roots: two PDF pages; the PNG shows the first and says so.
   const std::string two =
-      WriteTemp("render-two.svg", R"~(<svg><svg width="10" height="10"/><svg width="30" height="5"/></svg>)~");
-  const std::string pdf = ::testing::TempDir() + "render-out.pdf";
+      VyrWriteTempFile("render-two.svg", R"~(<svg><svg width="10" height="10"/><svg width="30" height="5"/></svg>)~");
+  const std::string pdf = VyrTempPath("render-out.pdf");
   run = RunRender("--no-clockwise " + two + " -o " + pdf);
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string pdfBytes = ReadAll(pdf);
@@ -433,8 +428,8 @@ TEST(RenderCommand, WritesPngAndPdf) {
 }
 
 TEST(RenderCommand, FailuresAndExitStatuses) {
-  const std::string svg = WriteTemp("render-ok.svg", Doc("<rect width=\"4\" height=\"4\"/>"));
-  const std::string out = ::testing::TempDir() + "render-fail.png";
+  const std::string svg = VyrWriteTempFile("render-ok.svg", Doc("<rect width=\"4\" height=\"4\"/>"));
+  const std::string out = VyrTempPath("render-fail.png");
   struct Case {
     const char* name;
     std::string args;
@@ -450,8 +445,8 @@ TEST(RenderCommand, FailuresAndExitStatuses) {
       {"an option without its value", svg + " -o", 2},
       {"an unknown option", svg + " -o " + out + " --bogus", 2},
       {"an unreadable file", "/no/such/file.svg -o " + out, 2},
-      {"a document that does not parse", WriteTemp("render-bad.svg", "<svg><g></svg>") + " -o " + out, 1},
-      {"a root without a size", WriteTemp("render-empty.svg", R"~(<svg width="0" height="0"/>)~") + " -o " + out, 1},
+      {"a document that does not parse", VyrWriteTempFile("render-bad.svg", "<svg><g></svg>") + " -o " + out, 1},
+      {"a root without a size", VyrWriteTempFile("render-empty.svg", R"~(<svg width="0" height="0"/>)~") + " -o " + out, 1},
       {"an output that cannot be written", svg + " -o /no/such/folder/out.png", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(RunRender(c.args).status, c.status) << c.name;
