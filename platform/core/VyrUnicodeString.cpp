@@ -93,8 +93,11 @@ VyrUnicodeString VyrUnicodeString::BuildFromUTF8(const char* ipBytes, std::size_
   while (i < iByteCount) {
     unsigned char lead = bytes[i];
     if (lead < 0x80) {
-      text.push_back(static_cast<char>(lead));
-      ++i;
+      // Documents are mostly ASCII: copy each run of it in one go.
+      std::size_t run = i + 1;
+      while (run < iByteCount && bytes[run] < 0x80) ++run;
+      text.append(ipBytes + i, run - i);
+      i = run;
       continue;
     }
     std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
