@@ -62,19 +62,22 @@ TEST(NestedSVG, ReleasesOnlyItsOwnDefinitions) {
   const char* svg = R"(<svg width="100" height="100">
       <defs><rect id="outer" width="10" height="10"/></defs>
       <svg><defs><rect id="inner" width="10" height="10"/></defs><use xlink:href="#inner"/></svg>
+      <svg><g><defs><rect id="deeper" width="10" height="10"/></defs></g></svg>
       <use xlink:href="#outer"/>
       <use xlink:href="#inner"/>
+      <use xlink:href="#deeper"/>
     </svg>)";
   VyrTestResult result = VyrInterpretSnippet(svg);
   VyrPrtImageElt* root = result.Root();
-  ASSERT_EQ(root->GetChildCount(), 3);
+  ASSERT_EQ(root->GetChildCount(), 5);
   auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0));
   ASSERT_NE(nested, nullptr);
   auto* innerUse = VyrDynamicCast<VyrPrtNodeTreeElt>(nested->GetChild(0));
   ASSERT_NE(innerUse, nullptr);
   EXPECT_EQ(innerUse->GetChildCount(), 1);  // found inside its viewport
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(1))->GetChildCount(), 1);  // kept after it
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(2))->GetChildCount(), 0);  // released with it
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(2))->GetChildCount(), 1);  // kept after it
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(3))->GetChildCount(), 0);  // released with it
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(4))->GetChildCount(), 0);  // also from deeper inside
 }
 
 int AcceptEffect(SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*,

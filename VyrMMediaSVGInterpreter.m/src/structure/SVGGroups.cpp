@@ -20,10 +20,11 @@ void AppendViewBoxOffset(const SVGParserContext& iContext, VyrPrtGraphicPrimitiv
   iopGPElt->SetTransformAttributes(transform);
 }
 
-// Releases the definition containers a nested viewport made, keeping the
-// ones made before it: definitions stay visible only inside their viewport.
-void ReleaseDefinitionsSince(SVGParserContext& ioContext, std::size_t iFirst, int iDefinitionCount) {
-  if (iDefinitionCount >= 1 && ioContext.defsList.size() > iFirst) ioContext.defsList.resize(iFirst);
+// Releases the definition containers made inside a nested viewport, at any
+// depth, keeping the ones made before it: definitions stay visible only
+// inside their viewport.
+void ReleaseDefinitionsSince(SVGParserContext& ioContext, std::size_t iFirst) {
+  if (ioContext.defsList.size() > iFirst) ioContext.defsList.resize(iFirst);
 }
 
 }  // namespace
@@ -71,6 +72,6 @@ int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& is
     // Effects inside a nested viewport are handled as inside a group.
     result = SVGParseChildren(ioContext, ispSVGElement, iopGroupElt, &definitionCount, SVGAllSteps, true);
   }
-  ReleaseDefinitionsSince(ioContext, firstDefinition, definitionCount);
+  ReleaseDefinitionsSince(ioContext, firstDefinition);
   return result;
 }
