@@ -59,16 +59,18 @@ TEST(NestedSVG, PlacementAndViewBox) {
 }
 
 TEST(NestedSVG, ReleasesOnlyItsOwnDefinitions) {
-  const char* svg = R"(<svg width="100" height="100">
+  // Inside a group: a root with two nested svg children would make them roots.
+  const char* svg = R"(<svg width="100" height="100"><g>
       <defs><rect id="outer" width="10" height="10"/></defs>
       <svg><defs><rect id="inner" width="10" height="10"/></defs><use xlink:href="#inner"/></svg>
       <svg><g><defs><rect id="deeper" width="10" height="10"/></defs></g></svg>
       <use xlink:href="#outer"/>
       <use xlink:href="#inner"/>
       <use xlink:href="#deeper"/>
-    </svg>)";
+    </g></svg>)";
   VyrTestResult result = VyrInterpretSnippet(svg);
-  VyrPrtImageElt* root = result.Root();
+  auto* root = VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root()->GetChild(0));
+  ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->GetChildCount(), 5);
   auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0));
   ASSERT_NE(nested, nullptr);
