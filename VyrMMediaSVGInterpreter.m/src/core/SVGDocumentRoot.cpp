@@ -8,7 +8,6 @@
 #include "core/VyrCheck.h"
 #include "structure/SVGContainerSteps.h"
 #include "styling/SVGColour.h"
-#include "parsing/MMParsingTools.h"
 
 namespace {
 
@@ -41,11 +40,8 @@ void ReadTextVersion(SVGParserContext& ioContext, const VyrIDOMElement_var& ispX
 
 // Places the image from "viewBox": its origin depends on the two axis flags.
 void ApplyViewBox(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtImageElt* iopImage) {
-  VyrUnicodeString text;
-  bool hasViewBox = ispXMLElement->getAttribute("viewBox", text) >= 0 && !text.IsEmpty();
-  if (hasViewBox) {
-    double x = 0.0, y = 0.0, width = ioContext.viewportWidth, height = ioContext.viewportHeight;
-    MMParsingTools::ParseSVGRect(text.View(), x, y, width, height);
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+  if (SVGReadViewBox(ioContext, ispXMLElement, x, y, width, height)) {
     double originY = ioContext.keepImageOrigin ? -(y + height) : ioContext.clockwiseRef ? -y : y;
     iopImage->SetOrigin(VyrMathPoint2D(x, originY));
     iopImage->SetSize(VyrMathVector2D(width, height));

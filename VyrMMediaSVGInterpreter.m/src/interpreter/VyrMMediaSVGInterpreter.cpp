@@ -5,6 +5,7 @@
 #include <new>
 
 #include "VyrPrintTransformation.h"
+#include "core/SVGCommonAttributes.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "interpreter/SVGStatistics.h"
@@ -24,18 +25,10 @@ bool IsSVGName(const VyrUnicodeString& iName) { return iName.Compare("svg") > 0;
 // The child elements of ispElement named "svg", in document order.
 std::vector<VyrIDOMElement_var> SVGChildren(const VyrIDOMElement_var& ispElement) {
   std::vector<VyrIDOMElement_var> children;
-  VyrIDOMNode_var child;
-  VyrDOMStatus status = ispElement->getFirstChild(child);
-  VyrUnicodeString name;
-  while (status >= 0 && child) {
-    int type = 0;
-    if (child->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE && child->getNodeName(name) >= 0 &&
-        IsSVGName(name))
-      if (VyrIDOMElement_var element = VyrCastTo<VyrIDOMElement>(child)) children.push_back(element);
-    VyrIDOMNode_var next;
-    status = MMParsingTools::GetNextNode(child, next, name);
-    child = next;
-  }
+  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+    if (IsSVGName(iTag)) children.push_back(iChild);
+    return true;
+  });
   return children;
 }
 

@@ -39,6 +39,13 @@ SVGViewportPlacement SVGReadViewportPlacement(SVGParserContext& ioContext, const
   return placement;
 }
 
+void SVGContentBoxSize(const VyrPrtGraphicPrimitiveElt* ipGPElt, double& oWidth, double& oHeight) {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  bool found = VyrPrintModelBoundingBoxComputer::Compute(ipGPElt, xMin, xMax, yMin, yMax) == 0;
+  oWidth = found ? xMax - xMin : 0.0;
+  oHeight = found ? yMax - yMin : 0.0;
+}
+
 void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
                                 SVGViewportPlacement iPlacement, double iBoxWidth, double iBoxHeight) {
   bool moved = Differs(iPlacement.x, 0.0, 0.01) || Differs(iPlacement.y, iContext.viewportHeight, 0.01);
@@ -59,12 +66,22 @@ void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicP
   iopGPElt->SetTransformAttributes(transform);
 }
 
-bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX,
-                           double& oY, double& oWidth, double& oHeight) {
+bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX, double& oY,
+                    double& oWidth, double& oHeight) {
   VyrUnicodeString text;
   if (!ispXMLElement || ispXMLElement->getAttribute("viewBox", text) < 0 || text.IsEmpty()) return false;
-  double x = 0.0, y = 0.0, width = iContext.viewportWidth, height = iContext.viewportHeight;
-  MMParsingTools::ParseSVGRect(text.View(), x, y, width, height);
+  oX = 0.0;
+  oY = 0.0;
+  oWidth = iContext.viewportWidth;
+  oHeight = iContext.viewportHeight;
+  MMParsingTools::ParseSVGRect(text.View(), oX, oY, oWidth, oHeight);
+  return true;
+}
+
+bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX,
+                           double& oY, double& oWidth, double& oHeight) {
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+  if (!SVGReadViewBox(iContext, ispXMLElement, x, y, width, height)) return false;
   if (!Differs(x, 0.0, 0.01) && !Differs(y, 0.0, 0.01) && !Differs(width, iContext.viewportWidth, 0.01) &&
       !Differs(height, iContext.viewportHeight, 0.01))
     return false;

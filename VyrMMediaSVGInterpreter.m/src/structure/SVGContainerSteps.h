@@ -37,12 +37,22 @@ struct SVGViewportPlacement {
 };
 SVGViewportPlacement SVGReadViewportPlacement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
 
+/// The width and height of the element's content box; (0, 0) when it has
+/// no geometry.
+void SVGContentBoxSize(const VyrPrtGraphicPrimitiveElt* ipGPElt, double& oWidth, double& oHeight);
+
 /// Places content of box (boxWidth, boxHeight) at the viewport: appends to
 /// the element's transform the translation and the scale that fit it,
 /// between flip pairs when the axis is turned. Nothing is appended when
 /// the viewport is at the origin and has no size.
 void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
                                 SVGViewportPlacement iPlacement, double iBoxWidth, double iBoxHeight);
+
+/// The values of a non-empty "viewBox", starting from (0, 0, viewport width,
+/// viewport height) for the ones it does not give; false (outputs untouched)
+/// when the attribute is absent or empty.
+bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX, double& oY,
+                    double& oWidth, double& oHeight);
 
 /// The values of a non-empty "viewBox" that differs from its start values
 /// (0, 0, viewport width, viewport height); false otherwise.

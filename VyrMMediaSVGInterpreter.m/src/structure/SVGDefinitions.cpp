@@ -162,12 +162,8 @@ int SVGHandleUse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseEl
   AddReferencedElement(ioContext, ispUseElement, group);
   SVGApplyTransformAttribute(ioContext, ispUseElement, group);
   SVGViewportPlacement placement = SVGReadViewportPlacement(ioContext, ispUseElement);
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
   double boxWidth = 0.0, boxHeight = 0.0;
-  if (VyrPrintModelBoundingBoxComputer::Compute(group, xMin, xMax, yMin, yMax) == 0) {
-    boxWidth = xMax - xMin;
-    boxHeight = yMax - yMin;
-  }
+  SVGContentBoxSize(group, boxWidth, boxHeight);
   SVGAppendViewportPlacement(ioContext, group, placement, boxWidth, boxHeight);
   SVGReadDescriptionsAndTitles(ioContext, ispUseElement, group);
   return 0;

@@ -61,11 +61,7 @@ int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& is
       boxWidth = vbWidth;
       boxHeight = vbHeight;
     } else {
-      double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-      if (VyrPrintModelBoundingBoxComputer::Compute(iopGroupElt, xMin, xMax, yMin, yMax) == 0) {
-        boxWidth = xMax - xMin;
-        boxHeight = yMax - yMin;
-      }
+      SVGContentBoxSize(iopGroupElt, boxWidth, boxHeight);
     }
     SVGAppendViewportPlacement(ioContext, iopGroupElt, placement, boxWidth, boxHeight);
     if (viewBox) AppendViewBoxOffset(ioContext, iopGroupElt, vbX, vbY);
