@@ -65,15 +65,6 @@ bool VyrReadPngOnWhite(const std::string& iPath, VyrPreviewPixels& oPixels) {
   return read;
 }
 
-void VyrCompositeOnWhite(VyrPreviewPixels& ioPixels) {
-  for (std::size_t at = 0; at + 3 < ioPixels.rgba.size(); at += 4) {
-    const int alpha = ioPixels.rgba[at + 3];
-    for (std::size_t c = 0; c < 3; ++c)
-      ioPixels.rgba[at + c] = static_cast<std::uint8_t>((ioPixels.rgba[at + c] * alpha + 255 * (255 - alpha) + 127) / 255);
-    ioPixels.rgba[at + 3] = 255;
-  }
-}
-
 bool VyrComparePixels(const VyrPreviewPixels& iA, const VyrPreviewPixels& iB, const VyrCompareOptions& iOptions,
                       VyrPixelDifference& oDifference, VyrPreviewPixels* opDifference) {
   oDifference = {};

@@ -31,9 +31,6 @@ struct VyrPixelDifference {
 /// composited on white. False when the file cannot be read as a PNG.
 bool VyrReadPngOnWhite(const std::string& iPath, VyrPreviewPixels& oPixels);
 
-/// Composites straight RGBA pixels on white, in place: every alpha becomes 255.
-void VyrCompositeOnWhite(VyrPreviewPixels& ioPixels);
-
 /// Counts the pixels of iA and iB (both opaque, as composited on white)
 /// that differ. When opDifference is given it receives a picture of the
 /// difference: differing pixels red over a faded copy of iA. False, with
