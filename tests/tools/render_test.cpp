@@ -271,9 +271,9 @@ TEST(PreviewRenderer, PagesOverTheBoundsAreScaledDown) {
     double aspect;
   };
   const Case cases[] = {
-      {"too many pixels", R"~(width="100000" height="30000")~", kVyrPreviewDefaultMaxPixels, 10.0 / 3.0},
+      {"too many pixels", R"~(width="4000" height="3000")~", 1.0e6, 4.0 / 3.0},
       {"a side too long", R"~(width="100000" height="1000")~", kVyrPreviewDefaultMaxPixels, 100.0},
-      {"a lower bound of the caller's", R"~(width="400" height="200")~", 20000.0, 2.0},
+      {"a tall page", R"~(width="200" height="400")~", 20000.0, 0.5},
   };
   for (const Case& c : cases) {
     const std::string svg = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" )~") + c.size +
@@ -296,9 +296,15 @@ TEST(PreviewRenderer, PagesOverTheBoundsAreScaledDown) {
     EXPECT_EQ(report.scaledDownPages, 1) << c.name;
     EXPECT_LT(report.lastScaledDown.scale, 1.0) << c.name;
   }
+  // The default bound, without drawing 64 megapixels.
+  VyrTestResult huge = VyrInterpretSnippet(R"~(<svg width="100000" height="30000"/>)~");
+  VyrPreviewPage page;
+  ASSERT_TRUE(VyrPreviewFitPage(*huge.Root(), VyrPreviewOptions(), kVyrPreviewDefaultMaxPixels, page));
+  EXPECT_TRUE(page.scaledDown);
+  EXPECT_LE(std::ceil(page.width) * std::ceil(page.height), kVyrPreviewDefaultMaxPixels);
+  EXPECT_GE(page.width * page.height, kVyrPreviewDefaultMaxPixels * 0.99);
   // One side tiny next to the other still gives a page at least a pixel high.
   VyrTestResult thin = VyrInterpretSnippet(R"~(<svg width="1e30" height="1"/>)~");
-  VyrPreviewPage page;
   ASSERT_TRUE(VyrPreviewFitPage(*thin.Root(), VyrPreviewOptions(), kVyrPreviewDefaultMaxPixels, page));
   EXPECT_LE(std::ceil(page.width), kVyrPreviewMaxPageSide);
   EXPECT_GT(page.height, 0.0);
