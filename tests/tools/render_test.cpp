@@ -61,6 +61,12 @@ std::string Doc(const std::string& iBody) {
          iBody + "</svg>";
 }
 
+// A path stroked 10 wide in blue with the cap, for the zero-length cases.
+std::string Dot(const std::string& iData, const std::string& iCap, const std::string& iMore = "") {
+  return Doc("<path d=\"" + iData + "\" fill=\"none\" stroke=\"blue\" stroke-width=\"10\" stroke-linecap=\"" +
+             iCap + "\"" + iMore + "/>");
+}
+
 // Every case is drawn from a model built with the vertical turn and from
 // one built without it: both must give the pixel.
 TEST(PreviewRenderer, DrawsThePixelsTheDocumentAsksFor) {
@@ -99,6 +105,28 @@ TEST(PreviewRenderer, DrawsThePixelsTheDocumentAsksFor) {
        kBlue},
       {"a butt cap stops at the end",
        Doc(R"~(<line x1="4" y1="10" x2="16" y2="10" stroke="blue" stroke-width="4"/>)~"), 3, 10, kClear},
+      // Subpaths of zero length: square caps draw a square as wide as the
+      // stroke (10, so the square covers 5 to 15 and its corner lies outside
+      // the round dot), round caps a dot, butt caps and a move alone nothing.
+      {"a square cap on a zero-length line", Dot("M10 10 L10 10", "square"), 5, 5, kBlue},
+      {"a square cap on a zero-length closed subpath", Dot("M10 10 Z", "square"), 14, 14, kBlue},
+      {"a square cap on a curve whose points coincide", Dot("M10 10 C10 10 10 10 10 10", "square"), 5, 14, kBlue},
+      {"the square is no wider than the stroke", Dot("M10 10 L10 10", "square"), 15, 10, kClear},
+      {"a square cap on a line element of zero length",
+       Doc(R"~(<line x1="10" y1="10" x2="10" y2="10" stroke="blue" stroke-width="10" stroke-linecap="square"/>)~"),
+       5, 5, kBlue},
+      {"a zero-length subpath after a drawn one", Dot("M0 0 L20 0 M10 10 L10 10", "square"), 5, 14, kBlue},
+      {"the square turns with the user space (its corner is cut)",
+       Dot("M10 10 L10 10", "square", R"~( transform="rotate(45 10 10)")~"), 5, 5, kClear},
+      {"the turned square reaches along the diagonal",
+       Dot("M10 10 L10 10", "square", R"~( transform="rotate(45 10 10)")~"), 9, 4, kBlue},
+      {"a translucent square over its own stroke is not darker",
+       Dot("M4 10 L16 10 M10 10 L10 10", "square", R"~( stroke-opacity="0.5")~"), 10, 10, {0, 0, 255, 128}},
+      {"a round cap on a zero-length line", Dot("M10 10 L10 10", "round"), 10, 10, kBlue},
+      {"a round cap on a zero-length closed subpath", Dot("M10 10 Z", "round"), 10, 11, kBlue},
+      {"the round dot leaves the square's corner", Dot("M10 10 L10 10", "round"), 5, 5, kClear},
+      {"a butt cap on a zero-length line", Dot("M10 10 L10 10", "butt"), 10, 10, kClear},
+      {"a move alone", Dot("M10 10", "square"), 10, 10, kClear},
       {"an evenodd hole", Doc("<path fill-rule=\"evenodd\" " + ring + "/>"), 10, 10, kClear},
       {"around the evenodd hole", Doc("<path fill-rule=\"evenodd\" " + ring + "/>"), 4, 4, kBlack},
       {"nonzero fills the same hole", Doc("<path " + ring + "/>"), 10, 10, kBlack},
@@ -227,11 +255,64 @@ TEST(PreviewRenderer, PageIsTheRootSizeTimesTheScale) {
   EXPECT_EQ(scaled.pixels.At(19, 19), kClear);
 
   VyrCheckCapture capture;
-  for (const char* svg : {R"~(<svg width="0" height="0"/>)~", R"~(<svg width="100000" height="10"/>)~"}) {
-    Rendered rendered = Render(svg, true);
-    EXPECT_FALSE(rendered.ok) << svg;
+  Rendered empty = Render(R"~(<svg width="0" height="0"/>)~", true);
+  EXPECT_FALSE(empty.ok);
+  EXPECT_TRUE(capture.Has("PlacePage(iRoot, iOptions, iOptions.maxPixels, page, options, ioReport)"));
+}
+
+// A page over the bounds is drawn at a lower scale that fits them (a page
+// with a side over the bound used to be refused), keeping its proportions
+// and its content.
+TEST(PreviewRenderer, PagesOverTheBoundsAreScaledDown) {
+  struct Case {
+    const char* name;
+    const char* size;
+    double maxPixels;
+    double aspect;
+  };
+  const Case cases[] = {
+      {"too many pixels", R"~(width="4000" height="3000")~", 1.0e6, 4.0 / 3.0},
+      {"a side too long", R"~(width="100000" height="1000")~", kVyrPreviewDefaultMaxPixels, 100.0},
+      {"a tall page", R"~(width="200" height="400")~", 20000.0, 0.5},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" )~") + c.size +
+                            R"~(><rect width="100%" height="100%" fill="red"/></svg>)~";
+    VyrTestResult interpretation = VyrInterpretSnippet(svg);
+    ASSERT_TRUE(interpretation.Root()) << c.name;
+    VyrPreviewOptions options;
+    options.maxPixels = c.maxPixels;
+    VyrPreviewPixels pixels;
+    VyrPreviewReport report;
+    ASSERT_TRUE(VyrRenderPreviewPixels(*interpretation.Root(), options, pixels, report)) << c.name;
+    EXPECT_LE(static_cast<double>(pixels.width) * pixels.height, c.maxPixels) << c.name;
+    EXPECT_LE(pixels.width, kVyrPreviewMaxPageSide) << c.name;
+    EXPECT_NEAR(static_cast<double>(pixels.width) / pixels.height, c.aspect, c.aspect * 0.02) << c.name;
+    // Nearly the whole of the bound that binds is used.
+    EXPECT_TRUE(static_cast<double>(pixels.width) * pixels.height >= c.maxPixels * 0.98 ||
+                pixels.width >= kVyrPreviewMaxPageSide - 2)
+        << c.name << ": " << pixels.width << " x " << pixels.height;
+    EXPECT_EQ(pixels.At(pixels.width / 2, pixels.height / 2), kRed) << c.name;
+    EXPECT_EQ(report.scaledDownPages, 1) << c.name;
+    EXPECT_LT(report.lastScaledDown.scale, 1.0) << c.name;
   }
-  EXPECT_TRUE(capture.Has("VyrPreviewPageSize(iRoot, iOptions, width, height)"));
+  // The default bound, without drawing 64 megapixels.
+  VyrTestResult huge = VyrInterpretSnippet(R"~(<svg width="100000" height="30000"/>)~");
+  VyrPreviewPage page;
+  ASSERT_TRUE(VyrPreviewFitPage(*huge.Root(), VyrPreviewOptions(), kVyrPreviewDefaultMaxPixels, page));
+  EXPECT_TRUE(page.scaledDown);
+  EXPECT_LE(std::ceil(page.width) * std::ceil(page.height), kVyrPreviewDefaultMaxPixels);
+  EXPECT_GE(page.width * page.height, kVyrPreviewDefaultMaxPixels * 0.99);
+  // One side tiny next to the other still gives a page at least a pixel high.
+  VyrTestResult thin = VyrInterpretSnippet(R"~(<svg width="1e30" height="1"/>)~");
+  ASSERT_TRUE(VyrPreviewFitPage(*thin.Root(), VyrPreviewOptions(), kVyrPreviewDefaultMaxPixels, page));
+  EXPECT_LE(std::ceil(page.width), kVyrPreviewMaxPageSide);
+  EXPECT_GT(page.height, 0.0);
+  // A page within the bounds keeps its scale.
+  VyrTestResult small = VyrInterpretSnippet(R"~(<svg width="8192" height="8192"/>)~");
+  ASSERT_TRUE(VyrPreviewFitPage(*small.Root(), VyrPreviewOptions(), kVyrPreviewDefaultMaxPixels, page));
+  EXPECT_FALSE(page.scaledDown);
+  EXPECT_EQ(page.scale, 1.0);
 }
 
 // Models a host might build by hand, with values the interpreter does not
@@ -425,6 +506,18 @@ TEST(RenderCommand, WritesPngAndPdf) {
   run = RunRender(two + " -o " + png);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("the PNG shows the first"), std::string::npos) << run.err;
+}
+
+TEST(RenderCommand, SaysWhenAPageIsScaledDown) {
+  const std::string svg = VyrWriteTempFile("render-long.svg", R"~(<svg width="40000" height="2"/>)~");
+  const std::string png = VyrTempPath("render-long.png");
+  CliRun run = RunRender(svg + " -o " + png);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("note: the page exceeds the size bound"), std::string::npos) << run.err;
+  unsigned width = 0, height = 0;
+  ASSERT_TRUE(PngSize(ReadAll(png), width, height));
+  EXPECT_LE(width, 16384u);
+  EXPECT_EQ(height, 1u);
 }
 
 TEST(RenderCommand, FailuresAndExitStatuses) {

@@ -75,6 +75,69 @@ void SetStrokeStyle(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke) {
   else cairo_set_dash(iopCairo, nullptr, 0, 0.0);
 }
 
+// The points of the current path's subpaths of zero length: a move followed
+// by segments or a close that never leave the point (cairo has already
+// turned curves whose points coincide into lines). A move alone is no
+// subpath to stroke.
+std::vector<cairo_path_data_t> ZeroLengthSubpaths(cairo_t* iopCairo) {
+  std::vector<cairo_path_data_t> points;
+  cairo_path_t* path = cairo_copy_path(iopCairo);
+  cairo_path_data_t start{};
+  bool hasSegment = false, stays = false;
+  auto endSubpath = [&] {
+    if (hasSegment && stays) points.push_back(start);
+    hasSegment = stays = false;
+  };
+  for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* piece = &path->data[i];
+    if (piece->header.type == CAIRO_PATH_MOVE_TO) {
+      endSubpath();
+      start = piece[1];
+      stays = true;
+      continue;
+    }
+    hasSegment = true;
+    for (int p = 1; p < piece->header.length; ++p)
+      if (piece[p].point.x != start.point.x || piece[p].point.y != start.point.y) stays = false;
+  }
+  endSubpath();
+  cairo_path_destroy(path);
+  return points;
+}
+
+// cairo strokes a subpath of zero length with a round cap as a dot but
+// draws nothing for a square cap, where SVG asks for a square as wide as
+// the stroke, aligned with the user space. The squares and the stroke are
+// drawn together off-screen so that a translucent stroke does not show
+// through where they overlap.
+void StrokeWithSquareDots(cairo_t* iopCairo, const std::vector<cairo_path_data_t>& iDots, double iWidth,
+                          double iAlpha) {
+  cairo_push_group(iopCairo);
+  cairo_stroke_preserve(iopCairo);
+  cairo_new_path(iopCairo);
+  for (const cairo_path_data_t& dot : iDots)
+    cairo_rectangle(iopCairo, dot.point.x - iWidth / 2.0, dot.point.y - iWidth / 2.0, iWidth, iWidth);
+  cairo_set_fill_rule(iopCairo, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(iopCairo);
+  cairo_pop_group_to_source(iopCairo);
+  cairo_paint_with_alpha(iopCairo, iAlpha);
+}
+
+void Stroke(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, const VyrPreviewColour& iColour,
+            double iAlpha) {
+  SetStrokeStyle(iopCairo, iStroke);
+  const std::vector<cairo_path_data_t> dots = cairo_get_line_cap(iopCairo) == CAIRO_LINE_CAP_SQUARE
+                                                  ? ZeroLengthSubpaths(iopCairo)
+                                                  : std::vector<cairo_path_data_t>();
+  if (dots.empty()) {
+    SetSource(iopCairo, iColour, iAlpha);
+    cairo_stroke_preserve(iopCairo);
+    return;
+  }
+  SetSource(iopCairo, {iColour.red, iColour.green, iColour.blue, 1.0}, 1.0);
+  StrokeWithSquareDots(iopCairo, dots, StrokeWidth(iStroke), iColour.alpha * iAlpha);
+}
+
 }  // namespace
 
 VyrPreviewColour VyrPreviewLookUpColour(const VyrPrtColourTable* ipTable, std::uint32_t iIndex,
@@ -99,10 +162,8 @@ void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPai
     cairo_fill_preserve(iopCairo);
   }
   if (VyrPreviewDrawsStroke(drawStyle) && StrokeWidth(stroke) > 0.0 && std::isfinite(StrokeWidth(stroke))) {
-    SetSource(iopCairo, VyrPreviewLookUpColour(ipTable, stroke.GetStrokeColorIndex(), stroke.GetStrokeOpacity()),
-              iAlpha);
-    SetStrokeStyle(iopCairo, stroke);
-    cairo_stroke_preserve(iopCairo);
+    Stroke(iopCairo, stroke, VyrPreviewLookUpColour(ipTable, stroke.GetStrokeColorIndex(), stroke.GetStrokeOpacity()),
+           iAlpha);
   }
   cairo_new_path(iopCairo);
 }

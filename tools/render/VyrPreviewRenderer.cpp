@@ -2,7 +2,9 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "VyrPreviewGeometry.h"
@@ -113,6 +115,25 @@ void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
   cairo_restore(ioDrawing.pCairo);
 }
 
+// The factor (at most 1) that brings a page of the given device size within
+// the side bound and iMaxArea once rounded up to whole units. A page
+// shrunk by g / longest side is at most (a g + 1) by (b g + 1) units, with a
+// and b the sides relative to the longest; g is the root of
+// a b g^2 + (a + b) g + 1 = iMaxArea, written in the form that stays exact
+// when one side is tiny, and at most the side bound less one.
+double ShrinkFactor(double iWidth, double iHeight, double iMaxArea) {
+  const double wide = std::ceil(iWidth), high = std::ceil(iHeight);
+  if (wide <= kVyrPreviewMaxPageSide && high <= kVyrPreviewMaxPageSide && wide * high <= iMaxArea) return 1.0;
+  const double longest = std::max(iWidth, iHeight);
+  const double a = iWidth / longest, b = iHeight / longest;
+  double g = kVyrPreviewMaxPageSide - 1.0;
+  if (std::isfinite(iMaxArea)) {
+    const double sum = a + b;
+    g = std::min(g, 2.0 * (iMaxArea - 1.0) / (sum + std::sqrt(sum * sum + 4.0 * a * b * (iMaxArea - 1.0))));
+  }
+  return std::min(1.0, g / longest);
+}
+
 // Model to page: relative to the origin, through the root's matrix, turned
 // back to y-down when the model is y-up (the top of the page is then at
 // origin y plus height), scaled.
@@ -132,18 +153,33 @@ cairo_matrix_t PageMatrix(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& 
   return page;
 }
 
+// The page of a root, fitted to the bounds, with the options that draw at
+// its scale; a page drawn smaller than asked is noted in the report.
+bool PlacePage(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double iMaxArea,
+               VyrPreviewPage& oPage, VyrPreviewOptions& oOptions, VyrPreviewReport& ioReport) {
+  if (!VyrPreviewFitPage(iRoot, iOptions, iMaxArea, oPage)) return false;
+  oOptions = iOptions;
+  oOptions.scale = oPage.scale;
+  if (oPage.scaledDown) {
+    ++ioReport.scaledDownPages;
+    ioReport.lastScaledDown = oPage;
+  }
+  return true;
+}
+
 cairo_surface_t* RenderImageSurface(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
                                     VyrPreviewReport& ioReport) {
-  double width = 0.0, height = 0.0;
-  if (!VYR_CHECK(VyrPreviewPageSize(iRoot, iOptions, width, height))) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
-                                                        static_cast<int>(std::ceil(height)));
+  VyrPreviewPage page;
+  VyrPreviewOptions options;
+  if (!VYR_CHECK(PlacePage(iRoot, iOptions, iOptions.maxPixels, page, options, ioReport))) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(page.width)), static_cast<int>(std::ceil(page.height)));
   if (!VYR_CHECK(cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)) {
     cairo_surface_destroy(surface);
     return nullptr;
   }
   cairo_t* cairo = cairo_create(surface);
-  VyrDrawPreview(cairo, iRoot, iOptions, ioReport);
+  VyrDrawPreview(cairo, iRoot, options, ioReport);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
   return surface;
@@ -161,13 +197,21 @@ int VyrPreviewReport::SkippedElementCount() const {
   return count;
 }
 
-bool VyrPreviewPageSize(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double& oWidth,
-                        double& oHeight) {
-  const double width = iRoot.GetSize().x * iOptions.scale, height = iRoot.GetSize().y * iOptions.scale;
-  auto drawable = [](double iSide) { return iSide > 0.0 && iSide <= kVyrPreviewMaxPageSide; };
-  if (!drawable(width) || !drawable(height)) return false;
-  oWidth = width;
-  oHeight = height;
+bool VyrPreviewFitPage(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double iMaxArea,
+                       VyrPreviewPage& oPage) {
+  const double scale = iOptions.scale;
+  const double width = iRoot.GetSize().x * scale, height = iRoot.GetSize().y * scale;
+  auto positive = [](double iValue) { return iValue > 0.0 && std::isfinite(iValue); };
+  if (!positive(width) || !positive(height)) return false;
+  const double maxArea = std::max(1.0, iMaxArea);
+  const double factor = ShrinkFactor(width, height, maxArea);
+  if (factor >= 1.0) {
+    oPage = {width, height, scale, false};
+    return true;
+  }
+  const VyrPreviewPage page{width * factor, height * factor, scale * factor, true};
+  if (!positive(page.width) || !positive(page.height) || !positive(page.scale)) return false;
+  oPage = page;
   return true;
 }
 
@@ -197,13 +241,11 @@ VyrPreviewPixels::Pixel VyrPreviewPixels::At(int iX, int iY) const {
   return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
-bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
-                            VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport) {
-  cairo_surface_t* surface = RenderImageSurface(iRoot, iOptions, ioReport);
-  if (!surface) return false;
-  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+void VyrPreviewReadSurface(cairo_surface_t* iopSurface, VyrPreviewPixels& oPixels) {
+  cairo_surface_flush(iopSurface);
+  const int width = cairo_image_surface_get_width(iopSurface), height = cairo_image_surface_get_height(iopSurface);
+  const int stride = cairo_image_surface_get_stride(iopSurface);
+  const unsigned char* data = cairo_image_surface_get_data(iopSurface);
   oPixels.width = width;
   oPixels.height = height;
   oPixels.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
@@ -220,6 +262,13 @@ bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions
       oPixels.rgba[out++] = alpha;
     }
   }
+}
+
+bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
+                            VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport) {
+  cairo_surface_t* surface = RenderImageSurface(iRoot, iOptions, ioReport);
+  if (!surface) return false;
+  VyrPreviewReadSurface(surface, oPixels);
   cairo_surface_destroy(surface);
   return true;
 }
@@ -242,17 +291,18 @@ int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, cons
   int pageCount = 0;
   for (int i = 0; i < iModel.GetImageCount(); ++i) {
     const VyrPrtImageElt* root = iModel.GetImageElt(i);
-    double width = 0.0, height = 0.0;
-    if (!root || !VyrPreviewPageSize(*root, iOptions, width, height)) {
+    VyrPreviewPage page;
+    VyrPreviewOptions options;
+    if (!root || !PlacePage(*root, iOptions, std::numeric_limits<double>::infinity(), page, options, ioReport)) {
       ++ioReport.skippedPages;
       continue;
     }
     if (!surface) {
-      surface = cairo_pdf_surface_create(iPath.c_str(), width, height);
+      surface = cairo_pdf_surface_create(iPath.c_str(), page.width, page.height);
       cairo = cairo_create(surface);
     }
-    cairo_pdf_surface_set_size(surface, width, height);
-    VyrDrawPreview(cairo, *root, iOptions, ioReport);
+    cairo_pdf_surface_set_size(surface, page.width, page.height);
+    VyrDrawPreview(cairo, *root, options, ioReport);
     cairo_show_page(cairo);
     ++pageCount;
   }

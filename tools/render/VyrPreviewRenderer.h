@@ -12,6 +12,17 @@
 
 #include "model/VyrPrintModel.h"
 
+/// Limits that keep a hostile model from exhausting the process: the depth
+/// of containers followed, the elements drawn per root (a definition used
+/// from many places counts each time), the nesting of opacity groups drawn
+/// off-screen (deeper ones fold their opacity into the paint), a page side
+/// and the default pixel count of an image (8192 x 8192, 64 megapixels).
+constexpr int kVyrPreviewMaxDepth = 1024;
+constexpr long kVyrPreviewMaxElements = 1000000;
+constexpr int kVyrPreviewMaxOpacityGroups = 16;
+constexpr double kVyrPreviewMaxPageSide = 16384.0;
+constexpr double kVyrPreviewDefaultMaxPixels = 8192.0 * 8192.0;
+
 /// How a root is put on the device.
 struct VyrPreviewOptions {
   /// Device units (pixels for images, points for PDF) per model unit; default 1.
@@ -23,6 +34,17 @@ struct VyrPreviewOptions {
   /// transparent (images) or blank (PDF).
   bool hasBackground = false;
   double background[4] = {1.0, 1.0, 1.0, 1.0};  ///< red, green, blue, alpha, 0 to 1
+  /// The most pixels an image may have (default kVyrPreviewDefaultMaxPixels,
+  /// at least 1 is used); a larger one is drawn at a lower scale that fits.
+  /// PDF pages are bound by their side only.
+  double maxPixels = kVyrPreviewDefaultMaxPixels;
+};
+
+/// The page of a root on the device.
+struct VyrPreviewPage {
+  double width = 0.0, height = 0.0;  ///< device units
+  double scale = 0.0;                ///< device units per model unit
+  bool scaledDown = false;           ///< true when scale is below the asked one
 };
 
 /// What a drawing left out.
@@ -31,6 +53,10 @@ struct VyrPreviewReport {
   std::map<std::string, int> skippedClasses;
   /// Roots left out of a PDF because their size gives no page.
   int skippedPages = 0;
+  /// Pages drawn at a lower scale than asked to fit the bounds, and the
+  /// last of them.
+  int scaledDownPages = 0;
+  VyrPreviewPage lastScaledDown;
   /// True when the drawing stopped early: nesting deeper than
   /// kVyrPreviewMaxDepth or more than kVyrPreviewMaxElements elements drawn.
   bool stoppedEarly = false;
@@ -38,19 +64,13 @@ struct VyrPreviewReport {
   int SkippedElementCount() const;
 };
 
-/// Limits that keep a hostile model from exhausting the process: the depth
-/// of containers followed, the elements drawn per root (a definition used
-/// from many places counts each time), the nesting of opacity groups drawn
-/// off-screen (deeper ones fold their opacity into the paint) and a page side.
-constexpr int kVyrPreviewMaxDepth = 1024;
-constexpr long kVyrPreviewMaxElements = 1000000;
-constexpr int kVyrPreviewMaxOpacityGroups = 16;
-constexpr double kVyrPreviewMaxPageSide = 16384.0;
-
-/// The page of a root in device units: its size times the scale. False when
-/// that is not a positive, finite size of at most kVyrPreviewMaxPageSide.
-bool VyrPreviewPageSize(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double& oWidth,
-                        double& oHeight);
+/// The page of a root: its size times the scale, or, when that has a side
+/// over kVyrPreviewMaxPageSide or more than iMaxArea device units when
+/// rounded up to whole units, a lower scale that fits both bounds (the
+/// largest one, within a unit on each side). False when the root's size is not positive and finite or the
+/// page shrinks to nothing.
+bool VyrPreviewFitPage(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double iMaxArea,
+                       VyrPreviewPage& oPage);
 
 /// Draws the root on a context whose user space is the page: origin at its
 /// top left, y down, one unit per device unit. The context's state is kept.
@@ -72,10 +92,14 @@ struct VyrPreviewPixels {
   Pixel At(int iX, int iY) const;
 };
 
-/// Renders the root to pixels, the page size rounded up to whole pixels.
-/// False when the root gives no page or the image cannot be made.
+/// Renders the root to pixels, the page size rounded up to whole pixels and
+/// fitted to iOptions.maxPixels. False when the root gives no page or the
+/// image cannot be made.
 bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
                             VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport);
+
+/// Reads an ARGB32 image surface as straight RGBA pixels.
+void VyrPreviewReadSurface(cairo_surface_t* iopSurface, VyrPreviewPixels& oPixels);
 
 /// Writes the model's first root as a PNG file. 0, or -1 after a failed
 /// check: no root, no page, the file not written.

@@ -119,6 +119,13 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport) {
   }
   if (iReport.skippedPages > 0)
     Say("warning: " + Count(iReport.skippedPages) + " root(s) without a drawable size left out");
+  if (iReport.scaledDownPages > 0) {
+    const VyrPreviewPage& page = iReport.lastScaledDown;
+    Say("note: the page exceeds the size bound (64 megapixels for a PNG, 16384 on a side); drawn at scale " +
+        std::string(VyrUnicodeString::FormatDouble(page.scale).View()) + " (" +
+        Count(static_cast<int>(std::ceil(page.width))) + " x " + Count(static_cast<int>(std::ceil(page.height))) +
+        ")");
+  }
   if (iReport.stoppedEarly) Say("warning: drawing stopped early (nesting too deep or too many elements)");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CompareCommand.h"
 #include "ModelCommand.h"
 #include "RenderCommand.h"
 
@@ -23,7 +24,11 @@ void PrintUsage(std::FILE* iopOut) {
       "  (the interpretation options of model, then)\n"
       "  -o OUT.png|OUT.pdf    the picture: a PNG of the first root, or a PDF page per root\n"
       "  --scale S             device pixels (PNG) or points (PDF) per unit (default 1)\n"
-      "  --background COLOUR   #rgb, #rrggbb, white, black or none (default: none)\n",
+      "  --background COLOUR   #rgb, #rrggbb, white, black or none (default: none)\n"
+      "usage: vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
+      "  (both composited on white; prints the share of pixels that differ)\n"
+      "  -o DIFF.png           differing pixels in red over a faded copy of A\n"
+      "  --threshold T         a larger channel difference counts (0 to 255, default 32)\n",
       iopOut);
 }
 }  // namespace
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   if (args[0] == "model") return VyrRunModelCommand({args.begin() + 1, args.end()});
+  if (args[0] == "compare") return VyrRunCompareCommand({args.begin() + 1, args.end()});
   if (args[0] == "render") return VyrRunRenderCommand({args.begin() + 1, args.end()});
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "VyrPreviewCompare.h"
+#include "VyrPreviewRenderer.h"
+#include "VyrTestSupport.h"
+
+namespace {
+
+// The conformance pictures are 480 by 360; every one carries a frame and a
+// revision text from row 300 down, which the renderer does not draw.
+constexpr int kPictureWidth = 480;
+constexpr int kPictureHeight = 360;
+constexpr int kComparedRows = 300;
+// Unlisted files below this share are printed as candidates for the list.
+constexpr double kCandidatePercent = 2.0;
+
+struct Expectation {
+  const char* file;
+  double maxPercent;  ///< the largest share of differing pixels allowed, in percent
+};
+
+// Files that match their reference picture. The list only grows: paste the
+// lines the test prints for files that have come to match.
+constexpr Expectation kMatchingFiles[] = {
+    {"color-prop-02-f.svg", 1.9},
+    {"color-prop-05-t.svg", 1.9},
+    {"coords-coord-01-t.svg", 1.7},
+    {"coords-coord-02-t.svg", 1.7},
+    {"coords-transformattr-02-f.svg", 2.3},
+    {"coords-transformattr-03-f.svg", 2.4},
+    {"coords-transformattr-04-f.svg", 2.1},
+    {"filters-gauss-03-f.svg", 2.1},
+    {"interact-pevents-10-f.svg", 2.5},
+    {"masking-path-13-f.svg", 1.9},
+    {"metadata-example-01-t.svg", 2.2},
+    {"painting-control-01-f.svg", 1.3},
+    {"painting-control-04-f.svg", 2.5},
+    {"paths-data-13-t.svg", 2.5},
+    {"paths-data-18-f.svg", 1.9},
+    {"shapes-rect-06-f.svg", 2.1},
+    {"shapes-rect-07-f.svg", 2.0},
+    {"struct-defs-01-t.svg", 1.9},
+    {"struct-group-01-t.svg", 1.2},
+    {"struct-group-02-b.svg", 1.9},
+    {"struct-use-12-f.svg", 1.9},
+};
+
+std::string ReadAll(const std::filesystem::path& iPath) {
+  std::ifstream file(iPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The rendering of one file at the size of the reference pictures, on
+// white; false when it gives no picture of that size.
+bool RenderAtReferenceSize(const std::filesystem::path& iSvg, VyrPreviewPixels& oPixels) {
+  VyrTestOptions options;
+  options.currentPath = iSvg.string();
+  const VyrTestResult result = VyrInterpretBytes(ReadAll(iSvg), options);
+  const VyrPrtImageElt* root = result.Root();
+  if (!root || !(root->GetSize().x > 0.0)) return false;
+  VyrPreviewOptions preview;
+  preview.scale = kPictureWidth / root->GetSize().x;
+  preview.hasBackground = true;
+  VyrPreviewReport report;
+  return VyrRenderPreviewPixels(*root, preview, oPixels, report) && oPixels.width == kPictureWidth &&
+         oPixels.height == kPictureHeight;
+}
+
+// The share of differing pixels in the compared rows, in percent; 100 when
+// the file gives no picture of the reference's size.
+double DifferingPercent(const std::filesystem::path& iSvg, const std::filesystem::path& iPng) {
+  VyrPreviewPixels rendered, reference;
+  if (!RenderAtReferenceSize(iSvg, rendered) || !VyrReadPngOnWhite(iPng.string(), reference)) return 100.0;
+  VyrCompareOptions options;
+  options.rows = kComparedRows;
+  VyrPixelDifference difference;
+  if (!VyrComparePixels(rendered, reference, options, difference)) return 100.0;
+  return difference.Percent();
+}
+
+// The allowance printed for a file: its share with a small margin, rounded
+// up to a tenth.
+double Allowance(double iPercent) { return std::ceil((iPercent * 1.2 + 0.1) * 10.0) / 10.0; }
+
+// A number with one decimal, written without the locale.
+std::string Tenths(double iValue) {
+  const long tenths = std::lround(iValue * 10.0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+TEST(ReferenceImages, ListedFilesMatchTheirReferencePictures) {
+  const std::string corpus = VyrCorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no shared corpus beside the project";
+  const std::filesystem::path suite = std::filesystem::path(corpus) / "w3c-svg11";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(suite / "svg"))
+    if (entry.path().extension() == ".svg") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GT(files.size(), 500u);
+
+  std::map<std::string, double> listed;
+  for (const Expectation& expectation : kMatchingFiles) listed[expectation.file] = expectation.maxPercent;
+  std::string candidates;
+  int seen = 0;
+  for (const std::filesystem::path& svg : files) {
+    const std::string name = svg.filename().string();
+    const std::filesystem::path png = suite / "png" / svg.filename().replace_extension(".png");
+    const double percent = DifferingPercent(svg, png);
+    if (const auto it = listed.find(name); it != listed.end()) {
+      ++seen;
+      EXPECT_LE(percent, it->second) << name << " differs from its reference picture";
+    } else if (percent < kCandidatePercent) {
+      candidates += "    {\"" + name + "\", " + Tenths(Allowance(percent)) + "},\n";
+    }
+  }
+  EXPECT_EQ(seen, static_cast<int>(listed.size())) << "a listed file is not in the corpus";
+  if (!candidates.empty()) std::printf("Files that now match but are not listed:\n%s", candidates.c_str());
+}
+
+}  // namespace
