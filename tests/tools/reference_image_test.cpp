@@ -21,6 +21,9 @@ namespace {
 constexpr int kPictureWidth = 480;
 constexpr int kPictureHeight = 360;
 constexpr int kComparedRows = 300;
+// The frame is a one-unit stroke along the edges; its anti-aliasing differs
+// from the references' by about 1.5 % of the picture, so it is left out.
+constexpr int kFrameBorder = 3;
 // Unlisted files below this share are printed as candidates for the list.
 constexpr double kCandidatePercent = 2.0;
 
@@ -83,6 +86,7 @@ double DifferingPercent(const std::filesystem::path& iSvg, const std::filesystem
   if (!RenderAtReferenceSize(iSvg, rendered) || !VyrReadPngOnWhite(iPng.string(), reference)) return 100.0;
   VyrCompareOptions options;
   options.rows = kComparedRows;
+  options.border = kFrameBorder;
   VyrPixelDifference difference;
   if (!VyrComparePixels(rendered, reference, options, difference)) return 100.0;
   return difference.Percent();

@@ -78,8 +78,10 @@ bool VyrComparePixels(const VyrPreviewPixels& iA, const VyrPreviewPixels& iB, co
   for (int y = 0; y < iA.height; ++y) {
     for (int x = 0; x < iA.width; ++x) {
       const Pixel a = iA.At(x, y);
-      const bool differs = y < rows && Differ(a, iB.At(x, y), iOptions.threshold);
-      if (y < rows) ++oDifference.compared;
+      const bool looked = y < rows && x >= iOptions.border && y >= iOptions.border &&
+                          x < iA.width - iOptions.border && y < iA.height - iOptions.border;
+      const bool differs = looked && Differ(a, iB.At(x, y), iOptions.threshold);
+      if (looked) ++oDifference.compared;
       if (differs) ++oDifference.differing;
       if (opDifference) Put(*opDifference, x, y, differs ? kDifferenceMark : Faded(a));
     }

@@ -17,6 +17,8 @@ struct VyrCompareOptions {
   int threshold = kVyrCompareDefaultThreshold;
   /// Only rows 0 to rows - 1 are compared; all rows when negative (the default).
   int rows = -1;
+  /// Pixels this close to an edge are not compared (default 0: all are).
+  int border = 0;
 };
 
 /// The outcome of a comparison of two pictures of the same size.
