@@ -40,9 +40,10 @@ TEST(NestedSVG, PlacementAndViewBox) {
   } cases[] = {
       {"nothing given, turned", "<svg/>", true, ""},
       {"nothing given", "<svg/>", false, ""},
+      // A viewBox at the origin needs no shift of its own.
       {"scaled viewBox, turned", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", true,
-       "T0,600 SY-1 SX0.5 SY0.5 T0,600 SY-1 T0,600 SY-1 T-0,-0 T0,600 SY-1"},
-      {"scaled viewBox", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", false, "SX0.5 SY0.5 T-0,-0"},
+       "T0,600 SY-1 SX0.5 SY0.5 T0,600 SY-1"},
+      {"scaled viewBox", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", false, "SX0.5 SY0.5"},
       {"moved, turned", R"(<svg x="10" y="20"/>)", true, "T0,600 SY-1 T10,20 T0,600 SY-1"},
       {"viewBox offset", R"(<svg viewBox="5 6 800 600"/>)", false, "T-5,-6"},
   };
@@ -65,21 +66,22 @@ TEST(NestedSVG, ReleasesOnlyItsOwnDefinitions) {
       <svg><defs><rect id="inner" width="10" height="10"/></defs><use xlink:href="#inner"/></svg>
       <svg><g><defs><rect id="deeper" width="10" height="10"/></defs></g></svg>
       <use xlink:href="#outer"/>
-      <use xlink:href="#inner"/>
-      <use xlink:href="#deeper"/>
     </g></svg>)";
-  VyrTestResult result = VyrInterpretSnippet(svg);
-  auto* root = VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root()->GetChild(0));
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->GetChildCount(), 5);
-  auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0));
+  // A use after the svg would now instantiate the released element from the
+  // document, so the release is seen in the context's list.
+  SVGParserContext context;
+  VyrIDOMElement_var root;
+  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  SVGParseDocumentRoot(context, root, model.Get());
+  ASSERT_EQ(context.defsList.size(), 1u);
+  EXPECT_EQ(context.defsList[0]->GetChild(0)->GetID().Str(), "outer");
+  auto* group = VyrDynamicCast<VyrPrtNodeTreeElt>(model->GetImageElt(0)->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(group->GetChild(0));
   ASSERT_NE(nested, nullptr);
-  auto* innerUse = VyrDynamicCast<VyrPrtNodeTreeElt>(nested->GetChild(0));
-  ASSERT_NE(innerUse, nullptr);
-  EXPECT_EQ(innerUse->GetChildCount(), 1);  // found inside its viewport
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(2))->GetChildCount(), 1);  // kept after it
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(3))->GetChildCount(), 0);  // released with it
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(4))->GetChildCount(), 0);  // also from deeper inside
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(nested->GetChild(0))->GetChildCount(), 1);  // found inside its viewport
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(group->GetChild(2))->GetChildCount(), 1);   // kept after it
 }
 
 int AcceptEffect(SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*,
@@ -114,11 +116,12 @@ TEST(Definitions, DefinedElementsAreDrawnOnlyThroughUse) {
   VyrTestResult result = VyrInterpretSnippet(svg, options);
   VyrPrtImageElt* root = result.Root();
   ASSERT_EQ(root->GetChildCount(), 2);  // the two uses; the defs draws nothing
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0))->GetChildCount(), 0);
+  // A definition further on is instantiated from the document.
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0))->GetChildCount(), 1);
   auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(1));
   ASSERT_EQ(use->GetChildCount(), 1);
   EXPECT_STREQ(use->GetChild(0)->ClassName(), "VyrPrtRectangleElt");
-  EXPECT_EQ(Steps(use), "SX0.5 SY0.5");
+  EXPECT_EQ(Steps(use), "");  // width and height of a use size only a symbol or an svg
   EXPECT_EQ(use->GetDescription().Str(), "a use");
   EXPECT_NE(result.StatisticsText().find("Description count = 1"), std::string::npos);
 }
@@ -128,7 +131,7 @@ TEST(Definitions, SymbolOriginAndSize) {
     bool clockwise;
     VyrMathPoint2D origin;
     const char* steps;
-  } cases[] = {{false, {10, 20}, ""}, {true, {10, 540}, "T0,560"}};
+  } cases[] = {{false, {10, 20}, ""}, {true, {10, 540}, ""}};  // a use places the symbol, it is not moved itself
   for (const auto& c : cases) {
     SVGParserContext context;
     context.clockwiseRef = c.clockwise;
