@@ -6,6 +6,7 @@
 #include "VyrTestSupport.h"
 #include "core/SVGParserContext.h"
 #include "parsing/MMParsingTools.h"
+#include "structure/SVGViewBox.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ TEST(NestedSVG, PlacementAndViewBox) {
       {"scaled viewBox", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", false, "SX0.5 SY0.5"},
       {"moved, turned", R"(<svg x="10" y="20"/>)", true, "T0,600 SY-1 T10,20 T0,600 SY-1"},
       {"viewBox offset", R"(<svg viewBox="5 6 800 600"/>)", false, "T-5,-6"},
+      {"wide viewBox meets a square, centred", R"(<svg width="100" height="100" viewBox="0 0 200 100"/>)", false,
+       "T0,25 SX0.5 SY0.5"},
+      {"wide viewBox stretched", R"(<svg width="100" height="100" viewBox="0 0 200 100" preserveAspectRatio="none"/>)",
+       false, "SX0.5"},
   };
   for (const auto& c : cases) {
     VyrTestOptions options;
@@ -194,6 +199,127 @@ TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
   SVGParseDocumentRoot(context, root, model.Get());
   EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget"));
   EXPECT_LE(context.referencedElements, 5000u);
+}
+
+TEST(ViewBox, AspectRatioFitsEveryAlignment) {
+  // A 10 by 10 box in a 40 by 20 viewport: meet scales by 2 and leaves 20
+  // across; slice scales by 4 and leaves 20 too many down.
+  struct Case {
+    const char* text;
+    double scaleX, scaleY, offsetX, offsetY;
+  } cases[] = {
+      {"", 2, 2, 10, 0},
+      {"xMinYMin", 2, 2, 0, 0},
+      {"xMidYMin meet", 2, 2, 10, 0},
+      {"xMaxYMin", 2, 2, 20, 0},
+      {"xMinYMid", 2, 2, 0, 0},
+      {"xMidYMid", 2, 2, 10, 0},
+      {"xMaxYMid", 2, 2, 20, 0},
+      {"xMinYMax", 2, 2, 0, 0},
+      {"xMidYMax", 2, 2, 10, 0},
+      {"xMaxYMax", 2, 2, 20, 0},
+      {"xMinYMin slice", 4, 4, 0, 0},
+      {"xMidYMid slice", 4, 4, 0, -10},
+      {"xMaxYMax slice", 4, 4, 0, -20},
+      {"xMinYMid slice", 4, 4, 0, -10},
+      {"xMidYMax slice", 4, 4, 0, -20},
+      {"defer xMaxYMid", 2, 2, 20, 0},
+      {"none", 4, 2, 0, 0},
+      {"none slice", 4, 2, 0, 0},
+      // Unreadable values fall back to xMidYMid meet.
+      {"xmidymid", 2, 2, 10, 0},
+      {"xMinYMin crop", 2, 2, 10, 0},
+      {"xMinYMin meet extra", 2, 2, 10, 0},
+  };
+  for (const auto& c : cases) {
+    SVGViewBoxFit fit = SVGFitViewBox({5, 5, 10, 10}, 40, 20, SVGParseAspectRatio(c.text));
+    EXPECT_DOUBLE_EQ(fit.scaleX, c.scaleX) << c.text;
+    EXPECT_DOUBLE_EQ(fit.scaleY, c.scaleY) << c.text;
+    EXPECT_DOUBLE_EQ(fit.offsetX, c.offsetX) << c.text;
+    EXPECT_DOUBLE_EQ(fit.offsetY, c.offsetY) << c.text;
+  }
+  // Without area on either side nothing is fitted.
+  SVGViewBoxFit flat = SVGFitViewBox({0, 0, 0, 10}, 40, 20, {});
+  EXPECT_EQ(flat.scaleX, 1.0);
+  EXPECT_EQ(flat.offsetX, 0.0);
+}
+
+TEST(Definitions, SymbolUsePlacement) {
+  // The symbol's viewBox "10 20 30 40" fits a 60 by 40 viewport at (5, 7):
+  // scale 1, centred 15 across, then the viewBox origin shifted away.
+  const char* svg = R"(<svg width="800" height="600">
+      <symbol id="s" viewBox="10 20 30 40" preserveAspectRatio="xMidYMid meet"><rect width="1" height="1"/></symbol>
+      <use xlink:href="#s" x="5" y="7" width="60" height="40"/></svg>)";
+  struct Case {
+    bool clockwise;
+    const char* steps;
+  } cases[] = {{false, "T20,7 T-10,-20"}, {true, "T0,600 SY-1 T20,7 T0,600 SY-1 T0,600 SY-1 T-10,-20 T0,600 SY-1"}};
+  for (const auto& c : cases) {
+    VyrTestOptions options;
+    options.clockwise = c.clockwise;
+    VyrTestResult result = VyrInterpretSnippet(svg, options);
+    auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(FirstChild(result));
+    ASSERT_NE(use, nullptr);
+    ASSERT_EQ(use->GetChildCount(), 1);
+    EXPECT_STREQ(use->GetChild(0)->ClassName(), "VyrPrtSymbolElt");
+    EXPECT_EQ(Steps(use), c.steps) << c.clockwise;
+  }
+}
+
+TEST(Definitions, UsesThroughTheDocumentNeverRepeatWithoutEnd) {
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* check;
+  } cases[] = {
+      {"use of its own ancestor", R"(<g id="a"><rect width="1" height="1"/><g><use xlink:href="#a"/></g></g>)",
+       "!IsInsideReferencedElement(ispUseElement, id)"},
+      {"use of itself", R"(<use id="u" xlink:href="#u"/>)", "!IsInsideReferencedElement(ispUseElement, id)"},
+      {"mutual uses", R"(<g id="a"><use xlink:href="#b"/></g><g id="b"><use xlink:href="#a"/></g>)",
+       "!IsInsideReferencedElement(ispUseElement, id)"},
+  };
+  for (const auto& c : cases) {
+    VyrTestResult result = VyrInterpretSnippet("<svg>" + c.body + "</svg>");
+    EXPECT_TRUE(result.HasCheck(c.check)) << c.name;
+    EXPECT_LT(VyrRootsJson(result).size(), 100000u) << c.name;
+  }
+  // A chain of uses, each naming the next one further on, stops at the
+  // nesting limit.
+  std::string chain = "<svg>";
+  for (int link = 0; link < 2000; ++link)
+    chain += "<use id=\"u" + std::to_string(link) + "\" xlink:href=\"#u" + std::to_string(link + 1) + "\"/>";
+  chain += "<rect id=\"u2000\" width=\"1\" height=\"1\"/></svg>";
+  EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
+}
+
+TEST(Definitions, DocumentUsesThatDoubleAtEveryLevelStopAtTheBudget) {
+  // The same doubling as above, with every level drawn instead of defined.
+  std::string svg = R"(<svg><g id="g0"><rect width="1" height="1"/></g>)";
+  for (int level = 1; level <= 30; ++level)
+    svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
+           "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
+  svg += "</svg>";
+  SVGParserContext context;
+  context.referenceBudget = 5000;
+  VyrIDOMElement_var root;
+  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrCheckCapture capture;
+  SVGParseDocumentRoot(context, root, model.Get());
+  EXPECT_TRUE(capture.Has("ioContext.referencedElements < ioContext.referenceBudget"));
+}
+
+TEST(Definitions, IdentifiersAreCaseSensitiveInTheSelfUseGuard) {
+  // "Loop" is not "loop": the use draws the other group and nothing is
+  // reported.
+  VyrTestResult result =
+      VyrInterpretSnippet(R"(<svg><g id="loop"><rect width="1" height="1"/></g><g id="Loop"><use xlink:href="#loop"/></g></svg>)");
+  EXPECT_FALSE(result.HasCheck("!IsInsideReferencedElement(ispUseElement, id)"));
+  auto* outer = VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root()->GetChild(1));
+  ASSERT_NE(outer, nullptr);
+  auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(outer->GetChild(0));
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->GetChildCount(), 1);
 }
 
 }  // namespace
