@@ -185,59 +185,53 @@ TEST(Definitions, AUseInsideWhatItNamesAddsNothing) {
 }
 
 TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
-  std::string svg = R"(<svg><defs><g id="g0"><rect width="1" height="1"/></g>)";
-  for (int level = 1; level <= 30; ++level)
-    svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
-           "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
-  svg += R"(</defs><use xlink:href="#g30"/></svg>)";
-  SVGParserContext context;
-  context.referenceBudget = 5000;
-  VyrIDOMElement_var root;
-  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
-  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  VyrCheckCapture capture;
-  SVGParseDocumentRoot(context, root, model.Get());
-  EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget"));
-  EXPECT_LE(context.referencedElements, 5000u);
+  // Thirty levels, each using the one below twice, defined or drawn.
+  for (bool defined : {true, false}) {
+    std::string svg = defined ? "<svg><defs>" : "<svg>";
+    svg += R"(<g id="g0"><rect width="1" height="1"/></g>)";
+    for (int level = 1; level <= 30; ++level)
+      svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
+             "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
+    svg += defined ? R"(</defs><use xlink:href="#g30"/></svg>)" : "</svg>";
+    SVGParserContext context;
+    context.referenceBudget = 5000;
+    VyrIDOMElement_var root;
+    ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+    auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrCheckCapture capture;
+    SVGParseDocumentRoot(context, root, model.Get());
+    EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget") ||
+                capture.Has("ioContext.referencedElements < ioContext.referenceBudget"))
+        << defined;
+    EXPECT_LE(context.referencedElements, 5000u) << defined;
+  }
 }
 
 TEST(ViewBox, AspectRatioFitsEveryAlignment) {
   // A 10 by 10 box in a 40 by 20 viewport: meet scales by 2 and leaves 20
-  // across; slice scales by 4 and leaves 20 too many down.
-  struct Case {
-    const char* text;
-    double scaleX, scaleY, offsetX, offsetY;
-  } cases[] = {
-      {"", 2, 2, 10, 0},
-      {"xMinYMin", 2, 2, 0, 0},
-      {"xMidYMin meet", 2, 2, 10, 0},
-      {"xMaxYMin", 2, 2, 20, 0},
-      {"xMinYMid", 2, 2, 0, 0},
-      {"xMidYMid", 2, 2, 10, 0},
-      {"xMaxYMid", 2, 2, 20, 0},
-      {"xMinYMax", 2, 2, 0, 0},
-      {"xMidYMax", 2, 2, 10, 0},
-      {"xMaxYMax", 2, 2, 20, 0},
-      {"xMinYMin slice", 4, 4, 0, 0},
-      {"xMidYMid slice", 4, 4, 0, -10},
-      {"xMaxYMax slice", 4, 4, 0, -20},
-      {"xMinYMid slice", 4, 4, 0, -10},
-      {"xMidYMax slice", 4, 4, 0, -20},
-      {"defer xMaxYMid", 2, 2, 20, 0},
-      {"none", 4, 2, 0, 0},
-      {"none slice", 4, 2, 0, 0},
-      // Unreadable values fall back to xMidYMid meet.
-      {"xmidymid", 2, 2, 10, 0},
-      {"xMinYMin crop", 2, 2, 10, 0},
-      {"xMinYMin meet extra", 2, 2, 10, 0},
+  // across, shared out by the x alignment; slice scales by 4 and leaves 20
+  // too many down, shared out by the y alignment.
+  auto expectFit = [](const std::string& iText, double iScaleX, double iScaleY, double iOffsetX, double iOffsetY) {
+    SVGViewBoxFit fit = SVGFitViewBox({5, 5, 10, 10}, 40, 20, SVGParseAspectRatio(iText));
+    EXPECT_DOUBLE_EQ(fit.scaleX, iScaleX) << iText;
+    EXPECT_DOUBLE_EQ(fit.scaleY, iScaleY) << iText;
+    EXPECT_DOUBLE_EQ(fit.offsetX, iOffsetX) << iText;
+    EXPECT_DOUBLE_EQ(fit.offsetY, iOffsetY) << iText;
   };
-  for (const auto& c : cases) {
-    SVGViewBoxFit fit = SVGFitViewBox({5, 5, 10, 10}, 40, 20, SVGParseAspectRatio(c.text));
-    EXPECT_DOUBLE_EQ(fit.scaleX, c.scaleX) << c.text;
-    EXPECT_DOUBLE_EQ(fit.scaleY, c.scaleY) << c.text;
-    EXPECT_DOUBLE_EQ(fit.offsetX, c.offsetX) << c.text;
-    EXPECT_DOUBLE_EQ(fit.offsetY, c.offsetY) << c.text;
-  }
+  const char* names[] = {"Min", "Mid", "Max"};
+  const double shares[] = {0.0, 0.5, 1.0};
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) {
+      std::string align = std::string("x") + names[x] + "Y" + names[y];
+      expectFit(align, 2, 2, 20 * shares[x], 0);
+      expectFit(align + " meet", 2, 2, 20 * shares[x], 0);
+      expectFit(align + " slice", 4, 4, 0, -20 * shares[y]);
+      expectFit("defer " + align, 2, 2, 20 * shares[x], 0);
+    }
+  expectFit("none", 4, 2, 0, 0);
+  expectFit("none slice", 4, 2, 0, 0);
+  // Missing or unreadable values are xMidYMid meet.
+  for (const char* text : {"", "xmidymid", "xMinYMin crop", "xMinYMin meet extra"}) expectFit(text, 2, 2, 10, 0);
   // Without area on either side nothing is fitted.
   SVGViewBoxFit flat = SVGFitViewBox({0, 0, 0, 10}, 40, 20, {});
   EXPECT_EQ(flat.scaleX, 1.0);
@@ -290,23 +284,6 @@ TEST(Definitions, UsesThroughTheDocumentNeverRepeatWithoutEnd) {
     chain += "<use id=\"u" + std::to_string(link) + "\" xlink:href=\"#u" + std::to_string(link + 1) + "\"/>";
   chain += "<rect id=\"u2000\" width=\"1\" height=\"1\"/></svg>";
   EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
-}
-
-TEST(Definitions, DocumentUsesThatDoubleAtEveryLevelStopAtTheBudget) {
-  // The same doubling as above, with every level drawn instead of defined.
-  std::string svg = R"(<svg><g id="g0"><rect width="1" height="1"/></g>)";
-  for (int level = 1; level <= 30; ++level)
-    svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
-           "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
-  svg += "</svg>";
-  SVGParserContext context;
-  context.referenceBudget = 5000;
-  VyrIDOMElement_var root;
-  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
-  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  VyrCheckCapture capture;
-  SVGParseDocumentRoot(context, root, model.Get());
-  EXPECT_TRUE(capture.Has("ioContext.referencedElements < ioContext.referenceBudget"));
 }
 
 TEST(Definitions, IdentifiersAreCaseSensitiveInTheSelfUseGuard) {

@@ -10,16 +10,18 @@
 
 namespace {
 
-using Pixel = VyrPreviewPixels::Pixel;
-
-constexpr Pixel kNone{0, 0, 0, 0};
-constexpr Pixel kBlack{0, 0, 0, 255};
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kBlue{0, 0, 255, 255};
-
-std::string Text(const Pixel& iPixel) {
-  return std::to_string(iPixel.red) + "," + std::to_string(iPixel.green) + "," + std::to_string(iPixel.blue) + "," +
-         std::to_string(iPixel.alpha);
+// Probed colours by letter: k black, r red, b blue, - nothing drawn.
+std::string Colour(const VyrPreviewPixels::Pixel& iPixel) {
+  struct Named {
+    char letter;
+    VyrPreviewPixels::Pixel pixel;
+  };
+  static constexpr Named kNamed[] = {
+      {'k', {0, 0, 0, 255}}, {'r', {255, 0, 0, 255}}, {'b', {0, 0, 255, 255}}, {'-', {0, 0, 0, 0}}};
+  for (const Named& named : kNamed)
+    if (named.pixel == iPixel) return std::string(1, named.letter);
+  return "rgba " + std::to_string(iPixel.red) + " " + std::to_string(iPixel.green) + " " +
+         std::to_string(iPixel.blue) + " " + std::to_string(iPixel.alpha);
 }
 
 // A 40 by 40 page around the body.
@@ -31,7 +33,7 @@ std::string Page(const std::string& iBody) {
 
 struct Probe {
   int x, y;
-  Pixel expected;
+  char expected;
 };
 
 // Draws the page in both axis modes and compares the probed pixels.
@@ -47,7 +49,7 @@ void ExpectPixels(const std::string& iName, const std::string& iSvg, std::initia
     VyrPreviewReport report;
     ASSERT_TRUE(VyrRenderPreviewPixels(*result.Root(), preview, pixels, report)) << iName;
     for (const Probe& probe : iProbes)
-      EXPECT_EQ(Text(pixels.At(probe.x, probe.y)), Text(probe.expected))
+      EXPECT_EQ(Colour(pixels.At(probe.x, probe.y)), std::string(1, probe.expected))
           << iName << (clockwise ? " (turned)" : " (not turned)") << " at " << probe.x << "," << probe.y;
   }
 }
@@ -58,7 +60,7 @@ TEST(ReuseRendering, EveryReferenceCompletesTheDefinitionAsWritten) {
   const std::string painted = R"(<use xlink:href="#d" x="20" fill="red" stroke="blue" stroke-width="3"/>)";
   for (const std::string& uses : {plain + painted, painted + plain})
     ExpectPixels("uses " + uses, Page(definition + uses),
-                 {{5, 5, kBlack}, {25, 5, kRed}, {19, 5, kBlue}, {29, 5, kBlue}, {12, 5, kNone}});
+                 {{5, 5, 'k'}, {25, 5, 'r'}, {19, 5, 'b'}, {29, 5, 'b'}, {12, 5, '-'}});
 }
 
 TEST(ReuseRendering, UsesOfElementsOutsideTheDefinitions) {
@@ -66,10 +68,10 @@ TEST(ReuseRendering, UsesOfElementsOutsideTheDefinitions) {
   ExpectPixels("clone of a drawn element",
                Page(R"(<g id="star"><rect width="6" height="6" fill="red"/></g>)"
                     R"(<use xlink:href="#star" x="20" y="20"/><use xlink:href="#star" x="30" fill="blue"/>)"),
-               {{3, 3, kRed}, {23, 23, kRed}, {33, 3, kRed}, {13, 13, kNone}});
+               {{3, 3, 'r'}, {23, 23, 'r'}, {33, 3, 'r'}, {13, 13, '-'}});
   ExpectPixels("later definition",
                Page(R"(<use xlink:href="#later" x="20" fill="blue"/><defs><rect id="later" width="10" height="10"/></defs>)"),
-               {{25, 5, kBlue}, {5, 5, kNone}});
+               {{25, 5, 'b'}, {5, 5, '-'}});
 }
 
 TEST(ReuseRendering, IdentifiersDifferingByCaseNameDifferentElements) {
@@ -79,30 +81,30 @@ TEST(ReuseRendering, IdentifiersDifferingByCaseNameDifferentElements) {
                     R"(<use xlink:href="#a"/><use xlink:href="#A" x="20"/>)"
                     R"(<g id="B"><rect y="20" width="10" height="10" fill="red"/></g>)"
                     R"(<g id="b"><use xlink:href="#B" x="20"/></g>)"),
-               {{5, 5, kRed}, {25, 5, kBlue}, {25, 25, kRed}});
+               {{5, 5, 'r'}, {25, 5, 'b'}, {25, 25, 'r'}});
 }
 
 TEST(ReuseRendering, WidthAndHeightSizeOnlyViewports) {
   ExpectPixels("a rectangle keeps its size",
                Page(R"(<defs><rect id="r" width="10" height="10" fill="red"/></defs>)"
                     R"(<use xlink:href="#r" width="40" height="40"/>)"),
-               {{5, 5, kRed}, {15, 15, kNone}});
+               {{5, 5, 'r'}, {15, 15, '-'}});
   // The 10 by 10 viewBox meets a 40 by 20 viewport: scale 2, centred, so
   // it covers 10 to 30 on both axes.
   const std::string symbol = R"(<symbol id="s" viewBox="0 0 10 10"><rect width="10" height="10" fill="blue"/></symbol>)";
   ExpectPixels("a symbol fills its viewport",
                Page(symbol + R"(<use xlink:href="#s" y="10" width="40" height="20"/>)"),
-               {{11, 11, kBlue}, {28, 28, kBlue}, {8, 20, kNone}, {32, 20, kNone}, {20, 8, kNone}, {20, 32, kNone}});
+               {{11, 11, 'b'}, {28, 28, 'b'}, {8, 20, '-'}, {32, 20, '-'}, {20, 8, '-'}, {20, 32, '-'}});
   ExpectPixels("a symbol without width and height fills the page",
-               Page(symbol + R"(<use xlink:href="#s"/>)"), {{1, 1, kBlue}, {38, 38, kBlue}});
+               Page(symbol + R"(<use xlink:href="#s"/>)"), {{1, 1, 'b'}, {38, 38, 'b'}});
   ExpectPixels("a symbol without a viewBox is not scaled",
                Page(R"(<symbol id="n"><rect width="10" height="10" fill="blue"/></symbol>)"
                     R"(<use xlink:href="#n" x="5" y="5" width="40" height="40"/>)"),
-               {{10, 10, kBlue}, {20, 20, kNone}});
+               {{10, 10, 'b'}, {20, 20, '-'}});
   ExpectPixels("an svg takes the use's size",
                Page(R"(<svg id="v" width="10" height="10" viewBox="0 0 10 10"><rect width="10" height="10" fill="blue"/>)"
                     R"(</svg><use xlink:href="#v" x="20" y="20" width="20" height="20"/>)"),
-               {{5, 5, kBlue}, {38, 38, kBlue}, {15, 15, kNone}});
+               {{5, 5, 'b'}, {38, 38, 'b'}, {15, 15, '-'}});
 }
 
 TEST(ReuseRendering, PlacementAtTheViewportHeight) {
@@ -110,10 +112,10 @@ TEST(ReuseRendering, PlacementAtTheViewportHeight) {
   ExpectPixels("use at y = 100%",
                Page(R"(<defs><rect id="r" width="10" height="10" fill="red"/></defs>)"
                     R"~(<g transform="translate(0 -20)"><use xlink:href="#r" y="100%"/></g>)~"),
-               {{5, 25, kRed}, {5, 5, kNone}});
+               {{5, 25, 'r'}, {5, 5, '-'}});
   ExpectPixels("nested svg at y = height",
                Page(R"~(<g transform="translate(0 -20)"><svg y="40"><rect width="10" height="10" fill="red"/></svg></g>)~"),
-               {{5, 25, kRed}, {5, 5, kNone}});
+               {{5, 25, 'r'}, {5, 5, '-'}});
 }
 
 }  // namespace
