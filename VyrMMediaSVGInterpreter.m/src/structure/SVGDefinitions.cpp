@@ -166,6 +166,11 @@ bool AddDefinition(SVGParserContext& ioContext, const VyrUnicodeString& iId, Vyr
   return true;
 }
 
+// What a use may instantiate from the document: drawn elements and
+// containers. Paint servers, markers and effects are reached by reference
+// and would only be made again.
+constexpr unsigned kInstantiableSteps = SVGStepShapes | SVGStepContainers | SVGStepLink | SVGStepSwitch;
+
 // Interprets the document's element afresh under the use's group, with the
 // use's inherited values, as if it were written there. A symbol makes a
 // definition, which is then added as a defined one is.
@@ -178,7 +183,7 @@ void InstantiateFromDocument(SVGParserContext& ioContext, const UseTarget& iTarg
     ioContext.useViewportHeight = iPlacement.height;
   }
   int definitionCount = 0;
-  SVGDispatchChild(ioContext, iTarget.element, iTarget.tag, iopGroupElt, &definitionCount);
+  SVGDispatchChild(ioContext, iTarget.element, iTarget.tag, iopGroupElt, &definitionCount, kInstantiableSteps);
   ioContext.useViewportWidth = ioContext.useViewportHeight = 0.0;
   ioContext.instantiatingIds.pop_back();
   if (iopGroupElt->GetChildCount() == 0) {
