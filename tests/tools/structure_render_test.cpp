@@ -72,6 +72,10 @@ TEST(ReuseRendering, UsesOfElementsOutsideTheDefinitions) {
   ExpectPixels("later definition",
                Page(R"(<use xlink:href="#later" x="20" fill="blue"/><defs><rect id="later" width="10" height="10"/></defs>)"),
                {{25, 5, 'b'}, {5, 5, '-'}});
+  ExpectPixels("the first element with an identifier",
+               Page(R"(<rect id="twice" width="5" height="5" fill="red"/><rect id="twice" x="5" width="5" height="5" )"
+                    R"(fill="blue"/><use xlink:href="#twice" y="20"/>)"),
+               {{2, 22, 'r'}, {7, 22, '-'}});
 }
 
 TEST(ReuseRendering, IdentifiersDifferingByCaseNameDifferentElements) {
