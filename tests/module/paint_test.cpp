@@ -157,14 +157,20 @@ struct LookupFixture : StylingFixture {
   }
 };
 
-TEST(PaintServerLookup, SameStateGivesTheDefinitionItself) {
+// References under the defining state share one completed copy; the
+// definition itself is no longer completed in place, so that later
+// references under other paint still see it as written.
+TEST(PaintServerLookup, SameStateSharesOneCompletedCopy) {
   LookupFixture f;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> found;
-  EXPECT_EQ(SVGFindPaintServer(f.context, "r", found), 1);
-  EXPECT_EQ(found.Get(), f.defined.Get());
-  // The host comparison ignores ASCII case.
-  EXPECT_EQ(SVGFindPaintServer(f.context, "R", found), 1);
-  EXPECT_EQ(found.Get(), f.defined.Get());
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> first, second;
+  EXPECT_EQ(SVGFindPaintServer(f.context, "r", first), 1);
+  EXPECT_EQ(SVGFindPaintServer(f.context, "r", second), 1);
+  ASSERT_TRUE(first);
+  EXPECT_NE(first.Get(), f.defined.Get());
+  EXPECT_EQ(first.Get(), second.Get());
+  // Identifiers are case-sensitive.
+  EXPECT_EQ(SVGFindPaintServer(f.context, "R", first), 0);
+  EXPECT_FALSE(first);
 }
 
 TEST(PaintServerLookup, OtherStateGivesACompletedDuplicateEachTime) {
@@ -206,8 +212,10 @@ TEST(PaintServerLookup, LastContainerHoldingTheIdentifierWins) {
   f.context.defsList.push_back(nullptr);
   f.context.defsList.push_back(later);
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> found;
+  again->SetDescription("later");
   EXPECT_EQ(SVGFindPaintServer(f.context, "r", found), 1);
-  EXPECT_EQ(found.Get(), again.Get());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->GetDescription().Str(), "later");  // a completed copy of the later one
 }
 
 TEST(AttributeCompletion, DrawStyleMerge) {

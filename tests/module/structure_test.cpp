@@ -6,6 +6,7 @@
 #include "VyrTestSupport.h"
 #include "core/SVGParserContext.h"
 #include "parsing/MMParsingTools.h"
+#include "structure/SVGViewBox.h"
 
 namespace {
 
@@ -40,11 +41,16 @@ TEST(NestedSVG, PlacementAndViewBox) {
   } cases[] = {
       {"nothing given, turned", "<svg/>", true, ""},
       {"nothing given", "<svg/>", false, ""},
+      // A viewBox at the origin needs no shift of its own.
       {"scaled viewBox, turned", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", true,
-       "T0,600 SY-1 SX0.5 SY0.5 T0,600 SY-1 T0,600 SY-1 T-0,-0 T0,600 SY-1"},
-      {"scaled viewBox", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", false, "SX0.5 SY0.5 T-0,-0"},
+       "T0,600 SY-1 SX0.5 SY0.5 T0,600 SY-1"},
+      {"scaled viewBox", R"(<svg width="100" height="50" viewBox="0 0 200 100"/>)", false, "SX0.5 SY0.5"},
       {"moved, turned", R"(<svg x="10" y="20"/>)", true, "T0,600 SY-1 T10,20 T0,600 SY-1"},
       {"viewBox offset", R"(<svg viewBox="5 6 800 600"/>)", false, "T-5,-6"},
+      {"wide viewBox meets a square, centred", R"(<svg width="100" height="100" viewBox="0 0 200 100"/>)", false,
+       "T0,25 SX0.5 SY0.5"},
+      {"wide viewBox stretched", R"(<svg width="100" height="100" viewBox="0 0 200 100" preserveAspectRatio="none"/>)",
+       false, "SX0.5"},
   };
   for (const auto& c : cases) {
     VyrTestOptions options;
@@ -65,21 +71,22 @@ TEST(NestedSVG, ReleasesOnlyItsOwnDefinitions) {
       <svg><defs><rect id="inner" width="10" height="10"/></defs><use xlink:href="#inner"/></svg>
       <svg><g><defs><rect id="deeper" width="10" height="10"/></defs></g></svg>
       <use xlink:href="#outer"/>
-      <use xlink:href="#inner"/>
-      <use xlink:href="#deeper"/>
     </g></svg>)";
-  VyrTestResult result = VyrInterpretSnippet(svg);
-  auto* root = VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root()->GetChild(0));
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->GetChildCount(), 5);
-  auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0));
+  // A use after the svg would now instantiate the released element from the
+  // document, so the release is seen in the context's list.
+  SVGParserContext context;
+  VyrIDOMElement_var root;
+  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  SVGParseDocumentRoot(context, root, model.Get());
+  ASSERT_EQ(context.defsList.size(), 1u);
+  EXPECT_EQ(context.defsList[0]->GetChild(0)->GetID().Str(), "outer");
+  auto* group = VyrDynamicCast<VyrPrtNodeTreeElt>(model->GetImageElt(0)->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(group->GetChild(0));
   ASSERT_NE(nested, nullptr);
-  auto* innerUse = VyrDynamicCast<VyrPrtNodeTreeElt>(nested->GetChild(0));
-  ASSERT_NE(innerUse, nullptr);
-  EXPECT_EQ(innerUse->GetChildCount(), 1);  // found inside its viewport
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(2))->GetChildCount(), 1);  // kept after it
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(3))->GetChildCount(), 0);  // released with it
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(4))->GetChildCount(), 0);  // also from deeper inside
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(nested->GetChild(0))->GetChildCount(), 1);  // found inside its viewport
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(group->GetChild(2))->GetChildCount(), 1);   // kept after it
 }
 
 int AcceptEffect(SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*,
@@ -114,11 +121,12 @@ TEST(Definitions, DefinedElementsAreDrawnOnlyThroughUse) {
   VyrTestResult result = VyrInterpretSnippet(svg, options);
   VyrPrtImageElt* root = result.Root();
   ASSERT_EQ(root->GetChildCount(), 2);  // the two uses; the defs draws nothing
-  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0))->GetChildCount(), 0);
+  // A definition further on is instantiated from the document.
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(0))->GetChildCount(), 1);
   auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(root->GetChild(1));
   ASSERT_EQ(use->GetChildCount(), 1);
   EXPECT_STREQ(use->GetChild(0)->ClassName(), "VyrPrtRectangleElt");
-  EXPECT_EQ(Steps(use), "SX0.5 SY0.5");
+  EXPECT_EQ(Steps(use), "");  // width and height of a use size only a symbol or an svg
   EXPECT_EQ(use->GetDescription().Str(), "a use");
   EXPECT_NE(result.StatisticsText().find("Description count = 1"), std::string::npos);
 }
@@ -128,7 +136,7 @@ TEST(Definitions, SymbolOriginAndSize) {
     bool clockwise;
     VyrMathPoint2D origin;
     const char* steps;
-  } cases[] = {{false, {10, 20}, ""}, {true, {10, 540}, "T0,560"}};
+  } cases[] = {{false, {10, 20}, ""}, {true, {10, 540}, ""}};  // a use places the symbol, it is not moved itself
   for (const auto& c : cases) {
     SVGParserContext context;
     context.clockwiseRef = c.clockwise;
@@ -177,20 +185,118 @@ TEST(Definitions, AUseInsideWhatItNamesAddsNothing) {
 }
 
 TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
-  std::string svg = R"(<svg><defs><g id="g0"><rect width="1" height="1"/></g>)";
-  for (int level = 1; level <= 30; ++level)
-    svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
-           "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
-  svg += R"(</defs><use xlink:href="#g30"/></svg>)";
-  SVGParserContext context;
-  context.referenceBudget = 5000;
-  VyrIDOMElement_var root;
-  ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
-  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  VyrCheckCapture capture;
-  SVGParseDocumentRoot(context, root, model.Get());
-  EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget"));
-  EXPECT_LE(context.referencedElements, 5000u);
+  // Thirty levels, each using the one below twice, defined or drawn.
+  for (bool defined : {true, false}) {
+    std::string svg = defined ? "<svg><defs>" : "<svg>";
+    svg += R"(<g id="g0"><rect width="1" height="1"/></g>)";
+    for (int level = 1; level <= 30; ++level)
+      svg += "<g id=\"g" + std::to_string(level) + "\"><use xlink:href=\"#g" + std::to_string(level - 1) +
+             "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
+    svg += defined ? R"(</defs><use xlink:href="#g30"/></svg>)" : "</svg>";
+    SVGParserContext context;
+    context.referenceBudget = 5000;
+    VyrIDOMElement_var root;
+    ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
+    auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrCheckCapture capture;
+    SVGParseDocumentRoot(context, root, model.Get());
+    EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget") ||
+                capture.Has("ioContext.referencedElements < ioContext.referenceBudget"))
+        << defined;
+    EXPECT_LE(context.referencedElements, 5000u) << defined;
+  }
+}
+
+TEST(ViewBox, AspectRatioFitsEveryAlignment) {
+  // A 10 by 10 box in a 40 by 20 viewport: meet scales by 2 and leaves 20
+  // across, shared out by the x alignment; slice scales by 4 and leaves 20
+  // too many down, shared out by the y alignment.
+  auto expectFit = [](const std::string& iText, double iScaleX, double iScaleY, double iOffsetX, double iOffsetY) {
+    SVGViewBoxFit fit = SVGFitViewBox({5, 5, 10, 10}, 40, 20, SVGParseAspectRatio(iText));
+    EXPECT_DOUBLE_EQ(fit.scaleX, iScaleX) << iText;
+    EXPECT_DOUBLE_EQ(fit.scaleY, iScaleY) << iText;
+    EXPECT_DOUBLE_EQ(fit.offsetX, iOffsetX) << iText;
+    EXPECT_DOUBLE_EQ(fit.offsetY, iOffsetY) << iText;
+  };
+  const char* names[] = {"Min", "Mid", "Max"};
+  const double shares[] = {0.0, 0.5, 1.0};
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) {
+      std::string align = std::string("x") + names[x] + "Y" + names[y];
+      expectFit(align, 2, 2, 20 * shares[x], 0);
+      expectFit(align + " meet", 2, 2, 20 * shares[x], 0);
+      expectFit(align + " slice", 4, 4, 0, -20 * shares[y]);
+      expectFit("defer " + align, 2, 2, 20 * shares[x], 0);
+    }
+  expectFit("none", 4, 2, 0, 0);
+  expectFit("none slice", 4, 2, 0, 0);
+  // Missing or unreadable values are xMidYMid meet.
+  for (const char* text : {"", "xmidymid", "xMinYMin crop", "xMinYMin meet extra"}) expectFit(text, 2, 2, 10, 0);
+  // Without area on either side nothing is fitted.
+  SVGViewBoxFit flat = SVGFitViewBox({0, 0, 0, 10}, 40, 20, {});
+  EXPECT_EQ(flat.scaleX, 1.0);
+  EXPECT_EQ(flat.offsetX, 0.0);
+}
+
+TEST(Definitions, SymbolUsePlacement) {
+  // The symbol's viewBox "10 20 30 40" fits a 60 by 40 viewport at (5, 7):
+  // scale 1, centred 15 across, then the viewBox origin shifted away.
+  const char* svg = R"(<svg width="800" height="600">
+      <symbol id="s" viewBox="10 20 30 40" preserveAspectRatio="xMidYMid meet"><rect width="1" height="1"/></symbol>
+      <use xlink:href="#s" x="5" y="7" width="60" height="40"/></svg>)";
+  struct Case {
+    bool clockwise;
+    const char* steps;
+  } cases[] = {{false, "T20,7 T-10,-20"}, {true, "T0,600 SY-1 T20,7 T0,600 SY-1 T0,600 SY-1 T-10,-20 T0,600 SY-1"}};
+  for (const auto& c : cases) {
+    VyrTestOptions options;
+    options.clockwise = c.clockwise;
+    VyrTestResult result = VyrInterpretSnippet(svg, options);
+    auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(FirstChild(result));
+    ASSERT_NE(use, nullptr);
+    ASSERT_EQ(use->GetChildCount(), 1);
+    EXPECT_STREQ(use->GetChild(0)->ClassName(), "VyrPrtSymbolElt");
+    EXPECT_EQ(Steps(use), c.steps) << c.clockwise;
+  }
+}
+
+TEST(Definitions, UsesThroughTheDocumentNeverRepeatWithoutEnd) {
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* check;
+  } cases[] = {
+      {"use of its own ancestor", R"(<g id="a"><rect width="1" height="1"/><g><use xlink:href="#a"/></g></g>)",
+       "!IsInsideReferencedElement(ispUseElement, id)"},
+      {"use of itself", R"(<use id="u" xlink:href="#u"/>)", "!IsInsideReferencedElement(ispUseElement, id)"},
+      {"mutual uses", R"(<g id="a"><use xlink:href="#b"/></g><g id="b"><use xlink:href="#a"/></g>)",
+       "!IsInsideReferencedElement(ispUseElement, id)"},
+  };
+  for (const auto& c : cases) {
+    VyrTestResult result = VyrInterpretSnippet("<svg>" + c.body + "</svg>");
+    EXPECT_TRUE(result.HasCheck(c.check)) << c.name;
+    EXPECT_LT(VyrRootsJson(result).size(), 100000u) << c.name;
+  }
+  // A chain of uses, each naming the next one further on, stops at the
+  // nesting limit.
+  std::string chain = "<svg>";
+  for (int link = 0; link < 2000; ++link)
+    chain += "<use id=\"u" + std::to_string(link) + "\" xlink:href=\"#u" + std::to_string(link + 1) + "\"/>";
+  chain += "<rect id=\"u2000\" width=\"1\" height=\"1\"/></svg>";
+  EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
+}
+
+TEST(Definitions, IdentifiersAreCaseSensitiveInTheSelfUseGuard) {
+  // "Loop" is not "loop": the use draws the other group and nothing is
+  // reported.
+  VyrTestResult result =
+      VyrInterpretSnippet(R"(<svg><g id="loop"><rect width="1" height="1"/></g><g id="Loop"><use xlink:href="#loop"/></g></svg>)");
+  EXPECT_FALSE(result.HasCheck("!IsInsideReferencedElement(ispUseElement, id)"));
+  auto* outer = VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root()->GetChild(1));
+  ASSERT_NE(outer, nullptr);
+  auto* use = VyrDynamicCast<VyrPrtNodeTreeElt>(outer->GetChild(0));
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->GetChildCount(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The per-root parser state that every element handler receives.
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/VyrUnicodeString.h"
@@ -56,6 +58,25 @@ struct SVGParserContext {
   std::size_t referenceBudget = kSVGMaxReferencedElements;
   /// The dispatch chain children go through; tests put recording chains here.
   std::span<const SVGDispatchEntry> dispatchChain = SVGDefaultDispatchChain();
+  /// The width and height a use gives the svg it instantiates (0: none),
+  /// taken and cleared by that svg's handler.
+  double useViewportWidth = 0.0;
+  double useViewportHeight = 0.0;
+  /// Definitions referenced under the inherited paint they were defined
+  /// with, each with the completed copy every such reference shares; the
+  /// definitions themselves stay as written.
+  struct CompletedDefinition {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> definition;
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> completed;
+  };
+  std::unordered_map<const VyrPrtGraphicPrimitiveElt*, CompletedDefinition> completedDefinitions;
+  /// The document's elements by identifier (the first of each wins), built
+  /// on the first use that needs it.
+  std::unordered_map<std::string, VyrIDOMElement_var> elementsById;
+  bool elementsByIdBuilt = false;
+  /// Identifiers of the elements uses are instantiating from the document,
+  /// innermost last: a use inside one of them must not instantiate it again.
+  std::vector<std::string> instantiatingIds;
 
   /// Stores the record and zeroes its counters.
   void AttachStatistics(SVGStatistics* iopStatistics);

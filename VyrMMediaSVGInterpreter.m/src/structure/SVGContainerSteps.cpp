@@ -39,31 +39,46 @@ SVGViewportPlacement SVGReadViewportPlacement(SVGParserContext& ioContext, const
   return placement;
 }
 
-void SVGContentBoxSize(const VyrPrtGraphicPrimitiveElt* ipGPElt, double& oWidth, double& oHeight) {
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-  bool found = VyrPrintModelBoundingBoxComputer::Compute(ipGPElt, xMin, xMax, yMin, yMax) == 0;
-  oWidth = found ? xMax - xMin : 0.0;
-  oHeight = found ? yMax - yMin : 0.0;
-}
-
 void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                                SVGViewportPlacement iPlacement, double iBoxWidth, double iBoxHeight) {
-  bool moved = Differs(iPlacement.x, 0.0, 0.01) || Differs(iPlacement.y, iContext.viewportHeight, 0.01);
-  if (!moved && iPlacement.width <= 0.0 && iPlacement.height <= 0.0) return;
-  double sx = 1.0, sy = 1.0;
-  if (iBoxWidth > 0.0 && iBoxHeight > 0.0 && iPlacement.width > 0.0 && iPlacement.height > 0.0) {
-    sx = iPlacement.width / iBoxWidth;
-    sy = iPlacement.height / iBoxHeight;
-  }
+                                SVGViewportPlacement iPlacement, const SVGViewBoxFit& iFit) {
+  // The placement is worked out in the document's own y-down space and
+  // turned as a whole.
+  double y = iContext.clockwiseRef ? iContext.viewportHeight - iPlacement.y : iPlacement.y;
+  double moveX = iPlacement.x + iFit.offsetX, moveY = y + iFit.offsetY;
+  bool moved = Differs(moveX, 0.0, 0.01) || Differs(moveY, 0.0, 0.01);
+  bool scaledX = Differs(iFit.scaleX, 1.0, 0.01), scaledY = Differs(iFit.scaleY, 1.0, 0.01);
+  if (!moved && !scaledX && !scaledY) return;
   VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
   SVGAppendFlip(iContext, transform);
-  double y = iContext.clockwiseRef ? iContext.viewportHeight - iPlacement.y : iPlacement.y;
-  if (Differs(iPlacement.x, 0.0, 0.01) || Differs(y, 0.0, 0.01))
-    transform.AddTranslation(VyrMathVector2D(iPlacement.x, y));
-  if (Differs(sx, 1.0, 0.01)) transform.AddScaleX(sx);
-  if (Differs(sy, 1.0, 0.01)) transform.AddScaleY(sy);
+  if (moved) transform.AddTranslation(VyrMathVector2D(moveX, moveY));
+  if (scaledX) transform.AddScaleX(iFit.scaleX);
+  if (scaledY) transform.AddScaleY(iFit.scaleY);
   SVGAppendFlip(iContext, transform);
   iopGPElt->SetTransformAttributes(transform);
+}
+
+void SVGAppendViewBoxPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                               SVGViewportPlacement iPlacement, const SVGBox& iViewBox,
+                               const SVGAspectRatio& iAspect) {
+  double width = iPlacement.width > 0.0 ? iPlacement.width : iContext.viewportWidth;
+  double height = iPlacement.height > 0.0 ? iPlacement.height : iContext.viewportHeight;
+  SVGViewBoxFit fit = SVGFitViewBox(iViewBox, width, height, iAspect);
+  SVGAppendViewportPlacement(iContext, iopGPElt, iPlacement, fit);
+  if (!Differs(iViewBox.x, 0.0, 0.01) && !Differs(iViewBox.y, 0.0, 0.01)) return;
+  VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
+  SVGAppendFlip(iContext, transform);
+  transform.AddTranslation(VyrMathVector2D(-iViewBox.x, -iViewBox.y));
+  SVGAppendFlip(iContext, transform);
+  iopGPElt->SetTransformAttributes(transform);
+}
+
+void SVGPlaceViewBoxOf(const SVGParserContext& iContext, const VyrIDOMElement_var& ispViewBoxElement,
+                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGViewportPlacement iPlacement) {
+  SVGBox viewBox;
+  if (SVGReadViewBox(iContext, ispViewBoxElement, viewBox.x, viewBox.y, viewBox.width, viewBox.height))
+    SVGAppendViewBoxPlacement(iContext, iopGPElt, iPlacement, viewBox, SVGReadAspectRatio(ispViewBoxElement));
+  else
+    SVGAppendViewportPlacement(iContext, iopGPElt, iPlacement, SVGViewBoxFit{});
 }
 
 bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX, double& oY,

@@ -1,8 +1,10 @@
 #pragma once
 // Steps shared by the container handlers: their attribute steps in one of
-// two orders, the placement of a nested viewport, and the vertical flip pair.
+// two orders, the placement of a nested viewport and of its viewBox, and the
+// vertical flip pair.
 
 #include "dom/VyrIDOM.h"
+#include "structure/SVGViewBox.h"
 
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
@@ -37,16 +39,26 @@ struct SVGViewportPlacement {
 };
 SVGViewportPlacement SVGReadViewportPlacement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
 
-/// The width and height of the element's content box; (0, 0) when it has
-/// no geometry.
-void SVGContentBoxSize(const VyrPrtGraphicPrimitiveElt* ipGPElt, double& oWidth, double& oHeight);
-
-/// Places content of box (boxWidth, boxHeight) at the viewport: appends to
-/// the element's transform the translation and the scale that fit it,
-/// between flip pairs when the axis is turned. Nothing is appended when
-/// the viewport is at the origin and has no size.
+/// Places content at the viewport's x and y, fitted by iFit: appends to
+/// the element's transform the translation (x, y plus the fit's offset) and
+/// the fit's scale, between flip pairs when the axis is turned. Nothing is
+/// appended when there is neither a translation nor a scale.
 void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                                SVGViewportPlacement iPlacement, double iBoxWidth, double iBoxHeight);
+                                SVGViewportPlacement iPlacement, const SVGViewBoxFit& iFit);
+
+/// Maps a viewBox onto the viewport as iAspect says: the fitted placement,
+/// then the shift of the viewBox origin to the viewport origin. A viewport
+/// side of 0 or less is the whole side of the enclosing viewport.
+void SVGAppendViewBoxPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
+                               SVGViewportPlacement iPlacement, const SVGBox& iViewBox,
+                               const SVGAspectRatio& iAspect);
+
+/// Places content at the viewport and maps onto it the "viewBox" of
+/// ispViewBoxElement (the element itself for a nested svg, the symbol for a
+/// use of one), fitted as its "preserveAspectRatio" says; without a viewBox
+/// the content is only moved.
+void SVGPlaceViewBoxOf(const SVGParserContext& iContext, const VyrIDOMElement_var& ispViewBoxElement,
+                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGViewportPlacement iPlacement);
 
 /// The values of a non-empty "viewBox", starting from (0, 0, viewport width,
 /// viewport height) for the ones it does not give; false (outputs untouched)

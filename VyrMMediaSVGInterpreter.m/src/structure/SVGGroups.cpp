@@ -10,21 +10,22 @@
 
 namespace {
 
-// The translation that moves the viewBox origin to the viewport origin.
-void AppendViewBoxOffset(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt, double iX,
-                         double iY) {
-  VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
-  SVGAppendFlip(iContext, transform);
-  transform.AddTranslation(VyrMathVector2D(-iX, -iY));
-  SVGAppendFlip(iContext, transform);
-  iopGPElt->SetTransformAttributes(transform);
-}
-
 // Releases the definition containers made inside a nested viewport, at any
 // depth, keeping the ones made before it: definitions stay visible only
 // inside their viewport.
 void ReleaseDefinitionsSince(SVGParserContext& ioContext, std::size_t iFirst) {
   if (ioContext.defsList.size() > iFirst) ioContext.defsList.resize(iFirst);
+}
+
+// A nested viewport's placement: its own "x" and "y", its "width" and
+// "height" unless the use that instantiates it gives its own.
+void PlaceNestedViewport(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSVGElement,
+                            VyrPrtGraphicPrimitiveElt* iopGroupElt) {
+  SVGViewportPlacement placement = SVGReadViewportPlacement(ioContext, ispSVGElement);
+  if (ioContext.useViewportWidth > 0.0) placement.width = ioContext.useViewportWidth;
+  if (ioContext.useViewportHeight > 0.0) placement.height = ioContext.useViewportHeight;
+  ioContext.useViewportWidth = ioContext.useViewportHeight = 0.0;
+  SVGPlaceViewBoxOf(ioContext, ispSVGElement, iopGroupElt, placement);
 }
 
 }  // namespace
@@ -53,18 +54,7 @@ int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   {
     SVGStyleSnapshot snapshot(ioContext);
     SVGApplyContainerAttributes(ioContext, ispSVGElement, iopGroupElt, SVGContainerOrder::PresentationFirst, false);
-    SVGViewportPlacement placement = SVGReadViewportPlacement(ioContext, ispSVGElement);
-    double vbX = 0.0, vbY = 0.0, vbWidth = 0.0, vbHeight = 0.0;
-    bool viewBox = SVGReadChangedViewBox(ioContext, ispSVGElement, vbX, vbY, vbWidth, vbHeight);
-    double boxWidth = 0.0, boxHeight = 0.0;
-    if (viewBox) {
-      boxWidth = vbWidth;
-      boxHeight = vbHeight;
-    } else {
-      SVGContentBoxSize(iopGroupElt, boxWidth, boxHeight);
-    }
-    SVGAppendViewportPlacement(ioContext, iopGroupElt, placement, boxWidth, boxHeight);
-    if (viewBox) AppendViewBoxOffset(ioContext, iopGroupElt, vbX, vbY);
+    PlaceNestedViewport(ioContext, ispSVGElement, iopGroupElt);
     // Effects inside a nested viewport are handled as inside a group.
     result = SVGParseChildren(ioContext, ispSVGElement, iopGroupElt, &definitionCount, SVGAllSteps, true);
   }

@@ -15,6 +15,7 @@
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGColour.h"
 #include "styling/SVGKeywordTable.h"
+#include "structure/SVGReferenceBudget.h"
 
 namespace {
 
@@ -316,33 +317,26 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
 
 namespace {
 
-// Counts the elements of a subtree as the references inside it unfold it
-// (a shared element counts once per place), giving up past iLimit elements
-// or iDepthLimit levels.
-std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t iLimit, int iDepthLimit) {
-  std::size_t count = 1;
-  auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement);
-  if (!tree) return count;
-  if (iDepthLimit <= 0) return iLimit + 1;
-  for (const auto& child : tree->GetChildArray()) {
-    if (!child) continue;
-    count += CountUnfolded(*child, iLimit - count, iDepthLimit - 1);
-    if (count > iLimit) return count;
+// The completed form of a definition for a reference made under the
+// inherited paint it was defined with. Every such reference completes the
+// same way, so they share one copy; the definition itself is never
+// completed, and references under other paint copy it as written.
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SharedCompletion(SVGParserContext& ioContext,
+                                                        const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& isDefinition) {
+  auto [entry, isNew] = ioContext.completedDefinitions.try_emplace(isDefinition.Get());
+  if (isNew) {
+    entry->second.definition = isDefinition;
+    entry->second.completed = isDefinition->Duplicate();
+    SVGCompleteAttributes(ioContext, entry->second.completed.Get());
   }
-  return count;
+  return entry->second.completed;
 }
 
-// Definitions that use each other can double at every level; every element
-// a reference hands out (itself or a copy) is charged to one budget per
-// root, so such documents stop with a failed check instead of exhausting
-// time and memory.
-bool ChargeReference(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement) {
-  std::size_t remainingBudget =
-      ioContext.referenceBudget > ioContext.referencedElements ? ioContext.referenceBudget - ioContext.referencedElements : 0;
-  std::size_t referencedSize = CountUnfolded(iElement, remainingBudget, kSVGMaxNestingDepth);
-  if (!VYR_CHECK(referencedSize <= remainingBudget)) return false;
-  ioContext.referencedElements += referencedSize;
-  return true;
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> PrivateCompletion(SVGParserContext& ioContext,
+                                                         const VyrPrtGraphicPrimitiveElt& iDefinition) {
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = iDefinition.Duplicate();
+  SVGCompleteAttributes(ioContext, sCopy.Get());
+  return sCopy;
 }
 
 }  // namespace
@@ -356,18 +350,14 @@ int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
   for (const VyrSmartPtr<VyrPrtDefsElt>& sDefs : ioContext.defsList) {
     if (!sDefs) continue;
     for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : sDefs->GetChildArray()) {
-      if (!sChild || sChild->GetID().Compare(iId) == 0) continue;
+      // Identifiers are case-sensitive: only an identical one matches.
+      if (!sChild || sChild->GetID().Compare(iId) != 2) continue;
       found = 1;
-      if (!ChargeReference(ioContext, *sChild)) break;
-      if (HasSameInheritedState(ioContext, *sDefs)) {
-        SVGCompleteAttributes(ioContext, sChild.Get());
-        oElement = sChild;
-      } else if (VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = sChild->Duplicate()) {
-        // Defined under other inherited paint: the caller gets a private
-        // copy so the definition stays as it was for other references.
-        SVGCompleteAttributes(ioContext, sCopy.Get());
-        oElement = sCopy;
-      }
+      if (!SVGChargeReference(ioContext, *sChild)) break;
+      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCompleted = HasSameInheritedState(ioContext, *sDefs)
+                                                              ? SharedCompletion(ioContext, sChild)
+                                                              : PrivateCompletion(ioContext, *sChild);
+      if (sCompleted) oElement = sCompleted;
       break;
     }
   }

@@ -1,0 +1,37 @@
+#include "structure/SVGReferenceBudget.h"
+
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+
+namespace {
+
+// Counts the elements of a subtree as the references inside it unfold it
+// (a shared element counts once per place), giving up past iLimit elements
+// or iDepthLimit levels.
+std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t iLimit, int iDepthLimit) {
+  std::size_t count = 1;
+  auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement);
+  if (!tree) return count;
+  if (iDepthLimit <= 0) return iLimit + 1;
+  for (const auto& child : tree->GetChildArray()) {
+    if (!child) continue;
+    count += CountUnfolded(*child, iLimit - count, iDepthLimit - 1);
+    if (count > iLimit) return count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// Definitions that use each other can double at every level; every element
+// a reference hands out is charged to one budget per root, so such
+// documents stop with a failed check instead of exhausting time and memory.
+bool SVGChargeReference(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement) {
+  std::size_t remainingBudget = ioContext.referenceBudget > ioContext.referencedElements
+                                    ? ioContext.referenceBudget - ioContext.referencedElements
+                                    : 0;
+  std::size_t referencedSize = CountUnfolded(iElement, remainingBudget, kSVGMaxNestingDepth);
+  if (!VYR_CHECK(referencedSize <= remainingBudget)) return false;
+  ioContext.referencedElements += referencedSize;
+  return true;
+}
