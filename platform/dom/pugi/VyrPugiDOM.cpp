@@ -625,8 +625,8 @@ constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_wconv_attribu
                                    pugi::parse_pi | pugi::parse_comments | pugi::parse_doctype |
                                    pugi::parse_ws_pcdata | pugi::parse_escapes;
 
-pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iText, unsigned iOptions) {
-  return ioDocument.load_buffer(iText.data(), iText.size(), iOptions, pugi::encoding_utf8);
+pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iText) {
+  return ioDocument.load_buffer(iText.data(), iText.size(), kParseOptions, pugi::encoding_utf8);
 }
 
 struct VyrPugiStringWriter final : pugi::xml_writer {
@@ -641,7 +641,7 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
   oRoot = nullptr;
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
   pugi::xml_document& document = sHolder->_document;
-  pugi::xml_parse_result parseResult = Load(document, iText, kParseOptions);
+  pugi::xml_parse_result parseResult = Load(document, iText);
   if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
 
   // Declared entities: expand their references in the text and read the
@@ -653,7 +653,7 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
   if (doctype.type() == pugi::node_doctype && entities.Read(doctype.value())) {
     std::string expanded;
     if (!VYR_CHECK(entities.Expand(iText, expanded))) return VYR_DOM_E_FAIL;
-    parseResult = Load(document, expanded, kParseOptions);
+    parseResult = Load(document, expanded);
     if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
   }
 
