@@ -15,11 +15,6 @@ std::uint32_t Pack(unsigned char iRed, unsigned char iGreen, unsigned char iBlue
   return (std::uint32_t{iRed} << 16) | (std::uint32_t{iGreen} << 8) | iBlue;
 }
 
-// Positions in the order of adding map to indices that step over the marker.
-std::uint32_t IndexOfPosition(std::uint32_t iPosition) {
-  return iPosition < VyrPrtColourTable::kUnsetIndex ? iPosition : iPosition + 1;
-}
-
 }  // namespace
 
 std::size_t VyrPrtColourTable::FindSlot(std::uint32_t iColour) const {
@@ -34,17 +29,17 @@ std::size_t VyrPrtColourTable::FindSlot(std::uint32_t iColour) const {
 
 void VyrPrtColourTable::Grow() {
   _slots.assign(_slots.empty() ? 64 : _slots.size() * 2, 0);
-  for (std::uint32_t position = 0; position < GetCount(); ++position)
+  for (std::uint32_t position = 0; position < GetColourCount(); ++position)
     _slots[FindSlot(_colours[position])] = position + 1;
 }
 
 bool VyrPrtColourTable::AddColour(unsigned char iRed, unsigned char iGreen, unsigned char iBlue,
                                   std::uint32_t& oIndex) {
   if (GetColourIndex(iRed, iGreen, iBlue, oIndex)) return true;
-  if (!VYR_CHECK(GetCount() < kMaxColourCount)) return false;
-  if ((GetCount() + 1) * 2 > _slots.size()) Grow();
+  if (!VYR_CHECK(GetColourCount() < kMaxColourCount)) return false;
+  if ((GetColourCount() + 1) * 2 > _slots.size()) Grow();
   const std::uint32_t colour = Pack(iRed, iGreen, iBlue);
-  const std::uint32_t position = GetCount();
+  const std::uint32_t position = GetColourCount();
   _colours.push_back(colour);
   _slots[FindSlot(colour)] = position + 1;
   oIndex = IndexOfPosition(position);
@@ -64,7 +59,7 @@ bool VyrPrtColourTable::GetColour(std::uint32_t iIndex, unsigned char& oRed, uns
                                   unsigned char& oBlue) const {
   if (iIndex == kUnsetIndex) return false;
   const std::uint32_t position = iIndex < kUnsetIndex ? iIndex : iIndex - 1;
-  if (position >= GetCount()) return false;
+  if (position >= GetColourCount()) return false;
   const std::uint32_t colour = _colours[position];
   oRed = static_cast<unsigned char>(colour >> 16);
   oGreen = static_cast<unsigned char>(colour >> 8);

@@ -29,10 +29,20 @@ public:
   /// The colour at an index; false, outputs untouched, for an index that
   /// holds no colour (kUnsetIndex among them).
   bool GetColour(std::uint32_t iIndex, unsigned char& oRed, unsigned char& oGreen, unsigned char& oBlue) const;
-  /// The number of colours held (the marker is not counted).
-  std::uint32_t GetCount() const { return static_cast<std::uint32_t>(_colours.size()); }
+  /// One past the highest index handed out: indices run from 0 to
+  /// GetCount() - 1, so a walk over them sees every colour. Past 10,000
+  /// colours it is one more than GetColourCount(), the marker's index
+  /// holding no colour.
+  std::uint32_t GetCount() const { return IndexOfPosition(GetColourCount()); }
+  /// The number of distinct colours held.
+  std::uint32_t GetColourCount() const { return static_cast<std::uint32_t>(_colours.size()); }
 
 private:
+  // Positions in the order of adding map to indices that step over the
+  // marker.
+  static constexpr std::uint32_t IndexOfPosition(std::uint32_t iPosition) {
+    return iPosition < kUnsetIndex ? iPosition : iPosition + 1;
+  }
   // The slot of the hash table where a colour is, or the empty slot where
   // it would go.
   std::size_t FindSlot(std::uint32_t iColour) const;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "VyrPrintTransformation.h"
 #include "VyrTestSupport.h"
@@ -195,6 +198,32 @@ TEST(InterpreterEntities, MarkupEntityIsDrawn) {
   EXPECT_EQ(CountOf(json, "VyrPrtRectangleElt"), 1) << json;
   EXPECT_NE(json.find(R"("points":[[0,100],[40,60]])"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("colorTable":[[0,0,0],[255,0,0]])"), std::string::npos) << json;
+}
+
+// Past 10,000 colours every further fill used to get index 0 (black) and a
+// failed check.
+TEST(InterpreterColours, FillsPastTenThousandColoursStayDistinct) {
+  constexpr int kRects = 10005;
+  std::string svg = "<svg>";
+  char colour[8];
+  for (int i = 1; i <= kRects; ++i) {
+    std::snprintf(colour, sizeof colour, "#%06x", i);
+    svg += std::string("<rect width='1' height='1' fill='") + colour + "'/>";
+  }
+  VyrTestResult result = VyrInterpretSnippet(svg + "</svg>");
+  EXPECT_TRUE(result.checks.empty());
+  std::string json = VyrRootsJson(result);
+  const std::string key = R"("fill":{"style":0,"rule":0,"colorIndex":)";
+  std::vector<long> indices;
+  for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    indices.push_back(std::strtol(json.c_str() + at + key.size(), nullptr, 10));
+  ASSERT_EQ(indices.size(), static_cast<std::size_t>(kRects));
+  // Black is entry 0; the marker 10000 is stepped over.
+  EXPECT_EQ(indices[9998], 9999);
+  EXPECT_EQ(indices[9999], 10001);
+  EXPECT_EQ(indices.back(), kRects + 1);
+  // The dumped table has a row per index, so the last colour is in its row.
+  EXPECT_NE(json.find("[0,39,21]]"), std::string::npos);  // #002715 = 10005
 }
 
 TEST(InterpreterStatistics, LinesListPositiveCountersInOrder) {

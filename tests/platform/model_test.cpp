@@ -420,7 +420,8 @@ TEST(ModelColourTable, KeepsColoursDistinctPastTheUnsetMarker) {
     indices.push_back(index);
   }
   EXPECT_TRUE(capture.Reports().empty());
-  EXPECT_EQ(sTable->GetCount(), kColours);
+  EXPECT_EQ(sTable->GetColourCount(), kColours);
+  EXPECT_EQ(sTable->GetCount(), kColours + 1);  // the marker's index is in the range
   EXPECT_EQ(indices[9999], 9999u);
   EXPECT_EQ(indices[10000], VyrPrtColourTable::kUnsetIndex + 1);
   EXPECT_EQ(indices.back(), kColours);
