@@ -58,6 +58,13 @@ public:
   virtual VyrDOMStatus getNodeValue(VyrUnicodeString& oValue) = 0;
   virtual VyrDOMStatus setNodeValue(std::string_view iValue) = 0;
   virtual VyrDOMStatus getNodeType(int& oType) = 0;
+  /// The namespace of an element or attribute, from the "xmlns" and
+  /// "xmlns:prefix" declarations in scope (an attribute without prefix has
+  /// none); VYR_DOM_NOTHING and "" when it has none or is another node.
+  virtual VyrDOMStatus getNamespaceURI(VyrUnicodeString& oURI) = 0;
+  /// The name of an element or attribute without its prefix ("rect" for
+  /// "s:rect"); "" for other nodes.
+  virtual VyrDOMStatus getLocalName(VyrUnicodeString& oName) = 0;
   virtual VyrDOMStatus getParentNode(VyrIDOMNode_var& oParent) = 0;
   virtual VyrDOMStatus getChildNodes(VyrIDOMNodeList_var& oChildren) = 0;
   virtual VyrDOMStatus getFirstChild(VyrIDOMNode_var& oChild) = 0;
@@ -84,6 +91,9 @@ class VyrIDOMElement : public VyrIDOMNode {
 public:
   virtual VyrDOMStatus getTagName(VyrUnicodeString& oName) = 0;
   /// The attribute's value; an absent attribute gives VYR_DOM_NOTHING and "".
+  /// A name with the prefix "xlink" also finds the attribute of that local
+  /// name written with another prefix bound to the XLink namespace (as do
+  /// hasAttribute and getAttributeNode).
   virtual VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) = 0;
   virtual VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) = 0;
   virtual VyrDOMStatus removeAttribute(std::string_view iName) = 0;
@@ -130,6 +140,15 @@ public:
   virtual VyrDOMStatus createElement(std::string_view iTagName, VyrIDOMElement_var& oElement) = 0;
   virtual VyrDOMStatus createTextNode(std::string_view iData, VyrIDOMNode_var& oNode) = 0;
 };
+
+constexpr std::string_view kVyrSVGNamespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view kVyrXLinkNamespace = "http://www.w3.org/1999/xlink";
+
+/// The tag name the interpreter compares: the local name of an element in
+/// the SVG namespace whatever its prefix ("s:rect" gives "rect"), the tag
+/// name as written for any other element (an unprefixed name is never
+/// looked up). A failed DOM status is passed on.
+VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeString& oName);
 
 /// Casts a handle to another DOM interface by query: null when the node
 /// lacks it.

@@ -2,19 +2,22 @@
 // The colour table of a root image element.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "../core/VyrObject.h"
 
 /// The distinct red, green, blue colours of one document, addressed by
-/// index in the order they were added. Indices stay below kMaxColourCount,
-/// which is also the "no colour given" marker of the stroke and fill
-/// bundles, so no table index can be mistaken for it.
+/// index in the order they were added. Index kUnsetIndex is the "no colour
+/// given" marker of the stroke and fill bundles: the table never hands it
+/// out, so the colour added after index 9,999 gets index 10,001. Room is
+/// made for every triple (kMaxColourCount), so adding a colour never fails.
 class VyrPrtColourTable : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPrtColourTable)
 public:
-  static constexpr std::uint32_t kMaxColourCount = 10000;
+  /// The marker of the attribute bundles, skipped by the indices.
+  static constexpr std::uint32_t kUnsetIndex = 10000;
+  /// Every red, green, blue triple: the limit can never be passed.
+  static constexpr std::uint32_t kMaxColourCount = 1u << 24;
 
   VyrPrtColourTable() = default;
 
@@ -23,11 +26,31 @@ public:
   bool AddColour(unsigned char iRed, unsigned char iGreen, unsigned char iBlue, std::uint32_t& oIndex);
   /// The index of a colour already held; false when it is not.
   bool GetColourIndex(unsigned char iRed, unsigned char iGreen, unsigned char iBlue, std::uint32_t& oIndex) const;
-  /// The colour at an index; false, outputs untouched, out of range.
+  /// The colour at an index; false, outputs untouched, for an index that
+  /// holds no colour (kUnsetIndex among them).
   bool GetColour(std::uint32_t iIndex, unsigned char& oRed, unsigned char& oGreen, unsigned char& oBlue) const;
-  std::uint32_t GetCount() const { return static_cast<std::uint32_t>(_colours.size()); }
+  /// One past the highest index handed out: indices run from 0 to
+  /// GetCount() - 1, so a walk over them sees every colour. Past 10,000
+  /// colours it is one more than GetColourCount(), the marker's index
+  /// holding no colour.
+  std::uint32_t GetCount() const { return IndexOfPosition(GetColourCount()); }
+  /// The number of distinct colours held.
+  std::uint32_t GetColourCount() const { return static_cast<std::uint32_t>(_colours.size()); }
 
 private:
-  std::vector<std::uint32_t> _colours;  // 0xRRGGBB
-  std::unordered_map<std::uint32_t, std::uint32_t> _indexOfColour;
+  // Positions in the order of adding map to indices that step over the
+  // marker.
+  static constexpr std::uint32_t IndexOfPosition(std::uint32_t iPosition) {
+    return iPosition < kUnsetIndex ? iPosition : iPosition + 1;
+  }
+  // The slot of the hash table where a colour is, or the empty slot where
+  // it would go.
+  std::size_t FindSlot(std::uint32_t iColour) const;
+  void Grow();
+
+  std::vector<std::uint32_t> _colours;  // 0xRRGGBB, in the order added
+  // Open addressing with linear probing: each slot holds the colour's
+  // position in _colours plus one, 0 for an empty slot. Its size is a power
+  // of two kept at least twice the number of colours.
+  std::vector<std::uint32_t> _slots;
 };

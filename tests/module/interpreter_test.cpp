@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "VyrPrintTransformation.h"
 #include "VyrTestSupport.h"
@@ -112,6 +115,9 @@ TEST(InterpreterInterpret, BadDocumentsFailWithoutARoot) {
       {"one byte", "<"},
       {"malformed", "<svg><g></svg>"},
       {"text only", "hello"},
+      // Used to answer success with no root at all.
+      {"no svg anywhere", "<html><body><p/></body></html>"},
+      {"svg of another namespace", "<o:svg xmlns:o=\"urn:other\"/>"},
   };
   for (const auto& c : cases) {
     VyrTestResult result = VyrInterpretBytes(c.bytes);
@@ -134,7 +140,9 @@ TEST(InterpreterWalk, RootsAndWrappers) {
       {"document element in other case", "<SVG/>", 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(VyrInterpretSnippet(c.svg).RootCount(), c.roots) << c.name;
+    VyrTestResult result = VyrInterpretSnippet(c.svg);
+    EXPECT_EQ(result.RootCount(), c.roots) << c.name;
+    EXPECT_EQ(result.result, c.roots > 0 ? S_OK : E_FAIL) << c.name;
     VyrTestOptions dom;
     dom.viaDom = true;
     EXPECT_EQ(VyrInterpretSnippet(c.svg, dom).RootCount(), c.roots) << c.name << " (dom)";
@@ -154,6 +162,68 @@ TEST(InterpreterWalk, DomElementIsInterpretedWithItsFollowingSiblings) {
   VyrPrtModel* pModel = model.Get();
   EXPECT_EQ(interpreter.Interpret(&pModel), S_OK);
   EXPECT_EQ(model->GetImageCount(), 2);
+}
+
+int CountOf(const std::string& iJson, const std::string& iClass) {
+  int count = 0;
+  const std::string key = "\"class\":\"" + iClass + "\"";
+  for (std::size_t at = iJson.find(key); at != std::string::npos; at = iJson.find(key, at + 1)) ++count;
+  return count;
+}
+
+TEST(InterpreterNamespaces, PrefixedSVGElementsAreInterpreted) {
+  struct Case {
+    const char* name;
+    const char* svg;
+    int roots;
+    int rects;
+  } cases[] = {
+      {"prefixed root and child", R"(<s:svg xmlns:s="http://www.w3.org/2000/svg"><s:g><s:rect width="4" height="4"/></s:g></s:svg>)", 1, 1},
+      {"prefixed roots in a wrapper", R"(<html xmlns:s="http://www.w3.org/2000/svg"><s:svg><s:rect/></s:svg><s:svg/></html>)", 2, 1},
+      {"two nested prefixed roots", R"(<svg:svg xmlns:svg="http://www.w3.org/2000/svg"><svg:svg/><svg:svg><svg:rect/></svg:svg></svg:svg>)", 2, 1},
+      {"prefix of another namespace", R"(<svg xmlns:o="urn:other"><o:rect/><rect/></svg>)", 1, 1},
+  };
+  for (const auto& c : cases) {
+    VyrTestResult result = VyrInterpretSnippet(c.svg);
+    EXPECT_EQ(result.RootCount(), c.roots) << c.name;
+    EXPECT_EQ(CountOf(VyrRootsJson(result), "VyrPrtRectangleElt"), c.rects) << c.name;
+  }
+}
+
+TEST(InterpreterEntities, MarkupEntityIsDrawn) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<!DOCTYPE svg [<!ENTITY shape \"<rect width='40' height='40' fill='&red;'/>\"><!ENTITY red '#f00'>]>"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">&shape;</svg>");
+  std::string json = VyrRootsJson(result);
+  EXPECT_EQ(CountOf(json, "VyrPrtRectangleElt"), 1) << json;
+  EXPECT_NE(json.find(R"("points":[[0,100],[40,60]])"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("colorTable":[[0,0,0],[255,0,0]])"), std::string::npos) << json;
+}
+
+// Past 10,000 colours every further fill used to get index 0 (black) and a
+// failed check.
+TEST(InterpreterColours, FillsPastTenThousandColoursStayDistinct) {
+  constexpr int kRects = 10005;
+  std::string svg = "<svg>";
+  char colour[8];
+  for (int i = 1; i <= kRects; ++i) {
+    std::snprintf(colour, sizeof colour, "#%06x", i);
+    svg += std::string("<rect width='1' height='1' fill='") + colour + "'/>";
+  }
+  VyrTestResult result = VyrInterpretSnippet(svg + "</svg>");
+  EXPECT_TRUE(result.checks.empty());
+  std::string json = VyrRootsJson(result);
+  const std::string key = R"("fill":{"style":0,"rule":0,"colorIndex":)";
+  std::vector<long> indices;
+  for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    indices.push_back(std::strtol(json.c_str() + at + key.size(), nullptr, 10));
+  ASSERT_EQ(indices.size(), static_cast<std::size_t>(kRects));
+  // Black is entry 0; the marker 10000 is stepped over.
+  EXPECT_EQ(indices[9998], 9999);
+  EXPECT_EQ(indices[9999], 10001);
+  EXPECT_EQ(indices.back(), kRects + 1);
+  // The dumped table has a row per index, so the last colour is in its row.
+  EXPECT_NE(json.find("[0,39,21]]"), std::string::npos);  // #002715 = 10005
 }
 
 TEST(InterpreterStatistics, LinesListPositiveCountersInOrder) {

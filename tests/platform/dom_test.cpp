@@ -480,4 +480,168 @@ TEST(DomEntities, ExplodingEntitiesFailWithoutExhaustingMemory) {
   EXPECT_FALSE(root);
 }
 
+TEST(DomEntities, MarkupInContentBecomesElements) {
+  VyrIDOMElement_var root = Parse(
+      "<!DOCTYPE svg [\n"
+      "  <!ENTITY shape \"<rect width='40' fill='&colour;'/>&tail;\">\n"
+      "  <!ENTITY colour \"red\">\n"
+      "  <!ENTITY tail \"<g>&#60;&lt;</g>\">\n"
+      "  <!ENTITY quoted 'say \"hi\" &amp; go'>\n"
+      "]>\n"
+      "<svg id=\"&quoted;\" class='&quoted;'>&shape;<!--&shape;--><![CDATA[&shape;]]></svg>");
+  ASSERT_TRUE(root);
+  // Character references and predefined entities give characters, never
+  // markup; comments and CDATA keep the reference as written.
+  EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"1:rect=", "1:g=", "8:#comment=&shape;",
+                                                              "4:#cdata-section=&shape;"}));
+  VyrUnicodeString value;
+  Child(root, 0)->getAttribute("fill", value);
+  EXPECT_EQ(value.Str(), "red");
+  EXPECT_EQ(DescribeChildren(Child(root, 1)), (std::vector<std::string>{"3:#text=<<"}));
+  // In attribute values the replacement is text, its quotes included.
+  for (const char* name : {"id", "class"}) {
+    root->getAttribute(name, value);
+    EXPECT_EQ(value.Str(), "say \"hi\" & go") << name;
+  }
+}
+
+TEST(DomEntities, HostileOrMalformedExpansionsAreRefused) {
+  std::string big(1000, 'x');
+  std::string quadratic = "<!DOCTYPE svg [<!ENTITY big \"" + big + "\">]><svg>";
+  for (int i = 0; i < 5000; ++i) quadratic += "&big;";
+  quadratic += "</svg>";
+  // Empty replacements nested ten to a level: 10^8 expansions that add no byte.
+  std::string empty = "<!DOCTYPE svg [<!ENTITY e0 \"\">";
+  for (int level = 1; level <= 8; ++level)
+    empty += "<!ENTITY e" + std::to_string(level) + " \"" + [&] {
+      std::string value;
+      for (int i = 0; i < 10; ++i) value += "&e" + std::to_string(level - 1) + ";";
+      return value;
+    }() + "\">";
+  empty += "]><svg>&e8;</svg>";
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"markup in an attribute", "<!DOCTYPE svg [<!ENTITY m \"<g/>\">]><svg a=\"&m;\"/>"},
+      {"unbalanced markup", "<!DOCTYPE svg [<!ENTITY m \"<g>\">]><svg>&m;</svg>"},
+      {"one entity referenced past the budget", quadratic},
+      {"empty entities that explode", empty},
+  };
+  for (const Case& c : cases) {
+    VyrCheckCapture capture;
+    VyrIDOMElement_var root;
+    EXPECT_LT(MMParsingTools::BuildParser(VyrUnicodeString(c.text), "SVG", root), 0) << c.name;
+    EXPECT_FALSE(root) << c.name;
+  }
+}
+
+TEST(DomEntities, SelfReferenceStopsAtTheDepthLimit) {
+  VyrIDOMElement_var root = Parse("<!DOCTYPE svg [<!ENTITY a \"x&a;\">]><svg a=\"&a;\"/>");
+  ASSERT_TRUE(root);
+  VyrUnicodeString value;
+  root->getAttribute("a", value);
+  EXPECT_EQ(value.Str(), "xxxxxxxx&a;");
+}
+
+// A hang guard, not a speed test: with a linear search of the declarations
+// this document took over a minute.
+TEST(DomEntities, AHundredThousandDeclarationsAndReferences) {
+  constexpr int kCount = 100000;
+  std::string text = "<!DOCTYPE svg [";
+  for (int i = 0; i < kCount; ++i) text += "<!ENTITY e" + std::to_string(i) + " \"" + std::to_string(i) + ",\">";
+  text += "]><svg a=\"";
+  std::string expected;
+  for (int i = kCount - 1; i >= 0; --i) {
+    text += "&e" + std::to_string(i) + ";";
+    expected += std::to_string(i) + ",";
+  }
+  text += "\">";
+  for (int i = 0; i < kCount; ++i) text += "&e" + std::to_string(i) + ";";
+  text += "</svg>";
+  VyrIDOMElement_var root = Parse(text);
+  ASSERT_TRUE(root);
+  VyrUnicodeString value;
+  root->getAttribute("a", value);
+  EXPECT_EQ(value.Str(), expected);
+  VyrIDOMNode_var content;
+  root->getFirstChild(content);
+  std::string data = ValueOf(content);
+  EXPECT_EQ(data.substr(0, 6), "0,1,2,");
+  EXPECT_EQ(data.size(), expected.size());
+}
+
+// ------------------------------------------------------------ namespaces
+
+TEST(DomNamespaces, NamesResolveThroughTheDeclarationsInScope) {
+  VyrIDOMElement_var root = Parse(
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" xmlns=\"urn:default\" xmlns:x=\"http://www.w3.org/1999/xlink\" "
+      "x:href=\"#a\" plain=\"1\" xml:space=\"preserve\"><g xmlns:s=\"urn:other\"><s:rect/></g><s:rect/></s:svg>");
+  ASSERT_TRUE(root);
+  struct Case {
+    const char* what;
+    VyrIDOMNode_var node;
+    const char* uri;
+    const char* local;
+  };
+  VyrIDOMAttr_var href, plain, space, declaration;
+  root->getAttributeNode("x:href", href);
+  root->getAttributeNode("plain", plain);
+  root->getAttributeNode("xml:space", space);
+  root->getAttributeNode("xmlns:s", declaration);
+  VyrIDOMElement_var g = Child(root, 0);
+  const Case cases[] = {
+      {"prefixed root", root, "http://www.w3.org/2000/svg", "svg"},
+      {"unprefixed child takes the default", g, "urn:default", "g"},
+      {"prefix bound again below", Child(g, 0), "urn:other", "rect"},
+      {"prefixed child", Child(root, 1), "http://www.w3.org/2000/svg", "rect"},
+      {"prefixed attribute", href, "http://www.w3.org/1999/xlink", "href"},
+      {"attribute without prefix", plain, "", "plain"},
+      {"xml prefix", space, "http://www.w3.org/XML/1998/namespace", "space"},
+      {"declaration", declaration, "http://www.w3.org/2000/xmlns/", "s"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.node) << c.what;
+    VyrUnicodeString uri, local;
+    EXPECT_EQ(c.node->getNamespaceURI(uri), *c.uri ? VYR_DOM_OK : VYR_DOM_NOTHING) << c.what;
+    EXPECT_EQ(uri.Str(), c.uri) << c.what;
+    c.node->getLocalName(local);
+    EXPECT_EQ(local.Str(), c.local) << c.what;
+  }
+  // Tag names stay as written; the interpreter's name is the local one in
+  // the SVG namespace only.
+  const std::pair<VyrIDOMElement_var, const char*> names[] = {
+      {root, "svg"}, {Child(g, 0), "s:rect"}, {Child(root, 1), "rect"}, {g, "g"}};
+  for (const auto& [element, name] : names) {
+    VyrUnicodeString tag;
+    EXPECT_EQ(VyrGetSVGTagName(element, tag), VYR_DOM_OK);
+    EXPECT_EQ(tag.Str(), name);
+  }
+  VyrUnicodeString tag;
+  root->getTagName(tag);
+  EXPECT_EQ(tag.Str(), "s:svg");
+}
+
+TEST(DomNamespaces, XLinkAttributesUnderAnotherPrefixReadAsXLink) {
+  VyrIDOMElement_var root = Parse(
+      "<svg xmlns:x=\"http://www.w3.org/1999/xlink\" xmlns:o=\"urn:other\">"
+      "<use x:href=\"#a\"/><use o:href=\"#b\"/><use xlink:href=\"#c\" x:href=\"#d\"/></svg>");
+  ASSERT_TRUE(root);
+  const std::pair<int, const char*> cases[] = {{0, "#a"}, {1, ""}, {2, "#c"}};
+  for (const auto& [index, expected] : cases) {
+    VyrIDOMElement_var use = Child(root, index);
+    VyrUnicodeString value;
+    bool has = false;
+    VyrIDOMAttr_var node;
+    use->getAttribute("xlink:href", value);
+    use->hasAttribute("xlink:href", has);
+    use->getAttributeNode("xlink:href", node);
+    EXPECT_EQ(value.Str(), expected) << index;
+    EXPECT_EQ(has, *expected != '\0') << index;
+    EXPECT_EQ(static_cast<bool>(node), has) << index;
+  }
+  // The document is written as it was read.
+  EXPECT_EQ(Write(Child(root, 0)), "<use x:href=\"#a\"/>");
+}
+
 }  // namespace

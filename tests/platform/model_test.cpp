@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -399,17 +400,44 @@ TEST(ModelColourTable, AddsLooksUpAndReadsBack) {
   EXPECT_FALSE(sTable->GetColour(2, r, g, b));
 }
 
-TEST(ModelColourTable, RefusesColoursPastItsCapacity) {
+// The table used to stop at 10,000 colours, handing every later colour a
+// failed check; now it holds every colour and steps over the marker.
+TEST(ModelColourTable, KeepsColoursDistinctPastTheUnsetMarker) {
   auto sTable = VyrSmartPtr<VyrPrtColourTable>::Adopt(new VyrPrtColourTable());
-  std::uint32_t index = 0;
-  for (std::uint32_t i = 0; i < VyrPrtColourTable::kMaxColourCount; ++i)
-    ASSERT_TRUE(sTable->AddColour(static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 8),
-                                  static_cast<unsigned char>(i), index));
-  EXPECT_EQ(index, VyrPrtColourTable::kMaxColourCount - 1);
-  EXPECT_LT(index, VyrPrtStrokeAttributes::kUnsetColorIndex);
+  constexpr std::uint32_t kColours = 20000;
+  auto colourOf = [](std::uint32_t i) {
+    // Spread over all three channels so that neighbours differ in each.
+    std::uint32_t packed = i * 2654435761u & 0xFFFFFFu;
+    return std::array<unsigned char, 3>{static_cast<unsigned char>(packed >> 16),
+                                        static_cast<unsigned char>(packed >> 8), static_cast<unsigned char>(packed)};
+  };
+  std::vector<std::uint32_t> indices;
   VyrCheckCapture capture;
-  EXPECT_FALSE(sTable->AddColour(255, 255, 255, index));
-  EXPECT_TRUE(capture.Has("GetCount() < kMaxColourCount"));
+  for (std::uint32_t i = 0; i < kColours; ++i) {
+    auto [r, g, b] = colourOf(i);
+    std::uint32_t index = 0;
+    ASSERT_TRUE(sTable->AddColour(r, g, b, index)) << i;
+    indices.push_back(index);
+  }
+  EXPECT_TRUE(capture.Reports().empty());
+  EXPECT_EQ(sTable->GetColourCount(), kColours);
+  EXPECT_EQ(sTable->GetCount(), kColours + 1);  // the marker's index is in the range
+  EXPECT_EQ(indices[9999], 9999u);
+  EXPECT_EQ(indices[10000], VyrPrtColourTable::kUnsetIndex + 1);
+  EXPECT_EQ(indices.back(), kColours);
+  for (std::uint32_t i = 0; i < kColours; ++i) {
+    auto [r, g, b] = colourOf(i);
+    std::uint32_t found = 0;
+    unsigned char red = 0, green = 0, blue = 0;
+    ASSERT_TRUE(sTable->GetColourIndex(r, g, b, found)) << i;
+    EXPECT_EQ(found, indices[i]) << i;
+    ASSERT_TRUE(sTable->GetColour(found, red, green, blue)) << i;
+    EXPECT_EQ((std::array<unsigned char, 3>{red, green, blue}), colourOf(i)) << i;
+  }
+  unsigned char red = 7, green = 7, blue = 7;
+  EXPECT_FALSE(sTable->GetColour(VyrPrtColourTable::kUnsetIndex, red, green, blue));
+  EXPECT_FALSE(sTable->GetColour(kColours + 1, red, green, blue));
+  EXPECT_EQ(red, 7);
 }
 
 // ------------------------------------------------------------ bounding boxes

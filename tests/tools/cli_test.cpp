@@ -57,7 +57,7 @@ TEST(Cli, FailuresAndExitStatuses) {
   EXPECT_EQ(RunCli("model").status, 2);
   EXPECT_EQ(RunCli("model --bogus x.svg").status, 2);
   EXPECT_EQ(RunCli("nonsense").status, 2);
-  for (const char* bytes : {"", "<", "<svg><g></svg>"}) {
+  for (const char* bytes : {"", "<", "<svg><g></svg>", "<html><body/></html>"}) {
     CliRun run = RunCli("model " + VyrWriteTempFile("cli-bad.svg", bytes));
     EXPECT_EQ(run.status, 1) << bytes;
     EXPECT_EQ(run.out, "{\"result\":-2147467259,\"roots\":[]}\n") << bytes;

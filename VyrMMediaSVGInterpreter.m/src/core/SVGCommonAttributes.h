@@ -45,7 +45,8 @@ void SVGReadDescriptionsAndTitles(SVGParserContext& ioContext, const VyrIDOMElem
 int SVGReadExternalResourcesRequired(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                      unsigned char& oFlag);
 
-/// Calls iVisit(child element, tag name) for each child element in
+/// Calls iVisit(child element, tag name as VyrGetSVGTagName gives it, so
+/// "s:rect" in the SVG namespace is "rect") for each child element in
 /// document order; stops when it answers false or a DOM status fails.
 template <class Visit>
 void SVGForEachChildElement(const VyrIDOMElement_var& ispXMLElement, Visit&& iVisit);

@@ -13,7 +13,7 @@ void SVGForEachChildElement(const VyrIDOMElement_var& ispXMLElement, Visit&& iVi
     if (child->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE) {
       VyrIDOMElement_var element = VyrCastTo<VyrIDOMElement>(child);
       VyrUnicodeString tag;
-      if (element && element->getTagName(tag) >= 0 && !iVisit(element, tag)) return;
+      if (element && VyrGetSVGTagName(element, tag) >= 0 && !iVisit(element, tag)) return;
     }
     VyrIDOMNode_var next;
     status = MMParsingTools::GetNextNode(child, next, name);

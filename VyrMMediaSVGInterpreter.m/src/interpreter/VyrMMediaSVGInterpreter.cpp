@@ -139,8 +139,11 @@ HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
   // The ICC colour pass joins here, before the theme pass.
   if (_transformation) _transformation->Transform(current);
 
+  // Success means at least one root image element came out of the walk:
+  // a document without any svg root is a failure, not an empty success.
+  const int imagesBefore = model->GetImageCount();
   VyrUnicodeString name;
-  if (current->getTagName(name) < 0) return S_OK;
+  if (VyrGetSVGTagName(current, name) < 0) return E_FAIL;
   while (current) {
     if (IsSVGName(name)) {
       // A plain document gets its counts too, not only a wrapped one.
@@ -159,7 +162,7 @@ HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
     }
     if (GetNextNodeHelper(current, name) < 0) break;
   }
-  return S_OK;
+  return model->GetImageCount() > imagesBefore ? S_OK : E_FAIL;
 }
 
 VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const {
@@ -175,7 +178,11 @@ VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioEl
     int type = 0;
     if (next->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE) {
       ioElement = VyrCastTo<VyrIDOMElement>(next);
-      return VYR_DOM_OK;
+      // The name compared is the one the child walk compares, so that a
+      // prefixed svg is found here too.
+      status = VyrGetSVGTagName(ioElement, oName);
+      if (status < 0) ioElement.Reset();
+      return status < 0 ? status : VYR_DOM_OK;
     }
     node = next;
   }

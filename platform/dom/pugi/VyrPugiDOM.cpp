@@ -101,6 +101,55 @@ pugi::xml_attribute FindAttribute(pugi::xml_node iElement, std::string_view iNam
   return {};
 }
 
+// ---------------------------------------------------------------------------
+// Namespaces, resolved from the declarations in scope when asked for: the
+// tree keeps every name as written, so it is written out unchanged.
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+std::string_view PrefixOf(std::string_view iName) {
+  std::size_t colon = iName.find(':');
+  return colon == std::string_view::npos ? std::string_view() : iName.substr(0, colon);
+}
+
+std::string_view LocalPartOf(std::string_view iName) {
+  std::size_t colon = iName.find(':');
+  return colon == std::string_view::npos ? iName : iName.substr(colon + 1);
+}
+
+// The namespace bound to iPrefix ("" for the default namespace) at
+// iElement; "" when none is.
+std::string_view ResolvePrefix(pugi::xml_node iElement, std::string_view iPrefix) {
+  if (iPrefix == "xml") return kXmlNamespace;
+  if (iPrefix == "xmlns") return kXmlnsNamespace;
+  std::string declaration = iPrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(iPrefix);
+  for (pugi::xml_node node = iElement; node.type() == pugi::node_element; node = node.parent())
+    if (pugi::xml_attribute attr = FindAttribute(node, declaration)) return attr.value();
+  return {};
+}
+
+// An attribute written "x:href" with x bound to the XLink namespace, looked
+// up as "xlink:href"; null for any other name.
+pugi::xml_attribute FindXLinkAlias(pugi::xml_node iElement, std::string_view iName) {
+  constexpr std::string_view kXLinkPrefix = "xlink:";
+  if (!iName.starts_with(kXLinkPrefix)) return {};
+  std::string_view local = iName.substr(kXLinkPrefix.size());
+  for (pugi::xml_attribute attr = iElement.first_attribute(); attr; attr = attr.next_attribute()) {
+    std::string_view name = attr.name();
+    std::string_view prefix = PrefixOf(name);
+    if (!prefix.empty() && prefix != "xlink" && LocalPartOf(name) == local &&
+        ResolvePrefix(iElement, prefix) == kVyrXLinkNamespace)
+      return attr;
+  }
+  return {};
+}
+
+pugi::xml_attribute FindAttributeOrAlias(pugi::xml_node iElement, std::string_view iName) {
+  pugi::xml_attribute attr = FindAttribute(iElement, iName);
+  return attr ? attr : FindXLinkAlias(iElement, iName);
+}
+
 // Rejects names that would make the written XML unreadable.
 bool IsUsableName(std::string_view iName) {
   if (iName.empty()) return false;
@@ -161,6 +210,31 @@ VyrDOMStatus SetNodeValue(const VyrPugiNodeData& iData, std::string_view iValue)
     set = pugi::xml_node(iData._node).set_value(iValue.data(), iValue.size());
   }
   return set ? VYR_DOM_OK : VYR_DOM_E_FAIL;
+}
+
+std::string_view NamespaceOf(const VyrPugiNodeData& iData) {
+  if (iData._attribute) {
+    std::string_view name = LiveAttribute(iData).name();
+    if (name == "xmlns") return kXmlnsNamespace;
+    std::string_view prefix = PrefixOf(name);
+    return prefix.empty() ? std::string_view() : ResolvePrefix(iData._node, prefix);
+  }
+  if (iData._node.type() != pugi::node_element) return {};
+  return ResolvePrefix(iData._node, PrefixOf(iData._node.name()));
+}
+
+VyrDOMStatus NamespaceURI(const VyrPugiNodeData& iData, VyrUnicodeString& oURI) {
+  oURI.Str().assign(NamespaceOf(iData));
+  return oURI.IsEmpty() ? VYR_DOM_NOTHING : VYR_DOM_OK;
+}
+
+VyrDOMStatus LocalName(const VyrPugiNodeData& iData, VyrUnicodeString& oName) {
+  oName.Clear();
+  if (iData._attribute)
+    oName.Str().assign(LocalPartOf(LiveAttribute(iData).name()));
+  else if (iData._node.type() == pugi::node_element)
+    oName.Str().assign(LocalPartOf(iData._node.name()));
+  return VYR_DOM_OK;
 }
 
 int NodeType(const VyrPugiNodeData& iData) {
@@ -341,6 +415,8 @@ public:
     oType = NodeType(*this);
     return VYR_DOM_OK;
   }
+  VyrDOMStatus getNamespaceURI(VyrUnicodeString& oURI) override { return NamespaceURI(*this, oURI); }
+  VyrDOMStatus getLocalName(VyrUnicodeString& oName) override { return LocalName(*this, oName); }
   VyrDOMStatus getParentNode(VyrIDOMNode_var& oParent) override { return ParentNode(*this, oParent); }
   VyrDOMStatus getChildNodes(VyrIDOMNodeList_var& oChildren) override {
     std::vector<pugi::xml_node> children;
@@ -398,6 +474,7 @@ public:
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
     pugi::xml_attribute attr = IndexedAttribute(iName);
+    if (!attr) attr = FindXLinkAlias(_node, iName);
     oValue.Str().assign(attr.value());  // "" for a null attribute
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
@@ -417,11 +494,11 @@ public:
     return _node.remove_attribute(attr) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) override {
-    oHas = static_cast<bool>(FindAttribute(_node, iName));
+    oHas = static_cast<bool>(FindAttributeOrAlias(_node, iName));
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) override {
-    pugi::xml_attribute attr = FindAttribute(_node, iName);
+    pugi::xml_attribute attr = FindAttributeOrAlias(_node, iName);
     oAttr = attr ? VyrCastTo<VyrIDOMAttr>(WrapAttribute(_sHolder, _node, attr)) : VyrIDOMAttr_var();
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
@@ -546,35 +623,10 @@ VyrIDOMNode_var WrapAttribute(const VyrPugiHolder_var& isHolder, pugi::xml_node 
 
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
                                    pugi::parse_pi | pugi::parse_comments | pugi::parse_doctype |
-                                   pugi::parse_ws_pcdata;
+                                   pugi::parse_ws_pcdata | pugi::parse_escapes;
 
-pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iText, unsigned iOptions) {
-  return ioDocument.load_buffer(iText.data(), iText.size(), iOptions, pugi::encoding_utf8);
-}
-
-// Replaces the references of every attribute value and text of the tree.
-bool ExpandEntities(pugi::xml_node iRoot, const VyrPugiEntityTable& iTable) {
-  std::string decoded;
-  auto expand = [&](const char* ipText, auto iSet) {
-    std::string_view text = ipText;
-    if (text.find('&') == std::string_view::npos) return true;
-    return iTable.Decode(text, decoded) && iSet(decoded);
-  };
-  for (pugi::xml_node node = iRoot.first_child(); node;) {
-    if (node.type() == pugi::node_pcdata &&
-        !expand(node.value(), [&](const std::string& iText) { return node.set_value(iText.data(), iText.size()); }))
-      return false;
-    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute())
-      if (!expand(attr.value(), [&](const std::string& iText) { return attr.set_value(iText.data(), iText.size()); }))
-        return false;
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) node = node.parent();
-    if (node) node = node.next_sibling();
-  }
-  return true;
+pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iText) {
+  return ioDocument.load_buffer(iText.data(), iText.size(), kParseOptions, pugi::encoding_utf8);
 }
 
 struct VyrPugiStringWriter final : pugi::xml_writer {
@@ -589,20 +641,20 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
   oRoot = nullptr;
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
   pugi::xml_document& document = sHolder->_document;
-  pugi::xml_parse_result parseResult = Load(document, iText, kParseOptions | pugi::parse_escapes);
+  pugi::xml_parse_result parseResult = Load(document, iText);
   if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
 
-  // Declared entities: read the text again with every reference left as
-  // written, then decode all of them in one pass, so that "&amp;name;"
-  // stays the text "&name;".
+  // Declared entities: expand their references in the text and read the
+  // expanded text, so that markup they hold becomes part of the tree.
   pugi::xml_node doctype = document.first_child();
   while (doctype && doctype.type() != pugi::node_doctype && doctype.type() != pugi::node_element)
     doctype = doctype.next_sibling();
   VyrPugiEntityTable entities;
   if (doctype.type() == pugi::node_doctype && entities.Read(doctype.value())) {
-    parseResult = Load(document, iText, kParseOptions);
+    std::string expanded;
+    if (!VYR_CHECK(entities.Expand(iText, expanded))) return VYR_DOM_E_FAIL;
+    parseResult = Load(document, expanded);
     if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
-    if (!VYR_CHECK(ExpandEntities(document, entities))) return VYR_DOM_E_FAIL;
   }
 
   int elementCount = 0;

@@ -10,7 +10,8 @@
 /// Parses UTF-8 XML text into a new document and gives its document element.
 /// Comments, processing instructions, CDATA sections and white-space text
 /// are kept; the DOCTYPE is not part of the tree, but the general entities
-/// its internal subset declares are expanded in attribute values and text.
+/// its internal subset declares are expanded: in attribute values as text,
+/// in element content as the markup or text they hold.
 /// A text that is not well formed, has no document element or more than one
 /// gives VYR_DOM_E_FAIL and a null element.
 VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot);
