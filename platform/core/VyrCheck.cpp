@@ -23,8 +23,13 @@ void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLin
   sink(VyrCheckReport{ipExpression ? ipExpression : "", unit, iLine});
 }
 
-VyrCheckCapture::VyrCheckCapture() {
-  _previous = VyrSetCheckSink([this](const VyrCheckReport& iReport) { _reports.push_back(iReport); });
+VyrCheckCapture::VyrCheckCapture(std::size_t iLimit) : _limit(iLimit) {
+  _previous = VyrSetCheckSink([this](const VyrCheckReport& iReport) {
+    if (_reports.size() < _limit)
+      _reports.push_back(iReport);
+    else
+      ++_dropped;
+  });
 }
 
 VyrCheckCapture::~VyrCheckCapture() { VyrSetCheckSink(std::move(_previous)); }

@@ -2,6 +2,7 @@
 // The host's check reporter. A failed check hands its expression text, source
 // unit and line to a sink the host sets; by default nothing is printed.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,21 +24,34 @@ VyrCheckSink VyrSetCheckSink(VyrCheckSink iSink);
 void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLine);
 
 /// Collects the failed checks reported during its life, then puts the
-/// previous sink back. Tests use it to assert which check fired.
+/// previous sink back. Tests use it to assert which check fired; the command
+/// uses it for its list of failed checks. It keeps the first iLimit reports
+/// (by default kDefaultLimit) and only counts the further ones, so that a
+/// document that fails one check millions of times stays cheap.
 class VyrCheckCapture {
 public:
-  VyrCheckCapture();
+  static constexpr std::size_t kDefaultLimit = 1000;
+
+  explicit VyrCheckCapture(std::size_t iLimit = kDefaultLimit);
   ~VyrCheckCapture();
   VyrCheckCapture(const VyrCheckCapture&) = delete;
   VyrCheckCapture& operator=(const VyrCheckCapture&) = delete;
 
+  /// The kept reports, in the order they came.
   const std::vector<VyrCheckReport>& Reports() const { return _reports; }
-  /// True when a check with exactly this expression text was reported.
+  /// How many reports came after the kept ones were full.
+  std::size_t DroppedCount() const { return _dropped; }
+  /// True when a kept check has exactly this expression text.
   bool Has(const std::string& iExpression) const;
-  void Clear() { _reports.clear(); }
+  void Clear() {
+    _reports.clear();
+    _dropped = 0;
+  }
 
 private:
   std::vector<VyrCheckReport> _reports;
+  std::size_t _limit;
+  std::size_t _dropped = 0;
   VyrCheckSink _previous;
 };
 

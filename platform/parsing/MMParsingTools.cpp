@@ -217,6 +217,9 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
     if (!ParseNumber(cursor, iEnd, y)) break;  // a lone number is left unread
     // A relative pair is an offset: the turn only changes its sign.
     if (iClockwise) y = relative ? -y : iHeight - y;
+    // The turn may overflow (or the height be no number): such a pair
+    // does not read.
+    if (!std::isfinite(y)) break;
     oPoints.emplace_back(x, y);
     afterLastPair = cursor;
     SkipSVGSpacesAndDelimiters(cursor, iEnd);

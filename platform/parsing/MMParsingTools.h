@@ -41,7 +41,9 @@ VyrDOMStatus GetNextNode(const VyrIDOMNode_var& iNode, VyrIDOMNode_var& oNext, V
 bool GetValue(const VyrIDOMNode_var& iFirstChild, VyrUnicodeString& oValue);
 
 /// Reads one SVG number at ioCursor (leading white space is not skipped);
-/// true and the cursor moved past it, false and the cursor unchanged.
+/// true and the cursor moved past it, false and the cursor unchanged. A
+/// number beyond the range of a double ("1e400") does not read; one too
+/// small for it reads as 0.
 bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue);
 /// Reads a whole text as one number: blanks around it and a "px" suffix are
 /// allowed, anything else fails.
@@ -60,7 +62,8 @@ bool ParseSVGRect(std::string_view iText, double& oX, double& oY, double& oWidth
 /// or (x, iHeight - y) with iClockwise set. A relative pair comes back as the
 /// offset it is, (dx, dy), or (dx, -dy) with iClockwise set: pairs are not
 /// accumulated, the caller adds them to its current point. Fails for text
-/// that is not a list of numbers; a trailing lone number is dropped.
+/// that is not a list of numbers; a trailing lone number is dropped. A pair
+/// whose turned y is not finite does not read.
 bool ParseSVGPointList(std::string_view iText, std::vector<VyrMathPoint2D>& oPoints, int iCoordinateMode,
                        bool iClockwise, double iHeight);
 /// The same at a cursor, stopping at the first text that is not a number.

@@ -15,6 +15,8 @@ namespace {
 
 // Rounded so that the last bits of the arc arithmetic do not show.
 std::string Num(double iValue) {
+  // Huge values are shown as they are: the rounding would overflow.
+  if (std::fabs(iValue) > 1e300) return VyrUnicodeString::FormatDouble(iValue).Str();
   const double rounded = std::round(iValue * 1e4) / 1e4 + 0.0;  // + 0.0 turns -0 into 0
   return VyrUnicodeString::FormatDouble(rounded).Str();
 }
@@ -152,6 +154,19 @@ const PathCase kPathCases[] = {
     {"BadNumberEndsTheArguments", "M 0 0 L 1 1 2 x L 3 3", 0, "M0,0 L1,1", true},
     {"IncompleteArcEndsTheData", "M 0 0 A 5 5 0 1 L 3 3", 0, "M0,0", true},
     {"NonAsciiTextEndsTheData", "M 0 0 L 1 1 \xC3\xA9 L 3 3", 0, "M0,0 L1,1", true},
+
+    // Numbers that overflow, read or summed, end the data at the piece they
+    // would make: the model never holds an infinity.
+    {"NumberBeyondADoubleEndsTheData", "M 0 0 L 1e400 0 L 5 5", 0, "M0,0", true},
+    {"RelativeLinesOverflowing", "M0 0 l 1e308 0 1e308 0 L 5 5", 0, "M0,0 L1e+308,0", true},
+    {"FlippedRelativeLinesOverflowing", "M0 0 l 0 1e308 0 1e308 L 5 5", 100, "M0,100 L0,-1e+308", true},
+    {"HorizontalLinesOverflowing", "M0 0 h 1e308 h 1e308 V 5", 0, "M0,0 L1e+308,0", true},
+    {"FlippedVerticalLinesOverflowing", "M0 0 v 1e308 v 1e308 H 5", 100, "M0,100 L0,-1e+308", true},
+    {"RelativeCubicOverflowing", "M 1e308 0 c 1 0 2 0 1e308 0 L 5 5", 0, "M1e+308,0", true},
+    {"SmoothQuadraticReflectionOverflowing", "M0 0 Q 1.5e308 0 1e308 0 T 0 0", 100, "M0,100 Q1.5e+308,100 1e+308,100",
+     true},
+    {"ArcEndOverflowing", "M 1e308 0 a 1 1 0 0 1 1e308 0 L 5 5", 0, "M1e+308,0", true},
+    {"FlippedArcEndOverflowing", "M 0 0 a 1 1 0 0 1 0 1e308 a 1 1 0 0 1 0 1e308", 100, "M0,100", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Path, PathData, ::testing::ValuesIn(kPathCases),

@@ -151,6 +151,39 @@ TEST(Line, EndPointsAreReadAndTurned) {
   }
 }
 
+// Values that overflow on the way (a unit, the turn, a corner plus a size)
+// read as unreadable ones, never as infinities in the model.
+TEST(Shapes, OverflowingValuesReadAsUnreadable) {
+  struct Case {
+    const char* shape;
+    bool clockwise;
+    const char* size;
+    VyrMathPoint2D first, second;  ///< rectangle corners, or circle centre and (radius, 0)
+  } cases[] = {
+      {R"(<rect x="1e308" width="1e308" height="10"/>)", false, "200 100", {1e308, 0}, {1e308, 10}},
+      {R"(<rect x="1e308" width="1e308" height="10"/>)", true, "200 100", {1e308, 100}, {1e308, 90}},
+      {R"(<rect y="1e308" width="1" height="1e308"/>)", false, "200 100", {0, 1e308}, {1, 1e308}},
+      {R"(<rect y="1e308" width="1" height="1e308"/>)", true, "200 100", {0, 100 - 1e308}, {1, 100 - 1e308}},
+      {R"(<rect width="1e308in" height="1e308in"/>)", false, "200 100", {0, 0}, {0, 0}},
+      {R"(<circle cx="1e308in" cy="5" r="1e308in"/>)", false, "200 100", {0, 5}, {0, 0}},
+      {R"(<circle cx="1" cy="-1.7e308" r="2"/>)", true, "200 1.7e308", {1, 1.7e308}, {2, 0}},
+  };
+  for (const Case& c : cases) {
+    auto result = InterpretShape(c.shape, c.clockwise, c.size);
+    VyrMathPoint2D first, second;
+    if (auto* circle = Child<VyrPrtCircleElt>(result)) {
+      first = circle->GetCenter();
+      second = {circle->GetRadius(), 0};
+    } else {
+      const Corners corners = RectOf(result);
+      first = corners.first;
+      second = corners.second;
+    }
+    EXPECT_EQ(first, c.first) << c.shape << " clockwise " << c.clockwise;
+    EXPECT_EQ(second, c.second) << c.shape << " clockwise " << c.clockwise;
+  }
+}
+
 TEST(Shapes, TransformIsAppendedToTheElement) {
   auto result = InterpretShape(R"svg(<rect transform="translate(3,4)"/><line transform="rotate(30)"/>)svg");
   auto* rect = Child<VyrPrtRectangleElt>(result, 0);

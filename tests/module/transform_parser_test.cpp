@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -136,6 +137,44 @@ TEST(TransformParser, AppendsAfterTheElementsOwnSteps) {
   ASSERT_EQ(parser.Parse("translate(1,2)", element.Get()), 1);
   EXPECT_EQ(element->GetTransformAttributes().GetSteps(),
             Of([](VyrPrtTransformAttributes& t) { t.AddScaleX(4); t.AddTranslation({1, 2}); }));
+}
+
+// Readable numbers can still compose past the range of a double (or an
+// angle past that of a float); such a list is refused whole and the element
+// keeps the bundle it had. The flip matters: it multiplies by the height.
+TEST(TransformParser, ListsThatOverflowAreRefusedWhole) {
+  struct Case {
+    const char* text;
+    bool refusedUnflipped;
+    bool refusedFlipped;
+  } cases[] = {
+      {"scale(1e308) translate(1e308)", true, true},
+      {"matrix(1e308 0 0 1e308 0 0) matrix(1e308 0 0 1 0 0)", true, true},
+      {"scale(1e200) scale(1e200)", true, true},
+      {"rotate(1e308)", true, true},
+      {"skewX(1e308)", true, true},
+      {"translate(0 1.7e308) translate(0 1.7e308)", true, true},
+      {"scale(1e308)", false, true},   // the flip's translation by 100 is scaled too
+      {"translate(1e308) scale(1e308)", false, true},
+      {"scale(1e300) translate(1e5)", false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool flip : {false, true}) {
+      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+      VyrPrtTransformAttributes earlier;
+      earlier.AddTranslation({1, 2});
+      element->SetTransformAttributes(earlier);
+      VyrPrintSVGTransformParser parser;
+      parser.SetViewportSize(300, 100);
+      parser.SetFlip(flip);
+      const bool refused = flip ? c.refusedFlipped : c.refusedUnflipped;
+      EXPECT_EQ(parser.Parse(c.text, element.Get()), refused ? -1 : 1) << c.text << " flip " << flip;
+      if (refused) EXPECT_EQ(element->GetTransformAttributes(), earlier) << c.text << " flip " << flip;
+      const VyrMath3x3Matrix matrix = element->GetTransformAttributes().GetMatrix();
+      for (const auto& row : matrix.a)
+        for (double coefficient : row) EXPECT_TRUE(std::isfinite(coefficient)) << c.text << " flip " << flip;
+    }
+  }
 }
 
 TEST(TransformParser, NullElementAndEmptyTextChangeNothing) {

@@ -198,6 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
         PointListCase{"DoubleCommaFails", "10,,20", MM2D::AbsoluteCoords, false, false, {}}),
     [](const testing::TestParamInfo<PointListCase>& iInfo) { return std::string(iInfo.param.name); });
 
+// Turned against a huge height, a y can overflow: that pair does not read,
+// in a whole list or at a cursor.
+TEST(PointList, PairTurnedPastTheRangeOfADoubleDoesNotRead) {
+  const double height = 1.7e308;
+  Points points;
+  EXPECT_FALSE(MMParsingTools::ParseSVGPointList("1 2 3 -1.7e308", points, MM2D::AbsoluteCoords, true, height));
+  EXPECT_TRUE(points.empty());
+
+  const std::string text = "1 2 3 -1.7e308";
+  const char* cursor = text.data();
+  ASSERT_TRUE(MMParsingTools::ParseSVGPointList(cursor, text.data() + text.size(), points, MM2D::AbsoluteCoords,
+                                                true, height));
+  EXPECT_EQ(points, (Points{{1, height - 2}}));
+  EXPECT_EQ(std::string(cursor), " 3 -1.7e308");
+}
+
 TEST(ParseSVGPointList, CursorFormStopsAfterTheLastCompletePair) {
   struct Case {
     const char* text;

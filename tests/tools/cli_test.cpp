@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "VyrTestSupport.h"
+#include "core/VyrCheck.h"
 
 namespace {
 
@@ -15,10 +19,11 @@ struct CliRun {
   std::string out;
 };
 
-// Runs the command with its standard error folded away.
-CliRun RunCli(const std::string& iArgs) {
+// Runs the command with its standard error folded away, or into the output
+// with iErrors "2>&1". iPrefix goes before the command (shell settings).
+CliRun RunCli(const std::string& iArgs, const char* iErrors = "2>/dev/null", const std::string& iPrefix = "") {
   CliRun run;
-  std::string command = std::string(VYR_CLI_PATH) + " " + iArgs + " 2>/dev/null";
+  std::string command = iPrefix + std::string(VYR_CLI_PATH) + " " + iArgs + " " + iErrors;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -36,7 +41,8 @@ TEST(Cli, ModelOfADocument) {
   EXPECT_EQ(run.out.rfind(R"({"result":0,"roots":[{"class":"VyrPrtImageElt")", 0), 0u) << run.out;
   EXPECT_NE(run.out.find(R"("size":[300,400],"units":1,"origin":[10,-20])"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(R"("colorTable":[[0,0,0]])"), std::string::npos);
-  EXPECT_NE(run.out.find(R"("statistics":[],"checks":[]})"), std::string::npos) << run.out;
+  // The list of checks is followed by the count of those it could not keep.
+  EXPECT_NE(run.out.find(R"("statistics":[],"checks":[],"checksDropped":0})"), std::string::npos) << run.out;
 }
 
 TEST(Cli, TwoNestedRootsAndOptions) {
@@ -61,6 +67,96 @@ TEST(Cli, FailuresAndExitStatuses) {
     CliRun run = RunCli("model " + VyrWriteTempFile("cli-bad.svg", bytes));
     EXPECT_EQ(run.status, 1) << bytes;
     EXPECT_EQ(run.out, "{\"result\":-2147467259,\"roots\":[]}\n") << bytes;
+  }
+}
+
+// The folder of the temporary files, with a fresh name in it.
+std::string TempPath(const std::string& iName) {
+  const std::string file = VyrWriteTempFile(iName + ".tmp", "");
+  std::remove(file.c_str());
+  return file.substr(0, file.rfind('/') + 1) + iName;
+}
+
+// A directory, a device and a FIFO are refused before they are opened: a
+// directory used to abort the command, /dev/zero to exhaust memory and a
+// FIFO without a writer to block it for ever.
+TEST(Cli, OnlyRegularFilesAreRead) {
+  const std::string directory = TempPath("cli-dir.svg");
+  ::mkdir(directory.c_str(), 0700);
+  const std::string fifo = TempPath("cli-fifo.svg");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {directory, "is a directory, not a file"},
+      {"/dev/zero", "is not a regular file"},
+      {fifo, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"model ", "render -o /dev/null.png "}) {
+      CliRun run = RunCli(command + c.path, "2>&1");
+      EXPECT_EQ(run.status, 2) << command << c.path;
+      EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find('{'), std::string::npos) << run.out;
+    }
+  }
+  std::remove(fifo.c_str());
+  ::rmdir(directory.c_str());
+}
+
+TEST(Cli, FileOverTheSizeLimitIsRefused) {
+  // One byte over 512 MiB, made sparse: nothing is read before the refusal.
+  const std::string path = VyrWriteTempFile("cli-huge.svg", "<svg/>");
+  ASSERT_EQ(::truncate(path.c_str(), (off_t{512} << 20) + 1), 0);
+  for (const char* command : {"model ", "model --dom ", "render -o /dev/null.png "}) {
+    CliRun run = RunCli(command + path, "2>&1");
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_NE(run.out.find("is larger than the input limit of 512 MiB"), std::string::npos) << run.out;
+  }
+  std::remove(path.c_str());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VYR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYR_UNDER_ASAN 1
+#endif
+#endif
+
+// A failed allocation ends the command with status 1 and a message, not an
+// abort. The address sanitizer kills the process itself on a failed
+// allocation, so this runs only in plain builds.
+TEST(Cli, RunningOutOfMemoryEndsWithAMessage) {
+#ifdef VYR_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer does not let an allocation fail";
+#else
+  // 256 MiB of zero bytes read whole for the DOM route, under a 200 MiB
+  // address-space limit.
+  const std::string path = VyrWriteTempFile("cli-large.svg", "");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{256} << 20), 0);
+  CliRun run = RunCli("model --dom " + path, "2>&1", "ulimit -v 204800; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("vyrsvg: out of memory"), std::string::npos) << run.out;
+  std::remove(path.c_str());
+#endif
+}
+
+// The capture keeps the first checks and counts the others, by default and
+// with a limit of its own; Clear forgets both.
+TEST(CheckCapture, KeepsTheFirstChecksAndCountsTheRest) {
+  for (std::size_t limit : {std::size_t{3}, VyrCheckCapture::kDefaultLimit}) {
+    auto capture = limit == VyrCheckCapture::kDefaultLimit ? std::make_unique<VyrCheckCapture>()
+                                                           : std::make_unique<VyrCheckCapture>(limit);
+    for (std::size_t i = 0; i < limit + 5; ++i) VYR_REPORT(i == 0 ? "first" : "later");
+    EXPECT_EQ(capture->Reports().size(), limit);
+    EXPECT_EQ(capture->DroppedCount(), 5u);
+    EXPECT_TRUE(capture->Has("first"));
+    capture->Clear();
+    EXPECT_TRUE(capture->Reports().empty());
+    EXPECT_EQ(capture->DroppedCount(), 0u);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "Interpretation.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <system_error>
 
 #include "parsing/MMParsingTools.h"
 #include "stream/VyrPrintInputStream.h"
@@ -39,11 +39,40 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
   return false;
 }
 
-bool ReadFile(const std::string& iPath, std::string& oBytes) {
-  std::ifstream file(iPath, std::ios::binary);
+// Why a path given as FILE cannot be read, or an empty text when it is a
+// regular file within the size limit. Devices and FIFOs are refused before
+// they are opened: reading them may never end or never begin.
+std::string RefuseInput(const std::string& iPath, std::uintmax_t& oSize) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(iPath, error);
+  if (error || !std::filesystem::exists(status)) return "cannot read '" + iPath + "'";
+  if (std::filesystem::is_directory(status)) return "'" + iPath + "' is a directory, not a file";
+  if (!std::filesystem::is_regular_file(status))
+    return "'" + iPath + "' is not a regular file (a device, FIFO or socket)";
+  oSize = std::filesystem::file_size(iPath, error);
+  if (error) return "cannot read '" + iPath + "'";
+  if (oSize > kVyrCliMaxInputBytes) {
+    const int mebibytes = static_cast<int>(kVyrCliMaxInputBytes >> 20);
+    return "'" + iPath + "' is larger than the input limit of " +
+           std::string(VyrUnicodeString::FormatInt(mebibytes).View()) + " MiB";
+  }
+  return {};
+}
+
+// Reads at most iSize bytes, the size the file had when it was checked: a
+// file that grows meanwhile is cut there, one that shrinks is taken as is.
+// With ipBytes null the file is only opened, to learn that it can be read.
+bool ReadFile(const std::string& iPath, std::uintmax_t iSize, std::string* ipBytes) {
+  std::FILE* file = std::fopen(iPath.c_str(), "rb");
   if (!file) return false;
-  oBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  bool failed = false;
+  if (ipBytes) {
+    ipBytes->resize(static_cast<std::size_t>(iSize));
+    ipBytes->resize(std::fread(ipBytes->data(), 1, ipBytes->size(), file));
+    failed = std::ferror(file) != 0;
+  }
+  std::fclose(file);
+  return !failed;
 }
 
 // Text of a document for the DOM route: a byte-order mark picks UTF-16 and
@@ -99,11 +128,17 @@ bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipC
 
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand,
                          VyrCliInterpretation& oOutcome) {
-  std::string bytes;
-  if (!ReadFile(iOptions.file, bytes)) {
-    std::fprintf(stderr, "vyrsvg %s: cannot read '%s'\n", ipCommand, iOptions.file.c_str());
+  auto refuse = [ipCommand](const std::string& iWhy) {
+    const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iWhy + "\n";
+    std::fputs(line.c_str(), stderr);
     return false;
-  }
+  };
+  std::uintmax_t size = 0;
+  if (const std::string why = RefuseInput(iOptions.file, size); !why.empty()) return refuse(why);
+  // Only the DOM route needs the bytes here; the stream route reads the file itself.
+  std::string bytes;
+  if (!ReadFile(iOptions.file, size, iOptions.viaDom ? &bytes : nullptr))
+    return refuse("cannot read '" + iOptions.file + "'");
 
   VyrCheckCapture capture;
   oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
@@ -119,5 +154,6 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
     oOutcome.result = Interpret(interpreter, iOptions, oOutcome.model.Get(), oOutcome.statistics);
   }
   oOutcome.checks = capture.Reports();
+  oOutcome.droppedChecks = capture.DroppedCount();
   return true;
 }

@@ -2,6 +2,7 @@
 // What the commands share: the interpretation options, the argument loop and
 // the interpretation of one file into a print model.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "VyrMMediaSVGInterpreter.h"
 #include "core/VyrCheck.h"
 #include "model/VyrPrintModel.h"
+
+/// The largest input file the commands read, 512 MiB; a larger one is
+/// refused like an unreadable file.
+constexpr std::uintmax_t kVyrCliMaxInputBytes = std::uintmax_t{512} << 20;
 
 /// How a file is interpreted; the defaults are the interpreter's.
 struct VyrCliInterpretOptions {
@@ -39,10 +44,13 @@ struct VyrCliInterpretation {
   HRESULT result = 0;
   VyrSmartPtr<VyrPrtModel> model;
   VyrListValVyrUnicodeString statistics;
+  /// The first VyrCheckCapture::kDefaultLimit failed checks.
   std::vector<VyrCheckReport> checks;
+  std::size_t droppedChecks = 0;  ///< failed checks beyond those
 };
 
 /// Interprets the options' file. False, after a message naming the command,
-/// when the file cannot be read; a failed interpretation still answers true
-/// with its result.
+/// when the file cannot be read, is not a regular file (a directory, device
+/// or FIFO) or is larger than kVyrCliMaxInputBytes; a failed interpretation
+/// still answers true with its result.
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand, VyrCliInterpretation& oOutcome);

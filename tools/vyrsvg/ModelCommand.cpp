@@ -1,5 +1,6 @@
 #include "ModelCommand.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Interpretation.h"
@@ -57,6 +58,9 @@ int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
   if (output.checks) {
     json.Key("checks");
     WriteChecks(json, outcome.checks);
+    // Only the first checks are kept; this says how many more there were.
+    json.Key("checksDropped");
+    json.Integer(static_cast<std::int64_t>(outcome.droppedChecks));
   }
   json.EndObject();
   std::string text = json.Take();

@@ -6,5 +6,5 @@
 
 /// Runs the command on its arguments (after the command name); answers the
 /// exit status: 0, 1 when Interpret answered non-zero, 2 for usage errors
-/// and unreadable files.
+/// and files that cannot be read (see VyrCliInterpretFile).
 int VyrRunModelCommand(const std::vector<std::string>& iArgs);

@@ -7,5 +7,6 @@
 
 /// Runs the command on its arguments (after the command name); answers the
 /// exit status: 0; 1 when Interpret answered non-zero or nothing could be
-/// drawn or written; 2 for usage errors and unreadable files.
+/// drawn or written; 2 for usage errors and files that cannot be read (see
+/// VyrCliInterpretFile).
 int VyrRunRenderCommand(const std::vector<std::string>& iArgs);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,8 @@ void PrintUsage(std::FILE* iopOut) {
       "  --threshold T         a larger channel difference counts (0 to 255, default 32)\n",
       iopOut);
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     PrintUsage(args.empty() ? stderr : stdout);
@@ -45,4 +45,16 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);
   return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Our code throws nothing, but the standard containers may fail to
+  // allocate: that ends the command with a message instead of an abort.
+  try {
+    return RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("vyrsvg: out of memory\n", stderr);
+    return 1;
+  }
 }

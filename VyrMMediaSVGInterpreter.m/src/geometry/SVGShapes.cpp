@@ -1,6 +1,10 @@
 // The four basic shapes: each is its geometry reader plus the shared shape
 // sequence. Every value starts at 0 and stays 0 when its attribute is absent
-// or unreadable; y values come out turned when the y axis is turned.
+// or unreadable; y values come out turned when the y axis is turned. A value
+// that overflowed to an infinity on the way (a unit conversion, the turn, a
+// corner plus a size) counts as unreadable: the model never holds one.
+
+#include <cmath>
 
 #include "core/SVGHandlers.h"
 #include "core/SVGLengths.h"
@@ -21,19 +25,23 @@ Elt& As(VyrPrtBaseShapeElt* iopShapeElt) {
   return *static_cast<Elt*>(iopShapeElt);
 }
 
+double ReadableOrZero(double iValue) { return std::isfinite(iValue) ? iValue : 0.0; }
+
 VyrMathPoint2D ReadPoint(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                          std::string_view iXName, std::string_view iYName) {
   VyrMathPoint2D point;
   SVGReadHorizontalLength(iContext, ispXMLElement, iXName, point.x);
   SVGReadVerticalCoordinate(iContext, ispXMLElement, iYName, point.y);
-  return point;
+  // An unreadable y is that of an absent attribute: 0, turned with the axis.
+  if (!std::isfinite(point.y)) point.y = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
+  return {ReadableOrZero(point.x), ReadableOrZero(point.y)};
 }
 
 double ReadDirectional(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                        std::string_view iName, int iVertical) {
   double value = 0.0;
   SVGReadDirectionalLengthAttribute(iContext, ispXMLElement, iName, iVertical, value);
-  return value;
+  return ReadableOrZero(value);
 }
 
 int ReadRectangle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
@@ -50,7 +58,10 @@ int ReadRectangle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLE
   rect.SetRadius(rx, ry);
   // A turned y is already measured upwards, so the height goes down from it.
   double oppositeY = ioContext.clockwiseRef ? corner.y - height : corner.y + height;
-  rect.SetPoints(corner, VyrMathPoint2D(corner.x + width, oppositeY));
+  // A size that carries the corner out of range reads as no size.
+  if (!std::isfinite(oppositeY)) oppositeY = corner.y;
+  const double oppositeX = std::isfinite(corner.x + width) ? corner.x + width : corner.x;
+  rect.SetPoints(corner, VyrMathPoint2D(oppositeX, oppositeY));
   return 0;
 }
 
@@ -60,7 +71,7 @@ int ReadCircle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElem
   circle.SetCenter(ReadPoint(ioContext, ispXMLElement, "cx", "cy"));
   double radius = 0.0;
   SVGReadLengthAttribute(ioContext, ispXMLElement, "r", radius);
-  circle.SetRadius(radius);
+  circle.SetRadius(ReadableOrZero(radius));
   return 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include "geometry/VyrPrintSVGPathParser.h"
 
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct SVGPathParseState {
   VyrMathPoint2D lastControl;   ///< what a following smooth curve reflects
   VyrMathPoint2D subpathStart;  ///< where a close path returns to
   std::vector<VyrMathPoint2D> points;  ///< the arguments of one command, reused
+  /// Set when a point came out of range (an infinity, or no number at
+  /// all): the data ends there, as at text that does not read.
+  bool unreadable = false;
 };
 
 // Between model y and document y; the turn is its own inverse.
@@ -44,6 +49,19 @@ VyrMathPoint2D SVGSmoothControl(const SVGPathParseState& iState, MM2D::PathSegTy
   const VyrPrtPathSeg* pLast = iState.pPath->GetLastPathSegment();
   if (!pLast || pLast->GetPathSegType() != iCurveType) return iState.current;
   return {2.0 * iState.current.x - iState.lastControl.x, 2.0 * iState.current.y - iState.lastControl.y};
+}
+
+// False, and the parse marked to end, when a point of the piece about to be
+// appended overflowed: numbers near the limits of a double add up to
+// infinities, which the model must never hold.
+bool SVGReadable(SVGPathParseState& ioState, std::initializer_list<VyrMathPoint2D> iPoints) {
+  for (const VyrMathPoint2D& point : iPoints) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+      ioState.unreadable = true;
+      return false;
+    }
+  }
+  return true;
 }
 
 // Coordinate pairs up to the first text that is not a number.
@@ -95,6 +113,7 @@ bool SVGDrawPolyline(SVGPathParseState& ioState, bool iRelative, bool iMoveFirst
   for (std::size_t i = 0; i < ioState.points.size(); ++i) {
     const VyrMathPoint2D target = SVGResolve(ioState.points[i], iRelative, ioState.current);
     const bool move = iMoveFirst && i == 0;
+    if (!SVGReadable(ioState, {target})) return true;
     const bool appended = move ? SVGAppendPoint<VyrPrtPathSegMoveTo>(ioState, target, iCheck)
                                : SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, iCheck);
     if (!appended) return false;
@@ -124,6 +143,7 @@ bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool 
       target.x = iRelative ? target.x + value : value;
     else
       target.y = iRelative ? target.y + (ioState.flip ? -value : value) : SVGTurnY(ioState, value);
+    if (!SVGReadable(ioState, {target})) return true;
     if (!SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, "pLineTo")) return false;
     ioState.current = target;
     MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
@@ -146,6 +166,7 @@ bool SVGRunCubic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRela
                                       : SVGResolve(points[i], iRelative, origin);
     const VyrMathPoint2D cp2 = SVGResolve(points[i + groupSize - 2], iRelative, origin);
     const VyrMathPoint2D target = SVGResolve(points[i + groupSize - 1], iRelative, origin);
+    if (!SVGReadable(ioState, {cp1, cp2, target})) return true;
     const bool appended = SVGAppendSegment<VyrPrtPathSegCurveToCubic>(
         ioState, "pCurveToCubic", [&](VyrPrtPathSegCurveToCubic& ioCubic) {
           ioCubic.SetCP1(cp1);
@@ -170,6 +191,7 @@ bool SVGRunQuadratic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool i
     const VyrMathPoint2D control = smooth ? SVGSmoothControl(ioState, MM2D::PathSegCurveToQuadraticAbs)
                                           : SVGResolve(points[i], iRelative, origin);
     const VyrMathPoint2D target = SVGResolve(points[i + groupSize - 1], iRelative, origin);
+    if (!SVGReadable(ioState, {control, target})) return true;
     const bool appended = SVGAppendSegment<VyrPrtPathSegCurveToQuadratic>(
         ioState, "pCurveToQuad", [&](VyrPrtPathSegCurveToQuadratic& ioQuadratic) {
           ioQuadratic.SetCP1(control);
@@ -219,7 +241,7 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
   // The end point reads like one pair of a point list.
   const double y = iRelative ? (ioState.flip ? -iRecord.y : iRecord.y) : SVGTurnY(ioState, iRecord.y);
   const VyrMathPoint2D target = SVGResolve({iRecord.x, y}, iRelative, ioState.current);
-  if (target == ioState.current) return true;
+  if (!SVGReadable(ioState, {target}) || target == ioState.current) return true;
   const bool appended = iRecord.rx == 0.0 || iRecord.ry == 0.0
                             ? SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, "pLineTo")
                             : SVGAppendArc(ioState, iRecord, target);
@@ -231,7 +253,8 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
 
 bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
   SVGArcRecord record;
-  while (MMParsingTools::ParseSVGEllipticalArc(ioState.cursor, ioState.end, record.rx, record.ry, record.rotation,
+  while (!ioState.unreadable &&
+         MMParsingTools::ParseSVGEllipticalArc(ioState.cursor, ioState.end, record.rx, record.ry, record.rotation,
                                                record.largeArc, record.sweep, record.x, record.y))
     if (!SVGDrawArc(ioState, record, iRelative)) return false;
   return true;
@@ -302,6 +325,7 @@ bool VyrPrintSVGPathParser::Parse(const VyrUnicodeString& iText, VyrPrtPathElt* 
     if (!pRow) return true;
     MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
     if (!pRow->run(state, absoluteType, mode == MM2D::RelativeCoords)) return false;
+    if (state.unreadable) return true;
     MMParsingTools::SkipSVGSpacesAndDelimiters(state.cursor, state.end);
     type = SVGReadCommandLetter(state);
     if (type == MM2D::PathSegUnknown) return true;

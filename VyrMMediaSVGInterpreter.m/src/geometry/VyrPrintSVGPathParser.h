@@ -18,7 +18,10 @@ public:
   /// null element (failed check "o_pPathElt"), an empty text, data that does
   /// not begin with a move-to, or a segment that could not be made (failed
   /// check "pCommand", "pLineTo", "pCurveToCubic", "pCurveToQuad" or
-  /// "pArcTo"). Segments appended before a failure stay.
+  /// "pArcTo"). Segments appended before a failure stay. A piece whose
+  /// points overflow to infinity (relative steps adding up past the range
+  /// of a double) ends the data like a number that does not read: true,
+  /// with the pieces before it.
   bool Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const;
 
   double GetViewportWidth() const { return _viewportWidth; }

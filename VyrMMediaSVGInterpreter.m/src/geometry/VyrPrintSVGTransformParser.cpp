@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -96,7 +98,24 @@ std::vector<double> ReadNumberList(std::string_view iArguments) {
   return values;
 }
 
-float DegreesToRadians(double iDegrees) { return static_cast<float>(iDegrees * VyrDegreeToRadian); }
+// Beyond the range of a float the conversion has no defined value: an
+// infinity stands for it, and the list holding it is refused.
+float DegreesToRadians(double iDegrees) {
+  const double radians = iDegrees * VyrDegreeToRadian;
+  if (!(std::fabs(radians) <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(radians);
+}
+
+// True when the steps compose to a finite map. Readable numbers can still
+// multiply past the range of a double (scale(1e308) translate(1e308)); the
+// model must not hold such a transform.
+bool ComposesToFiniteMap(const VyrPrtTransformAttributes& iTransform) {
+  const VyrMath3x3Matrix matrix = iTransform.GetMatrix();
+  for (const auto& row : matrix.a)
+    for (double coefficient : row)
+      if (!std::isfinite(coefficient)) return false;
+  return true;
+}
 
 void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtTransformAttributes& ioTransform) {
   if (iType == SVG_TRANSFORM_SKEWX || iType == SVG_TRANSFORM_SKEWY) {
@@ -200,6 +219,8 @@ int VyrPrintSVGTransformParser::Parse(VyrUnicodeString iText, VyrPrtGraphicPrimi
   }
   appendFlip();
 
+  // An overflowing list reads as no list at all: the element keeps its bundle.
+  if (!ComposesToFiniteMap(transform)) return -1;
   ipGPElt->SetTransformAttributes(transform);
   return 1;
 }

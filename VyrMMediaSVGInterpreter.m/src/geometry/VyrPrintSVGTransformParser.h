@@ -23,6 +23,9 @@ public:
   /// Applies the list to the element's bundle. 1 when applied (even when
   /// no item was usable), -1 for a null element (failed check "ipGPElt")
   /// or an empty text. Unknown items and unreadable numbers are skipped.
+  /// A list whose steps, with the element's own, do not compose to a finite
+  /// map (values that multiply past the range of a double, an angle beyond
+  /// that of a float) is unreadable as a whole: -1, the bundle unchanged.
   int Parse(VyrUnicodeString iText, VyrPrtGraphicPrimitiveElt* ipGPElt) const;
 
 private:
