@@ -146,7 +146,7 @@ struct LookupFixture : StylingFixture {
     RecordState(*defs);
     defined->SetID("r");
     defs->AddChild(defined.Get());
-    context.defsList.push_back(defs);
+    context.defsList.AddContainer(defs);
   }
 
   void RecordState(VyrPrtDefsElt& ioDefs) const {
@@ -209,8 +209,8 @@ TEST(PaintServerLookup, LastContainerHoldingTheIdentifierWins) {
   f.RecordState(*later);
   again->SetID("r");
   later->AddChild(again.Get());
-  f.context.defsList.push_back(nullptr);
-  f.context.defsList.push_back(later);
+  f.context.defsList.AddContainer(nullptr);
+  f.context.defsList.AddContainer(later);
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> found;
   again->SetDescription("later");
   EXPECT_EQ(SVGFindPaintServer(f.context, "r", found), 1);

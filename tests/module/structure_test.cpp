@@ -79,8 +79,8 @@ TEST(NestedSVG, ReleasesOnlyItsOwnDefinitions) {
   ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
   auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
   SVGParseDocumentRoot(context, root, model.Get());
-  ASSERT_EQ(context.defsList.size(), 1u);
-  EXPECT_EQ(context.defsList[0]->GetChild(0)->GetID().Str(), "outer");
+  ASSERT_EQ(context.defsList.Size(), 1u);
+  EXPECT_EQ(context.defsList.Containers()[0]->GetChild(0)->GetID().Str(), "outer");
   auto* group = VyrDynamicCast<VyrPrtNodeTreeElt>(model->GetImageElt(0)->GetChild(0));
   ASSERT_NE(group, nullptr);
   auto* nested = VyrDynamicCast<VyrPrtNodeTreeElt>(group->GetChild(0));
@@ -146,8 +146,8 @@ TEST(Definitions, SymbolOriginAndSize) {
               0);
     auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
     SVGParseDocumentRoot(context, svg, model.Get());
-    ASSERT_EQ(context.defsList.size(), 1u);
-    auto* symbol = VyrDynamicCast<VyrPrtSymbolElt>(context.defsList[0]->GetChild(0));
+    ASSERT_EQ(context.defsList.Size(), 1u);
+    auto* symbol = VyrDynamicCast<VyrPrtSymbolElt>(context.defsList.Containers()[0]->GetChild(0));
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->GetOrigin(), c.origin);
     EXPECT_EQ(symbol->GetSize(), VyrMathVector2D(30, 40));

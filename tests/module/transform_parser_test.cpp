@@ -169,7 +169,9 @@ TEST(TransformParser, ListsThatOverflowAreRefusedWhole) {
       parser.SetFlip(flip);
       const bool refused = flip ? c.refusedFlipped : c.refusedUnflipped;
       EXPECT_EQ(parser.Parse(c.text, element.Get()), refused ? -1 : 1) << c.text << " flip " << flip;
-      if (refused) EXPECT_EQ(element->GetTransformAttributes(), earlier) << c.text << " flip " << flip;
+      if (refused) {
+        EXPECT_EQ(element->GetTransformAttributes(), earlier) << c.text << " flip " << flip;
+      }
       const VyrMath3x3Matrix matrix = element->GetTransformAttributes().GetMatrix();
       for (const auto& row : matrix.a)
         for (double coefficient : row) EXPECT_TRUE(std::isfinite(coefficient)) << c.text << " flip " << flip;

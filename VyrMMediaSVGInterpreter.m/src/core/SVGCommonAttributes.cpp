@@ -52,12 +52,16 @@ void SVGReadFilterReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLE
   ReadReference(ispXMLElement, iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID);
 }
 
-void SVGReadIdentifier(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                        VyrPrtGraphicPrimitiveElt* iopGraphicPrimitiveElt) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGraphicPrimitiveElt)) return;
   VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("id", value) >= 0 && !value.IsEmpty()) iopGraphicPrimitiveElt->SetID(value);
+  if (ispXMLElement->getAttribute("id", value) >= 0 && !value.IsEmpty()) {
+    iopGraphicPrimitiveElt->SetID(value);
+    // A definition becomes findable by references once it has its identifier.
+    ioContext.defsList.AddIdentifiedChild(iopGraphicPrimitiveElt, value.View());
+  }
   if (ispXMLElement->getAttribute("xml:space", value) >= 0 && !value.IsEmpty())
     iopGraphicPrimitiveElt->SetSpaceHandling(value);
 }

@@ -45,8 +45,7 @@ int SVGParserContext::ResetToUnsetDefaults() {
 }
 
 void SVGParserContext::ResetDocumentState() {
-  defsList.clear();
-  defsList.shrink_to_fit();
+  defsList.Clear();
   strokeCurrentColorIndex = 0;
   fillCurrentColorIndex = 0;
   currentMarkerStart.Clear();

@@ -8,6 +8,7 @@
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
 #include "colour/VyrPrtColorProfileManager.h"
+#include "core/SVGDefinitionIndex.h"
 #include "core/SVGDispatch.h"
 #include "model/VyrPrintModel.h"
 
@@ -39,7 +40,7 @@ struct SVGParserContext {
   VyrPrtTextAttributes currentText;
   // The lists keep their elements alive for the length of the parse; the
   // tree itself belongs to the model.
-  std::vector<VyrSmartPtr<VyrPrtDefsElt>> defsList;
+  SVGDefinitionIndex defsList;
   VyrUnicodeString currentPath;
   bool clockwiseRef = true;
   bool keepImageOrigin = false;

@@ -24,7 +24,7 @@ VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, 
   VyrSmartPtr<VyrPrtDefsElt> container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
   VyrPrtDefsElt* pDefsElt = container.Get();
   if (!VYR_CHECK(pDefsElt)) return container;
-  ioContext.defsList.push_back(container);
+  ioContext.defsList.AddContainer(container);
   if (ioDefinitionCount) ++*ioDefinitionCount;
   return container;
 }

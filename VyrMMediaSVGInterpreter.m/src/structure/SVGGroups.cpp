@@ -14,7 +14,7 @@ namespace {
 // depth, keeping the ones made before it: definitions stay visible only
 // inside their viewport.
 void ReleaseDefinitionsSince(SVGParserContext& ioContext, std::size_t iFirst) {
-  if (ioContext.defsList.size() > iFirst) ioContext.defsList.resize(iFirst);
+  ioContext.defsList.ReleaseFrom(iFirst);
 }
 
 // A nested viewport's placement: its own "x" and "y", its "width" and
@@ -48,7 +48,7 @@ int SVGHandleNestedSVG(SVGParserContext& ioContext, const VyrIDOMElement_var& is
                        VyrPrtGraphicPrimitiveElt* iopGroupElt, VyrPrtGraphicPrimitiveElt*, int*) {
   if (!VYR_CHECK(ispSVGElement)) return -1;
   if (!VYR_CHECK(iopGroupElt)) return -1;
-  std::size_t firstDefinition = ioContext.defsList.size();
+  std::size_t firstDefinition = ioContext.defsList.Size();
   int definitionCount = 0;
   int result = 0;
   {

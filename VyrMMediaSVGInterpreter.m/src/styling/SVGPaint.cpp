@@ -346,22 +346,16 @@ int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
   oElement.Reset();
   // An empty identifier would match every element that has none.
   if (iId.empty()) return 0;
-  int found = 0;
-  for (const VyrSmartPtr<VyrPrtDefsElt>& sDefs : ioContext.defsList) {
-    if (!sDefs) continue;
-    for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : sDefs->GetChildArray()) {
-      // Identifiers are case-sensitive: only an identical one matches.
-      if (!sChild || sChild->GetID().Compare(iId) != 2) continue;
-      found = 1;
-      if (!SVGChargeReference(ioContext, *sChild)) break;
-      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCompleted = HasSameInheritedState(ioContext, *sDefs)
-                                                              ? SharedCompletion(ioContext, sChild)
-                                                              : PrivateCompletion(ioContext, *sChild);
-      if (sCompleted) oElement = sCompleted;
-      break;
-    }
-  }
-  return found;
+  // Identifiers are case-sensitive: only an identical one matches. Of the
+  // containers holding one, the last made decides; since definitions stay
+  // as written, the earlier matches would change nothing.
+  const SVGDefinitionIndex::Match* match = ioContext.defsList.FindLast(iId);
+  if (!match) return 0;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sChild(match->child);
+  if (!SVGChargeReference(ioContext, *sChild)) return 1;
+  oElement = HasSameInheritedState(ioContext, *match->container) ? SharedCompletion(ioContext, sChild)
+                                                                 : PrivateCompletion(ioContext, *sChild);
+  return 1;
 }
 
 int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
