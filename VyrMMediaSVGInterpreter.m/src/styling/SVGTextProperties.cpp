@@ -79,7 +79,8 @@ bool SVGApplyFontSize(SVGParserContext& ioContext, std::string_view iValue) {
     number.erase(percent, 1);
     double factor = 0.0;
     if (!MMParsingTools::ParseNumber(number, factor)) return false;
-    text.SetHeight(text.GetHeight() * factor * 0.01);
+    // Inside a definition the height is unset: the one in force there is the base.
+    text.SetHeight(ioContext.TextHeightInForce() * factor * 0.01);
     return true;
   }
   double height = Text::kDefaultHeight;
