@@ -30,10 +30,10 @@ TEST(StyleStep, DrawStyleBitsFollowTheStatedPaints) {
       {"fill:red", 18},
       {"stroke:blue", 12},
       {"fill:red;stroke:blue", 24},
-      // Hiding switches drawing off at once; the fill stated in the same
-      // style sets its bit again afterwards, in either order.
-      {"display:none;fill:red", 16},
-      {"fill:red;display:none", 16},
+      // Display "none" keeps drawing off, in either order: a fill stated in
+      // the same style no longer turns its bit back on.
+      {"display:none;fill:red", 0},
+      {"fill:red;display:none", 0},
       {"fill:url(#missing)", 18},
       {"fill:", 6},
       {"", 6},
@@ -282,7 +282,9 @@ TEST(Cascade, DisplayNoneInStyleWithAndWithoutSynchro) {
     ASSERT_NE(result.Root(), nullptr);
     auto* pRect = VyrDynamicCast<VyrPrtRectangleElt>(result.Root()->GetChild(0));
     ASSERT_NE(pRect, nullptr);
-    EXPECT_EQ(pRect->GetDrawStyle(), synchro ? 18 : 16) << synchro;
+    // Without the synchro flag display "none" keeps drawing off even though
+    // the same style states a fill.
+    EXPECT_EQ(pRect->GetDrawStyle(), synchro ? 18 : 0) << synchro;
     EXPECT_EQ(pRect->GetVisibility(), synchro ? 0 : 1) << synchro;
   }
 }
