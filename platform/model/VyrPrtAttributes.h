@@ -57,7 +57,7 @@ class VyrPrtStrokeAttributes {
 public:
   static constexpr std::uint32_t kUnsetColorIndex = 10000;
   /// What an unset opacity reads as; 200 is a real opacity too, so only
-  /// IsStrokeOpacityUnset tells an unset one.
+  /// StrokeOpacity().IsUnset() tells an unset one.
   static constexpr unsigned char kUnsetOpacity = 200;
   static constexpr int kUnsetType = 15;
   static constexpr double kUnsetWidth = -1.0;
@@ -75,10 +75,9 @@ public:
   std::uint32_t GetStrokeColorIndex() const { return _colorIndex; }  ///< default 0 (black)
   void SetStrokeOpacity(unsigned char iOpacity) { _opacity.Set(iOpacity); }
   unsigned char GetStrokeOpacity() const { return _opacity.Get(kUnsetOpacity); }  ///< default 255
-  void SetStrokeOpacityUnset() { _opacity.SetUnset(); }
-  bool IsStrokeOpacityUnset() const { return _opacity.IsUnset(); }
-  void MultiplyStrokeOpacity(double iFactor) { _opacity.Multiply(iFactor); }
-  void CompleteStrokeOpacity(const VyrPrtStrokeAttributes& iFrom) { _opacity.Complete(iFrom._opacity); }
+  /// The opacity with its unset state and the factors waiting on it.
+  VyrPrtOpacity& StrokeOpacity() { return _opacity; }
+  const VyrPrtOpacity& StrokeOpacity() const { return _opacity; }
   void SetStrokeType(int iType) { _type = iType; }
   int GetStrokeType() const { return _type; }  ///< default kTypeSolid
   /// Copies iCount dash lengths; a null array gives an empty pattern.
@@ -129,7 +128,7 @@ public:
   // element that asked for even-odd would be completed as if it had no rule.
   static constexpr int kUnsetRule = 2;
   static constexpr std::uint32_t kUnsetColorIndex = 10000;
-  /// What an unset opacity reads as (see IsFillOpacityUnset).
+  /// What an unset opacity reads as (see FillOpacity().IsUnset()).
   static constexpr unsigned char kUnsetOpacity = 200;
 
   void SetFillStyle(int iStyle) { _style = iStyle; }
@@ -140,10 +139,9 @@ public:
   std::uint32_t GetFillColorIndex() const { return _colorIndex; }  ///< default 0 (black)
   void SetFillOpacity(unsigned char iOpacity) { _opacity.Set(iOpacity); }
   unsigned char GetFillOpacity() const { return _opacity.Get(kUnsetOpacity); }  ///< default 255
-  void SetFillOpacityUnset() { _opacity.SetUnset(); }
-  bool IsFillOpacityUnset() const { return _opacity.IsUnset(); }
-  void MultiplyFillOpacity(double iFactor) { _opacity.Multiply(iFactor); }
-  void CompleteFillOpacity(const VyrPrtFillAttributes& iFrom) { _opacity.Complete(iFrom._opacity); }
+  /// The opacity with its unset state and the factors waiting on it.
+  VyrPrtOpacity& FillOpacity() { return _opacity; }
+  const VyrPrtOpacity& FillOpacity() const { return _opacity; }
   /// 0 none (default), 1 linear, 2 radial.
   void SetGradientType(int iType) { _gradientType = iType; }
   int GetGradientType() const { return _gradientType; }

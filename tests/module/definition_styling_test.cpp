@@ -55,7 +55,7 @@ TEST(DefinitionStyling, OpacityFactorsGiveTheSameResultThroughAUse) {
       auto* pRect = FindFirst<VyrPrtRectangleElt>(result.Root());
       ASSERT_TRUE(pRect) << c.name;
       EXPECT_EQ(pRect->GetStrokeAttributes().GetStrokeOpacity(), c.strokeOpacity) << c.name << ": " << body;
-      EXPECT_FALSE(pRect->GetStrokeAttributes().IsStrokeOpacityUnset()) << c.name << ": " << body;
+      EXPECT_FALSE(pRect->GetStrokeAttributes().StrokeOpacity().IsUnset()) << c.name << ": " << body;
     }
   }
 }
@@ -64,30 +64,30 @@ TEST(DefinitionStyling, UnsetOpacityIsNoRealValue) {
   VyrPrtStrokeAttributes real;
   real.SetStrokeOpacity(VyrPrtStrokeAttributes::kUnsetOpacity);
   VyrPrtStrokeAttributes unset;
-  unset.SetStrokeOpacityUnset();
-  EXPECT_FALSE(real.IsStrokeOpacityUnset());
-  EXPECT_TRUE(unset.IsStrokeOpacityUnset());
+  unset.StrokeOpacity().SetUnset();
+  EXPECT_FALSE(real.StrokeOpacity().IsUnset());
+  EXPECT_TRUE(unset.StrokeOpacity().IsUnset());
   EXPECT_FALSE(real == unset);
 
   // A real 200 is kept by completion; an unset one takes the context's.
   VyrPrtStrokeAttributes context;
   context.SetStrokeOpacity(100);
-  real.CompleteStrokeOpacity(context);
+  real.StrokeOpacity().Complete(context.StrokeOpacity());
   EXPECT_EQ(real.GetStrokeOpacity(), 200);
-  unset.MultiplyStrokeOpacity(0.5);
-  EXPECT_TRUE(unset.IsStrokeOpacityUnset());
-  unset.CompleteStrokeOpacity(context);
+  unset.StrokeOpacity().Multiply(0.5);
+  EXPECT_TRUE(unset.StrokeOpacity().IsUnset());
+  unset.StrokeOpacity().Complete(context.StrokeOpacity());
   EXPECT_EQ(unset.GetStrokeOpacity(), 50);
 
   // Completed from an unset opacity, the factors of both wait, outer first.
   VyrPrtFillAttributes outer, inner, top;
-  outer.SetFillOpacityUnset();
-  outer.MultiplyFillOpacity(0.1);
-  inner.SetFillOpacityUnset();
-  inner.MultiplyFillOpacity(0.5);
-  inner.CompleteFillOpacity(outer);
-  EXPECT_TRUE(inner.IsFillOpacityUnset());
-  inner.CompleteFillOpacity(top);
+  outer.FillOpacity().SetUnset();
+  outer.FillOpacity().Multiply(0.1);
+  inner.FillOpacity().SetUnset();
+  inner.FillOpacity().Multiply(0.5);
+  inner.FillOpacity().Complete(outer.FillOpacity());
+  EXPECT_TRUE(inner.FillOpacity().IsUnset());
+  inner.FillOpacity().Complete(top.FillOpacity());
   EXPECT_EQ(inner.GetFillOpacity(), 13);
 }
 

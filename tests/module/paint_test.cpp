@@ -272,7 +272,7 @@ TEST(AttributeCompletion, OnlyUnsetFieldsTakeTheContextValues) {
   fill.SetFillRule(Fill::kRuleEvenOdd);
   fill.SetFillColorIndex(Fill::kUnsetColorIndex);
   // 200 is a real opacity; only the unset state is completed.
-  fill.SetFillOpacityUnset();
+  fill.FillOpacity().SetUnset();
   f.rect->SetStrokeAttributes(stroke);
   f.rect->SetFillAttributes(fill);
 

@@ -20,7 +20,7 @@ int SVGParserContext::ResetToUnsetDefaults() {
   drawStyle = 6;
   using Stroke = VyrPrtStrokeAttributes;
   currentStroke.SetStrokeColorIndex(Stroke::kUnsetColorIndex);
-  currentStroke.SetStrokeOpacityUnset();
+  currentStroke.StrokeOpacity().SetUnset();
   currentStroke.SetStrokeType(Stroke::kUnsetType);
   currentStroke.SetStrokeWidth(Stroke::kUnsetWidth);
   currentStroke.SetStrokeStyle(Stroke::kUnsetStyle);

@@ -58,8 +58,8 @@ void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveE
   if (iFactors.opacity >= 0.0 && iopGPElt)
     iopGPElt->SetOpacity(VyrPrtOpacity::RoundToByte(iFactors.opacity * 255.0));
   // An unset (definition) opacity keeps the factor until it is completed.
-  ioContext.currentStroke.MultiplyStrokeOpacity(iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke);
-  ioContext.currentFill.MultiplyFillOpacity(iFactors.fill < 0.0 ? 1.0 : iFactors.fill);
+  ioContext.currentStroke.StrokeOpacity().Multiply(iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke);
+  ioContext.currentFill.FillOpacity().Multiply(iFactors.fill < 0.0 ? 1.0 : iFactors.fill);
 }
 
 void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,

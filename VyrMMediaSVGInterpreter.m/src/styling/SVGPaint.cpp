@@ -153,7 +153,7 @@ struct UnsetField {
 // unset state and the factors waiting for the value it is completed with.
 template <class Bundle>
 struct SelfCompletingField {
-  void (Bundle::*complete)(const Bundle&);
+  void (*complete)(Bundle& ioBundle, const Bundle& iFrom);
 };
 
 template <class Bundle, class T>
@@ -163,7 +163,7 @@ void CompleteField(Bundle& ioBundle, const Bundle& iFrom, const UnsetField<Bundl
 
 template <class Bundle>
 void CompleteField(Bundle& ioBundle, const Bundle& iFrom, const SelfCompletingField<Bundle>& iField) {
-  (ioBundle.*iField.complete)(iFrom);
+  iField.complete(ioBundle, iFrom);
 }
 
 template <class Bundle, class... Field>
@@ -174,7 +174,9 @@ void CompleteFields(Bundle& ioBundle, const Bundle& iFrom, const std::tuple<Fiel
 constexpr std::tuple kStrokeFields{
     UnsetField<Stroke, std::uint32_t>{&Stroke::GetStrokeColorIndex, &Stroke::SetStrokeColorIndex,
                                       Stroke::kUnsetColorIndex},
-    SelfCompletingField<Stroke>{&Stroke::CompleteStrokeOpacity},
+    SelfCompletingField<Stroke>{[](Stroke& ioStroke, const Stroke& iFrom) {
+      ioStroke.StrokeOpacity().Complete(iFrom.StrokeOpacity());
+    }},
     UnsetField<Stroke, int>{&Stroke::GetStrokeType, &Stroke::SetStrokeType, Stroke::kUnsetType},
     UnsetField<Stroke, double>{&Stroke::GetStrokeWidth, &Stroke::SetStrokeWidth, Stroke::kUnsetWidth},
     UnsetField<Stroke, int>{&Stroke::GetStrokeStyle, &Stroke::SetStrokeStyle, Stroke::kUnsetStyle},
@@ -186,7 +188,7 @@ constexpr std::tuple kStrokeFields{
 constexpr std::tuple kFillFields{
     UnsetField<Fill, int>{&Fill::GetFillRule, &Fill::SetFillRule, Fill::kUnsetRule},
     UnsetField<Fill, std::uint32_t>{&Fill::GetFillColorIndex, &Fill::SetFillColorIndex, Fill::kUnsetColorIndex},
-    SelfCompletingField<Fill>{&Fill::CompleteFillOpacity},
+    SelfCompletingField<Fill>{[](Fill& ioFill, const Fill& iFrom) { ioFill.FillOpacity().Complete(iFrom.FillOpacity()); }},
 };
 
 constexpr std::tuple kTextFields{
