@@ -331,6 +331,8 @@ TEST(TextProperties, FontSizes) {
   } cases[] = {
       {"150%", 15.0}, {"abc", 15.0}, {"", 15.0}, {"large", 10.0}, {"SMALLER", 10.0},
       {"x%", 10.0},   {"20", 20.0},  {"1in", 90.0}, {"2em", 20.0},
+      // A length that is not finite is refused and falls back to 15.
+      {"1e308in", 15.0},
   };
   for (const auto& c : cases) {
     StylingFixture f;
@@ -338,6 +340,11 @@ TEST(TextProperties, FontSizes) {
     SVGApplyFontSize(f.context, c.value);
     EXPECT_DOUBLE_EQ(f.context.currentText.GetHeight(), c.expected) << '"' << c.value << '"';
   }
+  // A percentage that overflows the height is refused; the height stays.
+  StylingFixture f;
+  f.context.currentText.SetHeight(1e300);
+  EXPECT_FALSE(SVGApplyFontSize(f.context, "1e10%"));
+  EXPECT_EQ(f.context.currentText.GetHeight(), 1e300);
 }
 
 }  // namespace
