@@ -26,8 +26,8 @@ int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
 }
 
 // A width percentage is of the viewport width and a height percentage of
-// the viewport height; the height's base is read before the width changes
-// nothing it depends on.
+// the viewport height (not of the diagonal, whose base the new width would
+// already have changed).
 void ReadViewportSize(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   SVGReadHorizontalLength(ioContext, ispXMLElement, "width", ioContext.viewportWidth);
   SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "height", 1, ioContext.viewportHeight);
