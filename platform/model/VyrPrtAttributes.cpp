@@ -2,6 +2,46 @@
 
 #include <cmath>
 
+unsigned char VyrPrtOpacity::RoundToByte(double iValue) {
+  double rounded = iValue + 0.5;
+  // Written so that a NaN ends at 0.
+  if (!(rounded > 0.0)) return 0;
+  return rounded >= 255.0 ? 255 : static_cast<unsigned char>(rounded);
+}
+
+void VyrPrtOpacity::Set(unsigned char iByte) {
+  _byte = iByte;
+  _unset = false;
+  _waitingFactors.clear();
+}
+
+void VyrPrtOpacity::SetUnset() {
+  _unset = true;
+  _waitingFactors.clear();
+}
+
+void VyrPrtOpacity::Multiply(double iFactor) {
+  if (!_unset) {
+    _byte = RoundToByte(_byte * iFactor);
+  } else if (iFactor != 1.0) {
+    // A factor of 1 changes no byte; leaving it out keeps bundles that
+    // differ only by it equal.
+    _waitingFactors.push_back(iFactor);
+  }
+}
+
+void VyrPrtOpacity::Complete(const VyrPrtOpacity& iFrom) {
+  if (!_unset) return;
+  std::vector<double> factors = std::move(_waitingFactors);
+  if (iFrom._unset) {
+    _waitingFactors = iFrom._waitingFactors;
+    _waitingFactors.insert(_waitingFactors.end(), factors.begin(), factors.end());
+    return;
+  }
+  Set(iFrom._byte);
+  for (double factor : factors) Multiply(factor);
+}
+
 void VyrPrtStrokeAttributes::SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount) {
   if (!ipaPattern) iCount = 0;
   _typePattern.assign(ipaPattern, ipaPattern + iCount);

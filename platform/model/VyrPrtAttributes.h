@@ -24,10 +24,40 @@ struct VyrPrtGradientRecord {
   bool operator==(const VyrPrtGradientRecord&) const = default;
 };
 
+/// A stroke or fill opacity byte that may be unset (a definition's, to be
+/// completed where it is used). Factors applied to an unset opacity wait,
+/// in order, and are applied to the opacity it is completed with, so the
+/// result is the one the same factors give outside definitions.
+class VyrPrtOpacity {
+public:
+  /// The byte of x: its integer part after adding 0.5, kept to 0..255.
+  static unsigned char RoundToByte(double iValue);
+
+  /// An unset opacity reads as iUnsetByte; use IsUnset to tell it apart.
+  unsigned char Get(unsigned char iUnsetByte) const { return _unset ? iUnsetByte : _byte; }
+  void Set(unsigned char iByte);
+  void SetUnset();
+  bool IsUnset() const { return _unset; }
+  /// The byte of opacity x factor, or the factor kept until completion.
+  void Multiply(double iFactor);
+  /// An unset opacity takes iFrom: its byte, or, when iFrom is unset too,
+  /// iFrom's waiting factors ahead of its own.
+  void Complete(const VyrPrtOpacity& iFrom);
+
+  bool operator==(const VyrPrtOpacity&) const = default;
+
+private:
+  unsigned char _byte = 255;
+  bool _unset = false;
+  std::vector<double> _waitingFactors;
+};
+
 /// How a stroke is drawn: colour, opacity, dashes, width, caps and joins.
 class VyrPrtStrokeAttributes {
 public:
   static constexpr std::uint32_t kUnsetColorIndex = 10000;
+  /// What an unset opacity reads as; 200 is a real opacity too, so only
+  /// StrokeOpacity().IsUnset() tells an unset one.
   static constexpr unsigned char kUnsetOpacity = 200;
   static constexpr int kUnsetType = 15;
   static constexpr double kUnsetWidth = -1.0;
@@ -43,8 +73,11 @@ public:
 
   void SetStrokeColorIndex(std::uint32_t iIndex) { _colorIndex = iIndex; }
   std::uint32_t GetStrokeColorIndex() const { return _colorIndex; }  ///< default 0 (black)
-  void SetStrokeOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
-  unsigned char GetStrokeOpacity() const { return _opacity; }  ///< default 255
+  void SetStrokeOpacity(unsigned char iOpacity) { _opacity.Set(iOpacity); }
+  unsigned char GetStrokeOpacity() const { return _opacity.Get(kUnsetOpacity); }  ///< default 255
+  /// The opacity with its unset state and the factors waiting on it.
+  VyrPrtOpacity& StrokeOpacity() { return _opacity; }
+  const VyrPrtOpacity& StrokeOpacity() const { return _opacity; }
   void SetStrokeType(int iType) { _type = iType; }
   int GetStrokeType() const { return _type; }  ///< default kTypeSolid
   /// Copies iCount dash lengths; a null array gives an empty pattern.
@@ -71,7 +104,7 @@ public:
 
 private:
   std::uint32_t _colorIndex = 0;
-  unsigned char _opacity = 255;
+  VyrPrtOpacity _opacity;
   int _type = kTypeSolid;
   std::vector<float> _typePattern;
   double _width = 1.0;
@@ -95,6 +128,7 @@ public:
   // element that asked for even-odd would be completed as if it had no rule.
   static constexpr int kUnsetRule = 2;
   static constexpr std::uint32_t kUnsetColorIndex = 10000;
+  /// What an unset opacity reads as (see FillOpacity().IsUnset()).
   static constexpr unsigned char kUnsetOpacity = 200;
 
   void SetFillStyle(int iStyle) { _style = iStyle; }
@@ -103,8 +137,11 @@ public:
   int GetFillRule() const { return _rule; }  ///< default kRuleNonZero
   void SetFillColorIndex(std::uint32_t iIndex) { _colorIndex = iIndex; }
   std::uint32_t GetFillColorIndex() const { return _colorIndex; }  ///< default 0 (black)
-  void SetFillOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
-  unsigned char GetFillOpacity() const { return _opacity; }  ///< default 255
+  void SetFillOpacity(unsigned char iOpacity) { _opacity.Set(iOpacity); }
+  unsigned char GetFillOpacity() const { return _opacity.Get(kUnsetOpacity); }  ///< default 255
+  /// The opacity with its unset state and the factors waiting on it.
+  VyrPrtOpacity& FillOpacity() { return _opacity; }
+  const VyrPrtOpacity& FillOpacity() const { return _opacity; }
   /// 0 none (default), 1 linear, 2 radial.
   void SetGradientType(int iType) { _gradientType = iType; }
   int GetGradientType() const { return _gradientType; }
@@ -125,7 +162,7 @@ private:
   int _style = kStyleColor;
   int _rule = kRuleNonZero;
   std::uint32_t _colorIndex = 0;
-  unsigned char _opacity = 255;
+  VyrPrtOpacity _opacity;
   int _gradientType = 0;
   VyrPrtGradientRecord _gradient;
   VyrPixelImage* _pPatternImage = nullptr;

@@ -95,7 +95,11 @@ TEST(Colour, GrammarForms) {
       {"gray", Rgb{128, 128, 128}},
       {"aliceblue", Rgb{240, 248, 255}},
       {"yellowgreen", Rgb{154, 205, 50}},
-      {"rgbred", std::nullopt},
+      // A leading "rgb" is dropped even without "(": the rest is a keyword.
+      {"rgbred", Rgb{255, 0, 0}},
+      {"RGBblue", Rgb{0, 0, 255}},
+      {"rgb", std::nullopt},
+      {"rgbnotacolour", std::nullopt},
       {"notacolour", std::nullopt},
       {"currentColor", std::nullopt},
       {"", std::nullopt},

@@ -28,6 +28,11 @@ TEST(DocumentRoot, SizeAndOriginUnderEachFlag) {
       {"nothing: desktop size", "<svg/>", true, false, {0, 0}, {1200, 800}},
       {"empty viewBox is ignored", R"(<svg width="7" height="8" viewBox=""/>)", true, false, {0, 0}, {7, 8}},
       {"px suffix", R"(<svg width="100px" height=" 40 "/>)", true, false, {0, 0}, {100, 40}},
+      // Percentages are of the viewport's own axis (the desktop's 1200 x
+      // 800), not of its diagonal, and the height's base is not the new width.
+      {"percentages", R"(<svg width="100%" height="100%"/>)", true, false, {0, 0}, {1200, 800}},
+      {"half percentages", R"(<svg width="50%" height="25%"/>)", true, false, {0, 0}, {600, 200}},
+      {"unreadable percentage", R"(<svg width="x%" height="5in%"/>)", true, false, {0, 0}, {1200, 800}},
   };
   for (const auto& c : cases) {
     VyrTestOptions options;

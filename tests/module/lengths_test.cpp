@@ -44,6 +44,11 @@ TEST(Lengths, ConverterUnitsAndResults) {
       {"", -1, kUntouched},
       {"abc", 0, kUntouched},
       {"5xyz", 0, kUntouched},
+      // Lengths that are not finite are refused like unreadable numbers.
+      {"1e308in", 0, kUntouched},
+      {"1e308%", 0, kUntouched},
+      {"1e309", 0, kUntouched},
+      {"nan", 0, kUntouched},
   };
   for (const auto& c : cases) {
     double value = kUntouched;
@@ -64,21 +69,39 @@ TEST(Lengths, DirectionalPercentages) {
   value = kUntouched;
   EXPECT_EQ(SVGConvertDirectionalLength(context, "x%", 1, value), 0);
   EXPECT_EQ(SVGConvertDirectionalLength(context, "%", 1, value), -1);
+  EXPECT_EQ(SVGConvertDirectionalLength(context, "1e308%", 0, value), 0);  // overflows: refused
   EXPECT_EQ(value, kUntouched);
 }
 
 TEST(Lengths, VerticalCoordinateIsTurned) {
   SVGParserContext context = MakeContext(300, 400);
   VyrIDOMElement_var element;
-  ASSERT_GE(MMParsingTools::BuildParser(R"(<rect y="10" y2="10%" y3="%4" y4=""/>)", "SVG", element), 0);
+  ASSERT_GE(MMParsingTools::BuildParser(
+                R"(<rect y="10" y2="10%" y3="%4" y4="" y5="abc" y6="5in%" y7="1in" y8="x%"/>)", "SVG", element),
+            0);
   struct Case {
     const char* attribute;
     bool clockwise;
     int result;
     double value;
   } cases[] = {
-      {"y", true, 1, 390}, {"y2", true, 1, 360}, {"absent", true, -1, 400}, {"y4", true, -1, 400},
-      {"y3", true, -1, 0}, {"y", false, 1, 10},  {"absent", false, -1, 0},
+      {"y", true, 1, 390},
+      {"y2", true, 1, 360},
+      {"absent", true, -1, 400},
+      {"y4", true, -1, 400},
+      // A y that cannot be read keeps the caller's 0 and is turned like any
+      // other; a leading "%" used to leave it unturned.
+      {"y3", true, -1, 400},
+      {"y5", true, 0, 400},
+      // Only a "%" after a readable number is a percentage: "5in%" is the
+      // converter's 5in, and "x%" is unreadable there too.
+      {"y6", true, 1, 400 - 450},
+      {"y7", true, 1, 400 - 90},
+      {"y8", true, 0, 400},
+      {"y", false, 1, 10},
+      {"absent", false, -1, 0},
+      {"y3", false, -1, 0},
+      {"y6", false, 1, 450},
   };
   for (const auto& c : cases) {
     context.clockwiseRef = c.clockwise;

@@ -138,15 +138,51 @@ TEST(Display, HidingMarksTheElementInvisibleWithTheSynchroFlag) {
   }
 }
 
-TEST(Display, AHiddenGroupStaysHiddenForItsChildrenUntilOneStatesAFill) {
+// A child's own paint used to switch drawing back on below a hidden group;
+// display "none" now hides the whole subtree in both ways of hiding, while
+// the hidden group's siblings are drawn as before.
+TEST(Display, DisplayNoneHidesTheWholeSubtree) {
+  const char* kHiders[] = {R"(display="none")", R"(style="display:none")"};
+  for (bool synchro : {false, true}) {
+    for (const char* hider : kHiders) {
+      VyrTestOptions options;
+      options.visibilitySynchro = synchro;
+      VyrTestResult result = VyrInterpretSnippet(std::string(R"svg(<svg width="100" height="100"><g )svg") + hider +
+                                                     R"svg(><rect visibility="visible"/><rect fill="red"/>
+          <rect style="stroke:blue"/><g><rect fill="red" stroke="blue"/></g></g><rect fill="red"/></svg>)svg",
+                                                 options);
+      const std::string name = std::string(hider) + (synchro ? " synchro" : " draw style");
+      auto* group = FirstShape<VyrPrtGroupElt>(result);
+      auto* sibling = FirstShape<VyrPrtRectangleElt>(result, 1);
+      ASSERT_TRUE(group && sibling) << name;
+      auto* inner = VyrDynamicCast<VyrPrtGroupElt>(group->GetChild(3));
+      ASSERT_TRUE(inner) << name;
+      VyrPrtBaseShapeElt* hidden[] = {VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(0)),
+                                      VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(1)),
+                                      VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(2)),
+                                      VyrDynamicCast<VyrPrtRectangleElt>(inner->GetChild(0))};
+      for (VyrPrtBaseShapeElt* pShape : hidden) {
+        ASSERT_TRUE(pShape) << name;
+        if (synchro) EXPECT_EQ(pShape->GetVisibility(), 0) << name;
+        else EXPECT_EQ(pShape->GetDrawStyle(), 0) << name;
+      }
+      EXPECT_EQ(sibling->GetDrawStyle(), 18) << name;
+      EXPECT_EQ(sibling->GetVisibility(), 1) << name;
+    }
+  }
+}
+
+// "visibility" hides only the element it is on: a child may state a paint
+// of its own.
+TEST(Display, HiddenVisibilityDoesNotHideTheSubtree) {
   VyrTestResult result = VyrInterpretSnippet(R"svg(<svg width="100" height="100">
-      <g display="none"><rect visibility="visible"/><rect fill="red"/></g></svg>)svg");
+      <g visibility="hidden"><rect/><rect fill="red"/></g></svg>)svg");
   auto* group = FirstShape<VyrPrtGroupElt>(result);
   ASSERT_TRUE(group);
   auto* plain = VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(0));
   auto* filled = VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(1));
   ASSERT_TRUE(plain && filled);
-  EXPECT_EQ(plain->GetDrawStyle(), 0);  // "visible" does not undo the hiding
+  EXPECT_EQ(plain->GetDrawStyle(), 0);
   EXPECT_EQ(filled->GetDrawStyle(), 16);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/VyrCheck.h"
 #include "styling/SVGPaint.h"
+#include "styling/SVGStyle.h"
 #include "styling_fixture.h"
 
 namespace {
@@ -157,6 +158,39 @@ struct LookupFixture : StylingFixture {
   }
 };
 
+// Only a value beginning with "url(" (after blanks) is a url paint: colour
+// keywords that contain "url" ("burlywood") used to be taken for one and
+// never painted. The lookup of "r" shows in the reference count.
+TEST(PaintStep, OnlyAValueBeginningWithUrlIsAUrlPaint) {
+  struct Case {
+    const char* value;
+    const char* colour;  ///< the colour that results; "green" is the inherited one
+    bool looksUp;
+  } cases[] = {
+      {"burlywood", "burlywood", false},
+      {"url(#r)", "green", true},
+      {"  url(#r)", "green", true},
+      {"url(#missing)", "green", false},
+      {"curl", "green", false},
+  };
+  for (const Case& c : cases) {
+    for (bool styleForm : {false, true}) {
+      LookupFixture f;
+      f.context.currentFill.SetFillColorIndex(f.Index("green"));
+      f.context.currentStroke.SetStrokeColorIndex(f.Index("green"));
+      const std::string value = c.value;
+      const std::string svg = styleForm ? "<rect style=\"fill:" + value + ";stroke:" + value + "\"/>"
+                                        : "<rect fill=\"" + value + "\" stroke=\"" + value + "\"/>";
+      if (styleForm) SVGApplyStyleAttribute(f.context, f.Parse(svg.c_str()), f.rect.Get());
+      else SVGApplyPaintAttributes(f.context, f.Parse(svg.c_str()), f.rect.Get());
+      EXPECT_EQ(f.context.currentFill.GetFillColorIndex(), f.Index(c.colour)) << svg;
+      EXPECT_EQ(f.context.currentStroke.GetStrokeColorIndex(), f.Index(c.colour)) << svg;
+      EXPECT_EQ(f.context.referencedElements > 0, c.looksUp) << svg;
+      EXPECT_EQ(f.context.drawStyle, 24) << svg;  // a paint is stated either way
+    }
+  }
+}
+
 // References under the defining state share one completed copy; the
 // definition itself is no longer completed in place, so that later
 // references under other paint still see it as written.
@@ -245,7 +279,8 @@ TEST(AttributeCompletion, OnlyUnsetFieldsTakeTheContextValues) {
   Fill fill;
   fill.SetFillRule(Fill::kRuleEvenOdd);
   fill.SetFillColorIndex(Fill::kUnsetColorIndex);
-  fill.SetFillOpacity(Fill::kUnsetOpacity);
+  // 200 is a real opacity; only the unset state is completed.
+  fill.FillOpacity().SetUnset();
   f.rect->SetStrokeAttributes(stroke);
   f.rect->SetFillAttributes(fill);
 

@@ -30,10 +30,10 @@ TEST(StyleStep, DrawStyleBitsFollowTheStatedPaints) {
       {"fill:red", 18},
       {"stroke:blue", 12},
       {"fill:red;stroke:blue", 24},
-      // Hiding switches drawing off at once; the fill stated in the same
-      // style sets its bit again afterwards, in either order.
-      {"display:none;fill:red", 16},
-      {"fill:red;display:none", 16},
+      // Display "none" keeps drawing off, in either order: a fill stated in
+      // the same style no longer turns its bit back on.
+      {"display:none;fill:red", 0},
+      {"fill:red;display:none", 0},
       {"fill:url(#missing)", 18},
       {"fill:", 6},
       {"", 6},
@@ -282,7 +282,9 @@ TEST(Cascade, DisplayNoneInStyleWithAndWithoutSynchro) {
     ASSERT_NE(result.Root(), nullptr);
     auto* pRect = VyrDynamicCast<VyrPrtRectangleElt>(result.Root()->GetChild(0));
     ASSERT_NE(pRect, nullptr);
-    EXPECT_EQ(pRect->GetDrawStyle(), synchro ? 18 : 16) << synchro;
+    // Without the synchro flag display "none" keeps drawing off even though
+    // the same style states a fill.
+    EXPECT_EQ(pRect->GetDrawStyle(), synchro ? 18 : 0) << synchro;
     EXPECT_EQ(pRect->GetVisibility(), synchro ? 0 : 1) << synchro;
   }
 }
@@ -329,6 +331,8 @@ TEST(TextProperties, FontSizes) {
   } cases[] = {
       {"150%", 15.0}, {"abc", 15.0}, {"", 15.0}, {"large", 10.0}, {"SMALLER", 10.0},
       {"x%", 10.0},   {"20", 20.0},  {"1in", 90.0}, {"2em", 20.0},
+      // A length that is not finite is refused and falls back to 15.
+      {"1e308in", 15.0},
   };
   for (const auto& c : cases) {
     StylingFixture f;
@@ -336,6 +340,11 @@ TEST(TextProperties, FontSizes) {
     SVGApplyFontSize(f.context, c.value);
     EXPECT_DOUBLE_EQ(f.context.currentText.GetHeight(), c.expected) << '"' << c.value << '"';
   }
+  // A percentage that overflows the height is refused; the height stays.
+  StylingFixture f;
+  f.context.currentText.SetHeight(1e300);
+  EXPECT_FALSE(SVGApplyFontSize(f.context, "1e10%"));
+  EXPECT_EQ(f.context.currentText.GetHeight(), 1e300);
 }
 
 }  // namespace

@@ -25,9 +25,12 @@ int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
   return 0;
 }
 
+// A width percentage is of the viewport width and a height percentage of
+// the viewport height (not of the diagonal, whose base the new width would
+// already have changed).
 void ReadViewportSize(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
-  SVGReadLengthAttribute(ioContext, ispXMLElement, "width", ioContext.viewportWidth);
-  SVGReadLengthAttribute(ioContext, ispXMLElement, "height", ioContext.viewportHeight);
+  SVGReadHorizontalLength(ioContext, ispXMLElement, "width", ioContext.viewportWidth);
+  SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "height", 1, ioContext.viewportHeight);
 }
 
 void ReadTextVersion(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {

@@ -27,7 +27,7 @@ double DiagonalPercentBase(const SVGParserContext& iContext) {
 }
 
 double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber) {
-  double textHeight = iContext.currentText.GetHeight();
+  double textHeight = iContext.TextHeightInForce();
   switch (iUnit) {
     case Unit::Pt: return iNumber / 72.0 * 90.0;
     case Unit::Pc: return iNumber * 12.0 / 72.0 * 90.0;
@@ -59,6 +59,14 @@ int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, std::string_view 
   return 1;
 }
 
+// A length that overflowed to infinity (or was NaN) is no length: it is
+// refused like an unreadable number and never stored.
+int StoreFinite(double iValue, double& oValue) {
+  if (!std::isfinite(iValue)) return 0;
+  oValue = iValue;
+  return 1;
+}
+
 // The number before a "%": 1 and the percentage of iBase, 0 when unreadable,
 // -1 for a "%" at the very start; 2 when the text holds no "%".
 int ConvertPercentOf(std::string_view iText, double iBase, double& oValue) {
@@ -67,8 +75,7 @@ int ConvertPercentOf(std::string_view iText, double iBase, double& oValue) {
   if (percent == 0) return -1;
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(iText.substr(0, percent), number)) return 0;
-  oValue = iBase * number * 0.01;
-  return 1;
+  return StoreFinite(iBase * number * 0.01, oValue);
 }
 
 }  // namespace
@@ -88,8 +95,7 @@ int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, d
   }
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(iText.substr(0, unitPosition), number)) return 0;
-  oValue = ToUserUnits(iContext, unit, number);
-  return 1;
+  return StoreFinite(ToUserUnits(iContext, unit, number), oValue);
 }
 
 int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_view iText, int iVertical,
@@ -120,8 +126,7 @@ int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_va
   if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(text.View(), number)) return 0;
-  oValue = number;
-  return 1;
+  return StoreFinite(number, oValue);
 }
 
 int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
@@ -141,9 +146,12 @@ int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMEle
     if (text.IsEmpty()) {
       result = -1;
     } else {
+      // Only a "%" after a readable number makes a percentage ("5in%" is a
+      // length in inches); everything else is the converter's, and a value
+      // that cannot be read keeps the caller's y, which is turned below
+      // like any other.
       result = ConvertPercentOf(text, iContext.viewportHeight, oValue);
-      if (result == -1) return -1;  // a "%" at the start writes nothing, not even the turn
-      if (result == 2) result = SVGConvertLength(iContext, text, oValue);
+      if (result != 1) result = SVGConvertLength(iContext, text, oValue);
     }
   }
   if (iContext.clockwiseRef) oValue = iContext.viewportHeight - oValue;

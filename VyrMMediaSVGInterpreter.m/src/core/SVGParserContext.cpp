@@ -15,10 +15,12 @@ void SVGParserContext::AttachStatistics(SVGStatistics* iopStatistics) {
 }
 
 int SVGParserContext::ResetToUnsetDefaults() {
+  // Nested definitions find the height unset already and keep the outer one.
+  definitionTextHeight = TextHeightInForce();
   drawStyle = 6;
   using Stroke = VyrPrtStrokeAttributes;
   currentStroke.SetStrokeColorIndex(Stroke::kUnsetColorIndex);
-  currentStroke.SetStrokeOpacity(Stroke::kUnsetOpacity);
+  currentStroke.StrokeOpacity().SetUnset();
   currentStroke.SetStrokeType(Stroke::kUnsetType);
   currentStroke.SetStrokeWidth(Stroke::kUnsetWidth);
   currentStroke.SetStrokeStyle(Stroke::kUnsetStyle);
@@ -55,7 +57,14 @@ void SVGParserContext::ResetDocumentState() {
   currentStroke = VyrPrtStrokeAttributes();
   currentFill = VyrPrtFillAttributes();
   currentText = VyrPrtTextAttributes();
-  currentText.SetHeight(15.0);
+  currentText.SetHeight(VyrPrtTextAttributes::kDefaultHeight);
+  definitionTextHeight = VyrPrtTextAttributes::kDefaultHeight;
+  displayNone = false;
+}
+
+double SVGParserContext::TextHeightInForce() const {
+  double height = currentText.GetHeight();
+  return height == VyrPrtTextAttributes::kUnsetHeight ? definitionTextHeight : height;
 }
 
 SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
@@ -68,7 +77,9 @@ SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
       _drawStyle(ioContext.drawStyle),
       _stroke(ioContext.currentStroke),
       _fill(ioContext.currentFill),
-      _text(ioContext.currentText) {}
+      _text(ioContext.currentText),
+      _definitionTextHeight(ioContext.definitionTextHeight),
+      _displayNone(ioContext.displayNone) {}
 
 SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.strokeCurrentColorIndex = _strokeCurrentColorIndex;
@@ -80,4 +91,6 @@ SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.currentStroke = std::move(_stroke);
   _context.currentFill = std::move(_fill);
   _context.currentText = std::move(_text);
+  _context.definitionTextHeight = _definitionTextHeight;
+  _context.displayNone = _displayNone;
 }

@@ -49,6 +49,12 @@ struct SVGParserContext {
   std::vector<VyrSmartPtr<VyrPrtClipPathElt>> clipPathList;
   std::vector<VyrSmartPtr<VyrPrtMaskElt>> maskList;
   int insideClipPath = 0;
+  /// The text height em and ex lengths use while the current one is unset:
+  /// the height in force where the enclosing definition stands.
+  double definitionTextHeight = VyrPrtTextAttributes::kDefaultHeight;
+  /// Set below an element with display "none": nothing in its subtree is
+  /// painted, whatever paint the descendants state.
+  bool displayNone = false;
   /// Made by the first colour profile a document declares.
   VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
   /// Depth of element nesting below the root, guarded by the dispatch.
@@ -86,6 +92,9 @@ struct SVGParserContext {
   int ResetToUnsetDefaults();
   /// The per-document reset done at the start of a root parse.
   void ResetDocumentState();
+  /// The text height em and ex lengths are relative to: the current one,
+  /// or the definition's when the current one is unset.
+  double TextHeightInForce() const;
 };
 
 /// The inherited fields a handler may change, saved on construction and put
@@ -106,6 +115,8 @@ private:
   VyrPrtStrokeAttributes _stroke;
   VyrPrtFillAttributes _fill;
   VyrPrtTextAttributes _text;
+  double _definitionTextHeight;
+  bool _displayNone;
 };
 
 /// Runs the document root parse: builds the root image element of one `svg`

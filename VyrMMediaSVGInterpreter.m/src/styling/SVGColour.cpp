@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::string_view kIccPrefix = "icc-color(";
-constexpr std::string_view kRgbPrefix = "rgb(";
+constexpr std::string_view kRgbPrefix = "rgb";
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 /// What one read works with; neither pointer is owned.
@@ -169,16 +169,17 @@ int ParseColourValue(const SVGColourParser& iParser, std::string_view iValue, st
   RemoveBlanks(value);
 
   SVGRgb rgb;
-  bool read = false;
-  if (value.StartsWith("#")) {
-    read = ReadHexForm(value.View().substr(1), rgb);
-  } else if (StartsWithNoCase(value, kRgbPrefix)) {
-    read = ReadRgbForm(value.View().substr(kRgbPrefix.size()), rgb);
-  } else if (const SVGColourKeyword* pKeyword = SVGFindColourKeyword(value.View())) {
+  if (value.StartsWith("#")) return ReadHexForm(value.View().substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
+  // A leading "rgb" is dropped whatever follows it; without a "(" after it
+  // the rest is a keyword ("rgbred" is red).
+  std::string_view rest = value.View();
+  if (StartsWithNoCase(value, kRgbPrefix)) rest.remove_prefix(kRgbPrefix.size());
+  if (rest.starts_with('(')) return ReadRgbForm(rest.substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
+  if (const SVGColourKeyword* pKeyword = SVGFindColourKeyword(rest)) {
     rgb = {pKeyword->red, pKeyword->green, pKeyword->blue};
-    read = true;
+    return StoreColour(iParser, rgb, oIndex);
   }
-  return read ? StoreColour(iParser, rgb, oIndex) : -1;
+  return -1;
 }
 
 }  // namespace

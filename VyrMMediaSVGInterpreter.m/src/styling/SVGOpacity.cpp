@@ -37,14 +37,6 @@ constexpr OpacityAttribute kOpacityAttributes[] = {
     {"fill-opacity", &SVGOpacityFactors::fill},
 };
 
-// Opacities are bytes: the integer part of x + 0.5. Factors from callers
-// that did not clamp cannot push the value out of the byte's range.
-unsigned char RoundToByte(double iValue) {
-  double rounded = iValue + 0.5;
-  if (!(rounded > 0.0)) return 0;
-  return rounded >= 255.0 ? 255 : static_cast<unsigned char>(rounded);
-}
-
 // A non-empty attribute value; false when absent, empty or unreadable.
 bool ReadNonEmpty(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oValue) {
   return ispXMLElement->getAttribute(iName, oValue) >= 0 && !oValue.IsEmpty();
@@ -63,11 +55,11 @@ bool SVGReadOpacityFactor(std::string_view iValue, double& ioFactor) {
 
 void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
                             const SVGOpacityFactors& iFactors) {
-  if (iFactors.opacity >= 0.0 && iopGPElt) iopGPElt->SetOpacity(RoundToByte(iFactors.opacity * 255.0));
-  double stroke = iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke;
-  double fill = iFactors.fill < 0.0 ? 1.0 : iFactors.fill;
-  ioContext.currentStroke.SetStrokeOpacity(RoundToByte(ioContext.currentStroke.GetStrokeOpacity() * stroke));
-  ioContext.currentFill.SetFillOpacity(RoundToByte(ioContext.currentFill.GetFillOpacity() * fill));
+  if (iFactors.opacity >= 0.0 && iopGPElt)
+    iopGPElt->SetOpacity(VyrPrtOpacity::RoundToByte(iFactors.opacity * 255.0));
+  // An unset (definition) opacity keeps the factor until it is completed.
+  ioContext.currentStroke.StrokeOpacity().Multiply(iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke);
+  ioContext.currentFill.FillOpacity().Multiply(iFactors.fill < 0.0 ? 1.0 : iFactors.fill);
 }
 
 void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
@@ -82,21 +74,33 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
 
+bool SVGHidesByDrawStyle(const SVGParserContext& iContext) {
+  return !(iContext.model && iContext.model->GetVisibilityDisplaySynchro());
+}
+
 void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  if (ioContext.model && ioContext.model->GetVisibilityDisplaySynchro()) {
+  if (!SVGHidesByDrawStyle(ioContext)) {
     if (iopGPElt) iopGPElt->SetVisibility(0);
   } else {
     ioContext.drawStyle = 0;
   }
 }
 
+void SVGHideSubtree(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ioContext.displayNone = true;
+  SVGHideElement(ioContext, iopGPElt);
+}
+
 void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (!VYR_CHECK(iopGPElt)) return;
+  // Below a display "none" every element is hidden in its own right, so
+  // that no descendant's paint and no visibility flag of its own shows it.
+  if (ioContext.displayNone) SVGHideElement(ioContext, iopGPElt);
   if (!ispXMLElement) return;
   VyrUnicodeString value;
   if (ispXMLElement->getAttribute("display", value) >= 0 && value.Compare("none") > 0)
-    SVGHideElement(ioContext, iopGPElt);
+    SVGHideSubtree(ioContext, iopGPElt);
   if (ispXMLElement->getAttribute("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
     SVGHideElement(ioContext, iopGPElt);
 }

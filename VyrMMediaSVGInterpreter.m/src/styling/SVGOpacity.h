@@ -28,11 +28,20 @@ void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveE
 void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                VyrPrtGraphicPrimitiveElt* iopGPElt);
 
+/// True when hiding switches drawing off (draw style 0), false when the
+/// model synchronises visibility and hiding marks elements invisible.
+bool SVGHidesByDrawStyle(const SVGParserContext& iContext);
+
 /// Hides an element: SetVisibility 0 when the model synchronises
 /// visibility, else drawing is switched off (draw style 0).
 void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
 
-/// "display" and "visibility".
+/// Display "none": hides the element and marks the context so that every
+/// element below it is hidden too, whatever paint it states.
+void SVGHideSubtree(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// "display" and "visibility"; below a display "none" the element is
+/// hidden whatever it says.
 void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                VyrPrtGraphicPrimitiveElt* iopGPElt);
 

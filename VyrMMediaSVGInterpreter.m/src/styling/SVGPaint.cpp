@@ -15,6 +15,7 @@
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGColour.h"
 #include "styling/SVGKeywordTable.h"
+#include "styling/SVGOpacity.h"
 #include "structure/SVGReferenceBudget.h"
 
 namespace {
@@ -37,7 +38,15 @@ constexpr int kStrokeNotStated = 2, kFillNotStated = 4, kStrokeStated = 8, kFill
 // letting the count wrap.
 constexpr std::size_t kMaxDashCount = 255;
 
+// A paint is a url paint only when it begins with "url(" (after blanks):
+// "burlywood" holds "url" and is a colour all the same.
+constexpr std::string_view kUrlStart = "url(";
 constexpr std::string_view kUrlPrefix = "url(#";
+
+std::string_view SkipBlanks(std::string_view iText) {
+  std::size_t first = iText.find_first_not_of(" \t\r\n");
+  return first == std::string_view::npos ? std::string_view() : iText.substr(first);
+}
 
 // Paint servers are told apart by class name, so that the branches work
 // whatever model classes are linked in.
@@ -117,8 +126,8 @@ bool IsGradientFor(const VyrPrtGraphicPrimitiveElt& iElt, SVGPaintTarget iTarget
   return iElt.IsAKindOf(kBaseGradientClass);
 }
 
-// A url value: only "url(#id)" names a paint server; anything else that
-// mentions url keeps the inherited paint.
+// A url value: only "url(#id)" names a paint server; any other "url(" keeps
+// the inherited paint.
 void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
                       SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (!iValue.starts_with(kUrlPrefix)) return;
@@ -141,18 +150,34 @@ struct UnsetField {
   T unset;
 };
 
-template <class Bundle, class... T>
-void CompleteFields(Bundle& ioBundle, const Bundle& iFrom, const std::tuple<UnsetField<Bundle, T>...>& iFields) {
-  auto complete = [&](const auto& iField) {
-    if ((ioBundle.*iField.get)() == iField.unset) (ioBundle.*iField.set)((iFrom.*iField.get)());
-  };
-  std::apply([&](const auto&... iField) { (complete(iField), ...); }, iFields);
+// A field the bundle completes itself: an opacity, which carries its own
+// unset state and the factors waiting for the value it is completed with.
+template <class Bundle>
+struct SelfCompletingField {
+  void (*complete)(Bundle& ioBundle, const Bundle& iFrom);
+};
+
+template <class Bundle, class T>
+void CompleteField(Bundle& ioBundle, const Bundle& iFrom, const UnsetField<Bundle, T>& iField) {
+  if ((ioBundle.*iField.get)() == iField.unset) (ioBundle.*iField.set)((iFrom.*iField.get)());
+}
+
+template <class Bundle>
+void CompleteField(Bundle& ioBundle, const Bundle& iFrom, const SelfCompletingField<Bundle>& iField) {
+  iField.complete(ioBundle, iFrom);
+}
+
+template <class Bundle, class... Field>
+void CompleteFields(Bundle& ioBundle, const Bundle& iFrom, const std::tuple<Field...>& iFields) {
+  std::apply([&](const auto&... iField) { (CompleteField(ioBundle, iFrom, iField), ...); }, iFields);
 }
 
 constexpr std::tuple kStrokeFields{
     UnsetField<Stroke, std::uint32_t>{&Stroke::GetStrokeColorIndex, &Stroke::SetStrokeColorIndex,
                                       Stroke::kUnsetColorIndex},
-    UnsetField<Stroke, unsigned char>{&Stroke::GetStrokeOpacity, &Stroke::SetStrokeOpacity, Stroke::kUnsetOpacity},
+    SelfCompletingField<Stroke>{[](Stroke& ioStroke, const Stroke& iFrom) {
+      ioStroke.StrokeOpacity().Complete(iFrom.StrokeOpacity());
+    }},
     UnsetField<Stroke, int>{&Stroke::GetStrokeType, &Stroke::SetStrokeType, Stroke::kUnsetType},
     UnsetField<Stroke, double>{&Stroke::GetStrokeWidth, &Stroke::SetStrokeWidth, Stroke::kUnsetWidth},
     UnsetField<Stroke, int>{&Stroke::GetStrokeStyle, &Stroke::SetStrokeStyle, Stroke::kUnsetStyle},
@@ -164,7 +189,7 @@ constexpr std::tuple kStrokeFields{
 constexpr std::tuple kFillFields{
     UnsetField<Fill, int>{&Fill::GetFillRule, &Fill::SetFillRule, Fill::kUnsetRule},
     UnsetField<Fill, std::uint32_t>{&Fill::GetFillColorIndex, &Fill::SetFillColorIndex, Fill::kUnsetColorIndex},
-    UnsetField<Fill, unsigned char>{&Fill::GetFillOpacity, &Fill::SetFillOpacity, Fill::kUnsetOpacity},
+    SelfCompletingField<Fill>{[](Fill& ioFill, const Fill& iFrom) { ioFill.FillOpacity().Complete(iFrom.FillOpacity()); }},
 };
 
 constexpr std::tuple kTextFields{
@@ -221,6 +246,8 @@ bool HasSameInheritedState(const SVGParserContext& iContext, const VyrPrtDefsElt
 void SVGApplyPaintFlags(SVGParserContext& ioContext, const SVGPaintFlags& iFlags) {
   int drawStyle = ApplyFlag(ioContext.drawStyle, iFlags.stroke, kStrokeStated, kStrokeNotStated);
   ioContext.drawStyle = ApplyFlag(drawStyle, iFlags.fill, kFillStated, kFillNotStated);
+  // Below a display "none" drawing stays off, whatever paint is stated.
+  if (ioContext.displayNone && SVGHidesByDrawStyle(ioContext)) ioContext.drawStyle = 0;
 }
 
 void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
@@ -242,8 +269,8 @@ void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SV
   flag = 1;
   if (value.Compare("currentColor") > 0) {
     setColour(isFill ? ioContext.fillCurrentColorIndex : ioContext.strokeCurrentColorIndex);
-  } else if (value.Find("url") != VyrUnicodeString::npos) {
-    ApplyPaintServer(ioContext, iValue, iTarget, iForm, iopGPElt);
+  } else if (std::string_view url = SkipBlanks(iValue); url.starts_with(kUrlStart)) {
+    ApplyPaintServer(ioContext, url, iTarget, iForm, iopGPElt);
   } else {
     std::uint32_t index = 0;
     if (SVGReadColour(ioContext, iValue, index) > 0) setColour(index);

@@ -110,10 +110,10 @@ void ApplyStrokeOpacity(StyleStep& ioStep, std::string_view iValue) {
 }
 void ApplyFillOpacity(StyleStep& ioStep, std::string_view iValue) { SVGReadOpacityFactor(iValue, ioStep.factors.fill); }
 
-// Takes effect at once, before the paint flags of the same style are
-// applied: a fill stated in the same style turns its bit back on.
+// Hides the element and its subtree; a paint stated in the same style
+// cannot turn drawing back on (the paint flags keep a hidden subtree off).
 void ApplyDisplay(StyleStep& ioStep, std::string_view iValue) {
-  if (VyrUnicodeString(iValue).Compare("none") > 0) SVGHideElement(ioStep.context, ioStep.pElt);
+  if (VyrUnicodeString(iValue).Compare("none") > 0) SVGHideSubtree(ioStep.context, ioStep.pElt);
 }
 
 // Every property name the step knows, in the order names are compared; the

@@ -1,5 +1,7 @@
 #include "styling/SVGTextProperties.h"
 
+#include <cmath>
+
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "model/VyrPrintModel.h"
@@ -79,7 +81,11 @@ bool SVGApplyFontSize(SVGParserContext& ioContext, std::string_view iValue) {
     number.erase(percent, 1);
     double factor = 0.0;
     if (!MMParsingTools::ParseNumber(number, factor)) return false;
-    text.SetHeight(text.GetHeight() * factor * 0.01);
+    // Inside a definition the height is unset: the one in force there is the
+    // base. A height that overflows is refused like an unreadable one.
+    double height = ioContext.TextHeightInForce() * factor * 0.01;
+    if (!std::isfinite(height)) return false;
+    text.SetHeight(height);
     return true;
   }
   double height = Text::kDefaultHeight;
