@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VyrTestSupport.h"
+#include "core/SVGBudget.h"
 #include "core/SVGParserContext.h"
 #include "parsing/MMParsingTools.h"
 
@@ -183,14 +184,15 @@ TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
            "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
   svg += R"(</defs><use xlink:href="#g30"/></svg>)";
   SVGParserContext context;
-  context.referenceBudget = 5000;
+  context.budget->limits.maxReferencedElements = 5000;
   VyrIDOMElement_var root;
   ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
   auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
   VyrCheckCapture capture;
   SVGParseDocumentRoot(context, root, model.Get());
-  EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget"));
-  EXPECT_LE(context.referencedElements, 5000u);
+  // The budget is the document's now, and its check names the limit.
+  EXPECT_TRUE(capture.Has("referencedElements <= limits.maxReferencedElements"));
+  EXPECT_LE(context.budget->referencedElements, 5000u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // drawn tree, in containers of the context's defsList, and a "use" adds a
 // defined element to its group.
 
+#include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGHandlers.h"
 #include "core/SVGLengths.h"
@@ -17,6 +18,7 @@ namespace {
 // A new definition container recorded with the paint in force, appended to
 // the context's list and counted for the enclosing container.
 VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
+  if (!SVGChargeElement(ioContext)) return nullptr;
   VyrSmartPtr<VyrPrtDefsElt> container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
   VyrPrtDefsElt* pDefsElt = container.Get();
   if (!VYR_CHECK(pDefsElt)) return container;
@@ -134,6 +136,7 @@ int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSy
   VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return -1;
   RecordPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return -1;
   VyrSmartPtr<VyrPrtSymbolElt> symbol = VyrPrtEltFactory::Get().Create<VyrPrtSymbolElt>();
   VyrPrtSymbolElt* paGPSymbolElt = symbol.Get();
   if (!VYR_CHECK(paGPSymbolElt)) return -1;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/SVGBudget.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -333,16 +334,12 @@ std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t
 }
 
 // Definitions that use each other can double at every level; every element
-// a reference hands out (itself or a copy) is charged to one budget per
-// root, so such documents stop with a failed check instead of exhausting
-// time and memory.
+// a reference hands out (itself or a copy) is charged to one budget for the
+// whole document, so such documents stop with a failed check instead of
+// exhausting time and memory.
 bool ChargeReference(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement) {
-  std::size_t remainingBudget =
-      ioContext.referenceBudget > ioContext.referencedElements ? ioContext.referenceBudget - ioContext.referencedElements : 0;
-  std::size_t referencedSize = CountUnfolded(iElement, remainingBudget, kSVGMaxNestingDepth);
-  if (!VYR_CHECK(referencedSize <= remainingBudget)) return false;
-  ioContext.referencedElements += referencedSize;
-  return true;
+  std::uint64_t remaining = SVGRemainingReferences(ioContext);
+  return SVGChargeReferences(ioContext, CountUnfolded(iElement, remaining, kSVGMaxNestingDepth));
 }
 
 }  // namespace
