@@ -43,8 +43,9 @@ private:
   unsigned _reported = 0;  // one bit per budget whose check was reported
 };
 
-/// Charges one model element made for the document (by the dispatch, or
-/// a definition container or symbol a handler makes). False past the
+/// Charges one model element made for the document. The dispatch calls it
+/// for the elements it makes; every handler that makes its own (definition
+/// containers, symbols) calls it before the factory. False past the
 /// budget: the caller makes nothing.
 bool SVGChargeElement(SVGParserContext& ioContext);
 /// Charges the segments of one path. False past the budget.
