@@ -99,6 +99,8 @@ TEST_P(Budgets, PastALimitTheRestIsSkippedWithOneCheck) {
   VyrTestResult limited = VyrInterpretSnippet(test.svg, options);
   EXPECT_EQ(limited.result, E_BOUNDS);
   EXPECT_EQ(CountOf(limited, test.check), 1);
+  // Nothing else fails on the way out: not even the element refused.
+  EXPECT_EQ(limited.checks.size(), 1u);
   ASSERT_EQ(limited.RootCount(), test.roots);
   if (test.roots == 0) return;
   int children = ChildCount(limited.Root(test.roots - 1));

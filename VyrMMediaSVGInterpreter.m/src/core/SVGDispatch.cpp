@@ -52,7 +52,8 @@ int PlaceElement(SVGParserContext& ioContext, const SVGDispatchEntry& iEntry, Vy
   if (!SVGChargeElement(ioContext)) return -1;
   oElement = iEntry.make();
   if (!oElement) {
-    VYR_REPORT(iEntry.creationCheck);
+    // A factory refused by the model-memory budget has been reported there.
+    if (!SVGBudgetExhausted(ioContext)) VYR_REPORT(iEntry.creationCheck);
     return -1;
   }
   switch (iEntry.placement) {
