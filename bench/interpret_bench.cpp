@@ -14,7 +14,8 @@
 // Linux only.
 //
 // Inputs: a small icon, a generated document of 20,000 shapes, a generated
-// document of 3,000 paths with long path data, and the conformance corpus (every *.svg of one folder, interpreted one by one as a
+// document of 3,000 paths with long path data, 100 roots of doubling use
+// chains (a hostile case), and the conformance corpus (every *.svg of one folder, interpreted one by one as a
 // set) when the folder exists. VYR_BENCH_CORPUS overrides the folder.
 
 #include <benchmark/benchmark.h>
@@ -288,6 +289,21 @@ void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
 }
 #endif
 
+// A hostile document: iRoots roots, each a chain of definitions that uses
+// the previous level twice for iLevels levels. The document budget stops
+// it early; it answers E_BOUNDS, so its failed_result is 1.
+std::string GenerateDoublingRoots(int iRoots, int iLevels) {
+  std::string root = R"(<svg><defs><g id="g0"><rect width="1" height="1"/></g>)";
+  for (int level = 1; level <= iLevels; ++level) {
+    std::string use = "<use xlink:href=\"#g" + std::to_string(level - 1) + "\"/>";
+    root += "<g id=\"g" + std::to_string(level) + "\">" + use + use + "</g>";
+  }
+  root += "</defs><use xlink:href=\"#g" + std::to_string(iLevels) + "\"/></svg>";
+  std::string doc = "<svg>";
+  for (int i = 0; i < iRoots; ++i) doc += root;
+  return doc + "</svg>";
+}
+
 std::vector<Input>& Inputs() {
   static std::vector<Input> inputs;
   return inputs;
@@ -298,6 +314,7 @@ void PrepareInputs() {
   inputs.push_back({"icon", {kIcon}});
   inputs.push_back({"shapes20k", {GenerateDocument(20000)}});
   inputs.push_back({"paths3k", {GeneratePathDocument(3000, 200)}});
+  inputs.push_back({"doubling100x19", {GenerateDoublingRoots(100, 19)}});
 
   std::filesystem::path corpus;
   if (const char* pOverride = std::getenv("VYR_BENCH_CORPUS")) {

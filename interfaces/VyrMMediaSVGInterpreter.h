@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/VyrTypes.h"
 #include "core/VyrUnicodeString.h"
@@ -13,6 +14,35 @@ class VyrPrtModel;
 class VyrPrintTransformation;
 class VyrPrintSVGTransformation;
 struct SVGStatistics;
+struct SVGBudget;
+
+/// The budgets of one Interpret call, shared by every `svg` root of the
+/// document. Past any of them the rest of the document is skipped: the
+/// roots already in the model keep what they have, one failed check names
+/// the budget and Interpret answers E_BOUNDS. The defaults leave room for
+/// any document a person draws; hostile ones stop early.
+struct VyrSVGLimits {
+  /// Model elements the dispatch and the definition containers make.
+  /// Default 1,000,000. Command name "elements".
+  std::uint64_t maxElements = 1000000;
+  /// Elements references (use, paint servers) hand out, a shared element
+  /// counting once per place it appears. Default 500,000. Name "references".
+  std::uint64_t maxReferencedElements = 500000;
+  /// Element nesting below a root. Default 512. Name "depth".
+  std::uint64_t maxNestingDepth = 512;
+  /// Path segments of all paths. Default 10,000,000. Name "path-segments".
+  std::uint64_t maxPathSegments = 10000000;
+  /// Estimated bytes of the model: the storage of every element and
+  /// segment made, plus the transform steps on dispatched elements.
+  /// Default 2 GiB. Name "model-bytes".
+  std::uint64_t maxModelBytes = 2ull << 30;
+  /// Attributes on one element. Default 65,535. Name "attributes".
+  std::uint64_t maxAttributesPerElement = 65535;
+};
+
+/// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
+/// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
+bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
 
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
@@ -32,7 +62,18 @@ public:
 
   /// Fills *iopModel, which must exist. Answers 0, E_FAIL when there is
   /// nothing to interpret or no document element, E_POINTER for a null model.
+  /// E_BOUNDS (0x8000000B) when a limit of SetLimits was reached: its own
+  /// code, so a host can tell a model cut short (kept, usable) from no
+  /// model at all. E_OUTOFMEMORY (0x8007000E) when memory ran out: the root
+  /// being built is taken out of the model again, earlier roots stay, and
+  /// nothing after it is interpreted.
   virtual HRESULT Interpret(VyrPrtModel** iopModel);
+
+  /// The budgets of each later Interpret call. Default: VyrSVGLimits().
+  void SetLimits(const VyrSVGLimits& iLimits) { _limits = iLimits; }
+  const VyrSVGLimits& GetLimits() const { return _limits; }
+  /// Sets one limit by name; false for an unknown name.
+  bool SetLimit(std::string_view iName, std::uint64_t iValue) { return VyrSetSVGLimit(_limits, iName, iValue); }
 
   /// Folder of the document, for relative references. Default: empty. Answers 1.
   int SetCurrentPath(const VyrUnicodeString& iPath);
@@ -65,6 +106,9 @@ private:
   void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel);
   VyrDOMStatus GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const;
   VyrIDOMElement_var ParseBuffer() const;
+  // The document walk; Interpret runs it inside the budgets and the
+  // allocation-failure boundary.
+  HRESULT InterpretDocument(VyrPrtModel** iopModel);
 
   bool _iccProfileMode = false;
   VyrUnicodeString _iccProfileName;
@@ -78,4 +122,6 @@ private:
   bool _keepImageOrigin = false;
   int _inputEncoding = 0;
   bool _bigEndian = false;  // byte order of a UTF-16 document, from its mark
+  VyrSVGLimits _limits;
+  std::shared_ptr<SVGBudget> _budget;  // made anew by every Interpret call
 };

@@ -17,6 +17,10 @@ VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocks(); }
 void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
   if (_freeSlots.empty()) {
     const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+    // Room first: once the block is taken nothing below may fail, so a
+    // failure to grow the lists cannot lose the block.
+    _blocks.reserve(_blocks.size() + 1);
+    _freeSlots.reserve(static_cast<std::size_t>(_capacity) + slotCount);
     void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
     if (!VYR_CHECK(pBlock)) return nullptr;
     _blocks.push_back(pBlock);
@@ -53,6 +57,18 @@ void VyrPrtPooledObject::Destroy() const {
   void* pStorage = const_cast<void*>(dynamic_cast<const void*>(this));
   this->~VyrPrtPooledObject();
   pPool->GiveBack(pStorage);
+}
+
+namespace {
+thread_local VyrPrtEltFactoryObserver* tObserver = nullptr;
+}  // namespace
+
+VyrPrtEltFactoryObserver* VyrPrtEltFactory::GetObserver() { return tObserver; }
+
+VyrPrtEltFactoryObserver* VyrPrtEltFactory::SetObserver(VyrPrtEltFactoryObserver* ipObserver) {
+  VyrPrtEltFactoryObserver* pPrevious = tObserver;
+  tObserver = ipObserver;
+  return pPrevious;
 }
 
 VyrPrtEltFactory& VyrPrtEltFactory::Get() {

@@ -45,6 +45,17 @@ private:
   int _capacity = 0;
 };
 
+/// Told of every element or segment the factory is about to make on the
+/// calling thread. A host budgets the model with it; tests make allocations
+/// fail with it.
+class VyrPrtEltFactoryObserver {
+public:
+  virtual ~VyrPrtEltFactoryObserver() = default;
+  /// Called before an object of iMeta's class, iBytes large, is made;
+  /// false makes the factory answer null, as when memory runs out.
+  virtual bool BeforeCreate(const VyrMetaObject& iMeta, std::size_t iBytes) = 0;
+};
+
 /// Makes print-model elements, by class name or by type, from one pool per
 /// class. An element is valid while anything holds a reference; when the
 /// last one goes its slot returns to the pool.
@@ -65,14 +76,29 @@ public:
   /// or null for a name the factory cannot make.
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(std::string_view iClassName);
 
-  /// A new element (or path segment) of class T, or null when memory runs out.
+  /// The observer of the calling thread (null: none), and setting it;
+  /// SetObserver answers the previous one so that observers can chain.
+  static VyrPrtEltFactoryObserver* GetObserver();
+  static VyrPrtEltFactoryObserver* SetObserver(VyrPrtEltFactoryObserver* ipObserver);
+
+  /// A new element (or path segment) of class T, or null when memory runs
+  /// out or the thread's observer refuses it.
   template <class T>
   VyrSmartPtr<T> Create() {
     static_assert(std::is_base_of_v<VyrPrtPooledObject, T>);
+    VyrPrtEltFactoryObserver* pObserver = GetObserver();
+    if (pObserver && !pObserver->BeforeCreate(T::MetaObject(), sizeof(T))) return nullptr;
     VyrPrtEltPool* pPool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
     void* pSlot = pPool ? pPool->TakeSlot(_blockSize) : nullptr;
     if (!pSlot) return nullptr;
+    // Should the constructor throw (no memory), the slot goes back.
+    struct SlotGuard {
+      VyrPrtEltPool* pool;
+      void* slot;
+      ~SlotGuard() { if (slot) pool->GiveBack(slot); }
+    } guard{pPool, pSlot};
     T* pElt = ::new (pSlot) T();
+    guard.slot = nullptr;
     pElt->_pPool = pPool;
     return VyrSmartPtr<T>::Adopt(pElt);
   }

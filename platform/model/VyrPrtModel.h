@@ -16,6 +16,9 @@ public:
   /// Appends a root (taking a reference): 0, or -1 after a failed check
   /// for a null image.
   virtual int AddImageElt(VyrPrtImageElt* ipImage);
+  /// Takes a root out again, dropping the model's reference: 0, or -1
+  /// when the model does not hold it.
+  virtual int RemoveImageElt(VyrPrtImageElt* ipImage);
   int GetImageCount() const { return static_cast<int>(_images.size()); }
   /// The root at iIndex, or null out of range.
   VyrPrtImageElt* GetImageElt(int iIndex) const;

@@ -143,7 +143,7 @@ TEST_F(DispatchTest, DeepNestingStopsWithACheck) {
   for (int i = 0; i < kDepth; ++i) svg += "</g>";
   VyrCheckCapture capture;
   Dispatch(svg.c_str());
-  EXPECT_TRUE(capture.Has("nestingDepth <= kSVGMaxNestingDepth"));
+  EXPECT_TRUE(capture.Has("nestingDepth <= limits.maxNestingDepth"));
   EXPECT_EQ(static_cast<int>(gCalls.size()), kSVGMaxNestingDepth);
 }
 
@@ -155,8 +155,10 @@ TEST(Nesting, AHundredThousandGroupsDeepInterpretsWithACheck) {
   for (int i = 0; i < kDepth; ++i) svg += "</g>";
   svg += "</svg>";
   VyrTestResult result = VyrInterpretSnippet(svg);
-  EXPECT_EQ(result.result, 0);
-  EXPECT_TRUE(result.HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
+  // The depth is one of the document's limits now: past it the model is cut
+  // short and Interpret says so instead of answering success.
+  EXPECT_EQ(result.result, E_BOUNDS);
+  EXPECT_TRUE(result.HasCheck("nestingDepth <= limits.maxNestingDepth"));
   int depth = 0;
   for (VyrPrtGraphicPrimitiveElt* element = result.Root(); auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(element);
        element = tree->GetChild(0))

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SVGBudget.h"
 #include "core/VyrCheck.h"
 #include "styling/SVGPaint.h"
 #include "styling/SVGStyle.h"
@@ -185,7 +186,7 @@ TEST(PaintStep, OnlyAValueBeginningWithUrlIsAUrlPaint) {
       else SVGApplyPaintAttributes(f.context, f.Parse(svg.c_str()), f.rect.Get());
       EXPECT_EQ(f.context.currentFill.GetFillColorIndex(), f.Index(c.colour)) << svg;
       EXPECT_EQ(f.context.currentStroke.GetStrokeColorIndex(), f.Index(c.colour)) << svg;
-      EXPECT_EQ(f.context.referencedElements > 0, c.looksUp) << svg;
+      EXPECT_EQ(f.context.budget->referencedElements > 0, c.looksUp) << svg;
       EXPECT_EQ(f.context.drawStyle, 24) << svg;  // a paint is stated either way
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VyrTestSupport.h"
+#include "core/SVGBudget.h"
 #include "core/SVGParserContext.h"
 #include "parsing/MMParsingTools.h"
 #include "structure/SVGViewBox.h"
@@ -194,16 +195,15 @@ TEST(Definitions, UsesThatDoubleAtEveryLevelStopAtTheBudget) {
              "\"/><use xlink:href=\"#g" + std::to_string(level - 1) + "\"/></g>";
     svg += defined ? R"(</defs><use xlink:href="#g30"/></svg>)" : "</svg>";
     SVGParserContext context;
-    context.referenceBudget = 5000;
+    context.budget->limits.maxReferencedElements = 5000;
     VyrIDOMElement_var root;
     ASSERT_GE(MMParsingTools::BuildParser(svg, "SVG", root), 0);
     auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
     VyrCheckCapture capture;
     SVGParseDocumentRoot(context, root, model.Get());
-    EXPECT_TRUE(capture.Has("referencedSize <= remainingBudget") ||
-                capture.Has("ioContext.referencedElements < ioContext.referenceBudget"))
-        << defined;
-    EXPECT_LE(context.referencedElements, 5000u) << defined;
+    // The budget is the document's now, and its check names the limit.
+    EXPECT_TRUE(capture.Has("referencedElements <= limits.maxReferencedElements")) << defined;
+    EXPECT_LE(context.budget->referencedElements, 5000u) << defined;
   }
 }
 
@@ -283,7 +283,7 @@ TEST(Definitions, UsesThroughTheDocumentNeverRepeatWithoutEnd) {
   for (int link = 0; link < 2000; ++link)
     chain += "<use id=\"u" + std::to_string(link) + "\" xlink:href=\"#u" + std::to_string(link + 1) + "\"/>";
   chain += "<rect id=\"u2000\" width=\"1\" height=\"1\"/></svg>";
-  EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= kSVGMaxNestingDepth"));
+  EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= limits.maxNestingDepth"));
 }
 
 TEST(Definitions, IdentifiersAreCaseSensitiveInTheSelfUseGuard) {

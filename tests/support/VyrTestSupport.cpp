@@ -33,6 +33,7 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
     ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
+    ioInterpreter.SetLimits(iOptions.limits);
     VyrPrtModel* model = outcome.model.Get();
     outcome.result = ioInterpreter.Interpret(&model);
     ioInterpreter.GetInfos(outcome.statistics);

@@ -16,6 +16,7 @@ struct VyrTestOptions {
   bool visibilitySynchro = false;
   bool viaDom = false;  ///< parse first and use the DOM-element constructor
   std::string currentPath;
+  VyrSVGLimits limits;
 };
 
 /// What one interpretation produced.

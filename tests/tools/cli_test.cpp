@@ -160,4 +160,17 @@ TEST(CheckCapture, KeepsTheFirstChecksAndCountsTheRest) {
   }
 }
 
+TEST(Cli, LimitsFromTheCommandLine) {
+  std::string path = VyrWriteTempFile("cli-limit.svg", "<svg><rect/><rect/><rect/></svg>");
+  // E_BOUNDS: the model is cut short and the command says so.
+  CliRun cut = RunCli("model --limit elements=2 --limit depth=9 " + path);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out.rfind(R"({"result":-2147483637,)", 0), 0u) << cut.out;
+  EXPECT_EQ(RunCli("model --limit elements=3 " + path).status, 0);
+  for (const char* bad : {"bogus=1", "elements", "elements=", "=3", "elements=-1", "elements=1x",
+                          "elements=99999999999999999999"})
+    EXPECT_EQ(RunCli(std::string("model --limit ") + bad + " " + path).status, 2) << bad;
+  EXPECT_EQ(RunCli("model " + path + " --limit").status, 2);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Interpretation.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -59,6 +60,32 @@ std::string RefuseInput(const std::string& iPath, std::uintmax_t& oSize) {
   return {};
 }
 
+// "--limit NAME=VALUE": one of the interpreter's limits by name, a whole
+// number of 0 or more. False after a message.
+bool TakeLimitOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex, const char* ipCommand,
+                     VyrCliInterpretOptions& ioOptions) {
+  const std::string setting = ioIndex + 1 < iArgs.size() ? iArgs[++ioIndex] : std::string();
+  const std::size_t equals = setting.find('=');
+  const std::string name = setting.substr(0, equals);
+  std::uint64_t value = 0;
+  bool valid = equals != std::string::npos && equals + 1 < setting.size();
+  if (valid) {
+    const char* last = setting.data() + setting.size();
+    auto [end, error] = std::from_chars(setting.data() + equals + 1, last, value);
+    valid = error == std::errc() && end == last;
+  }
+  if (!valid) {
+    std::fprintf(stderr, "vyrsvg %s: --limit needs NAME=VALUE with a whole number, not '%s'\n", ipCommand,
+                 setting.c_str());
+    return false;
+  }
+  if (!VyrSetSVGLimit(ioOptions.limits, name, value)) {
+    std::fprintf(stderr, "vyrsvg %s: unknown limit '%s'\n", ipCommand, name.c_str());
+    return false;
+  }
+  return true;
+}
+
 // Reads at most iSize bytes, the size the file had when it was checked: a
 // file that grows meanwhile is cut there, one that shrinks is taken as is.
 // With ipBytes null the file is only opened, to learn that it can be read.
@@ -93,6 +120,7 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
                   VyrPrtModel* iopModel, VyrListValVyrUnicodeString& oStatistics) {
   ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
   ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
+  ioInterpreter.SetLimits(iOptions.limits);
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);
@@ -106,6 +134,10 @@ bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipC
   for (std::size_t i = 0; i < iArgs.size(); ++i) {
     const std::string& arg = iArgs[i];
     if (TakeInterpretOption(iArgs, i, oOptions)) continue;
+    if (arg == "--limit") {
+      if (!TakeLimitOption(iArgs, i, ipCommand, oOptions)) return false;
+      continue;
+    }
     VyrCliOptionResult own = iReader ? iReader(iArgs, i) : VyrCliOptionResult::NotMine;
     if (own == VyrCliOptionResult::Failed) return false;
     if (own == VyrCliOptionResult::Taken) continue;

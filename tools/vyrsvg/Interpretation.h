@@ -24,6 +24,7 @@ struct VyrCliInterpretOptions {
   bool hasCurrentPath = false;
   std::string currentPath;
   std::string file;
+  VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
 };
 
 /// What a command-specific option reader made of the argument at the index.

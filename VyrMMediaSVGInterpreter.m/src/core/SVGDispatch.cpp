@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGHandlers.h"
 #include "core/SVGParserContext.h"
@@ -48,9 +49,11 @@ bool Matches(const SVGDispatchEntry& iEntry, const VyrUnicodeString& iTag) {
 int PlaceElement(SVGParserContext& ioContext, const SVGDispatchEntry& iEntry, VyrPrtGraphicPrimitiveElt* iopParentElt,
                  VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
   if (!iEntry.make) return 0;
+  if (!SVGChargeElement(ioContext)) return -1;
   oElement = iEntry.make();
   if (!oElement) {
-    VYR_REPORT(iEntry.creationCheck);
+    // A factory refused by the model-memory budget has been reported there.
+    if (!SVGBudgetExhausted(ioContext)) VYR_REPORT(iEntry.creationCheck);
     return -1;
   }
   switch (iEntry.placement) {
@@ -74,7 +77,7 @@ public:
   ~NestingGuard() { --_context.nestingDepth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
-  bool TooDeep() const { return _context.nestingDepth > kSVGMaxNestingDepth; }
+  bool TooDeep() const { return !SVGAllowsNesting(_context, _context.nestingDepth); }
 
 private:
   SVGParserContext& _context;
@@ -90,16 +93,16 @@ int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispC
   if (!VYR_CHECK(ispChildElement)) return -1;
   if (!VYR_CHECK(iopGPElt)) return -1;
   if (iTagName.Compare("desc") > 0 || iTagName.Compare("title") > 0) return 1;
+  // Past a budget of the document nothing more is made.
+  if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispChildElement)) return -1;
   NestingGuard nesting(ioContext);
   for (const SVGDispatchEntry& entry : ioContext.dispatchChain) {
     if (!(iSteps & entry.step) || !entry.handler || !Matches(entry, iTagName)) continue;
-    if (nesting.TooDeep()) {
-      VYR_REPORT("nestingDepth <= kSVGMaxNestingDepth");
-      return -1;
-    }
+    if (nesting.TooDeep()) return -1;
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element;
     if (PlaceElement(ioContext, entry, iopGPElt, element) < 0) return -1;
     int result = entry.handler(ioContext, ispChildElement, element.Get(), iopGPElt, ioDefinitionCount);
+    SVGChargeTransformSteps(ioContext, element.Get());
     if (result != 1) return result;
   }
   return 1;

@@ -65,9 +65,9 @@ VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeElement() {
 /// The chain in its order; within a step the comparisons run top to bottom.
 std::span<const SVGDispatchEntry> SVGDefaultDispatchChain();
 
-/// Deepest element nesting the dispatch descends into; deeper elements are
-/// skipped after a failed check so that hostile documents cannot exhaust
-/// the stack.
+/// Deepest element nesting the dispatch descends into by default (the
+/// document's limits may set another); past it the rest of the document is
+/// skipped after a failed check, so hostile documents cannot exhaust the stack.
 constexpr int kSVGMaxNestingDepth = 512;
 
 /// Runs the steps of iSteps, in chain order, on one child element.

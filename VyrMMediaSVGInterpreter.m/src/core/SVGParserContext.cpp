@@ -1,9 +1,10 @@
 #include "core/SVGParserContext.h"
 
+#include "core/SVGBudget.h"
 #include "interpreter/SVGStatistics.h"
 #include "system/VyrDesktop.h"
 
-SVGParserContext::SVGParserContext() {
+SVGParserContext::SVGParserContext() : budget(std::make_shared<SVGBudget>()) {
   VyrRect desktop = VyrGetDesktopWindowRect();
   viewportWidth = static_cast<double>(desktop.right);
   viewportHeight = static_cast<double>(desktop.bottom);

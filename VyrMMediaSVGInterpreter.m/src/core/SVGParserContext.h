@@ -1,6 +1,7 @@
 #pragma once
 // The per-root parser state that every element handler receives.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,10 +14,7 @@
 #include "model/VyrPrintModel.h"
 
 struct SVGStatistics;
-
-/// Most elements that references (a use, a paint server) may hand out in
-/// one root, counting every place a shared element appears.
-constexpr std::size_t kSVGMaxReferencedElements = 1000000;
+struct SVGBudget;
 
 /// One root parse's mutable record: the model being filled, the viewport,
 /// the inherited style state and the lists of definitions made so far.
@@ -59,10 +57,9 @@ struct SVGParserContext {
   VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
   /// Depth of element nesting below the root, guarded by the dispatch.
   int nestingDepth = 0;
-  /// Elements handed out by references so far, and how many they may hand
-  /// out in all (kSVGMaxReferencedElements unless a test lowers it).
-  std::size_t referencedElements = 0;
-  std::size_t referenceBudget = kSVGMaxReferencedElements;
+  /// The budgets of the whole document, shared with the other roots'
+  /// contexts; a context made on its own gets one with the default limits.
+  std::shared_ptr<SVGBudget> budget;
   /// The dispatch chain children go through; tests put recording chains here.
   std::span<const SVGDispatchEntry> dispatchChain = SVGDefaultDispatchChain();
   /// The width and height a use gives the svg it instantiates (0: none),

@@ -1,6 +1,7 @@
 // The path element: the shared shape sequence with the path data as its
 // geometry. "pathLength" is not read: it changes nothing in the model.
 
+#include "core/SVGBudget.h"
 #include "core/SVGHandlers.h"
 #include "core/SVGParserContext.h"
 #include "geometry/SVGShapeSequence.h"
@@ -18,6 +19,7 @@ int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLEl
   const VyrPrintSVGPathParser parser(ioContext.viewportWidth, ioContext.viewportHeight, ioContext.clockwiseRef);
   // Segments read before bad data stay; the path is kept either way.
   parser.Parse(data, pPathElt);
+  SVGChargePathSegments(ioContext, static_cast<std::uint64_t>(pPathElt->GetPathSegmentCount()));
   return 0;
 }
 

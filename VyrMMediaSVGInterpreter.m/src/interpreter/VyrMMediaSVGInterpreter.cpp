@@ -5,6 +5,7 @@
 #include <new>
 
 #include "VyrPrintTransformation.h"
+#include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -127,7 +128,7 @@ VyrIDOMElement_var VyrMMediaSVGInterpreter::ParseBuffer() const {
   return root;
 }
 
-HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
+HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel) {
   if (!_paInputBuf && !_svgElement) return E_FAIL;
   if (!VYR_CHECK(iopModel)) return E_POINTER;
   VyrPrtModel* model = *iopModel;
@@ -195,7 +196,7 @@ void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, 
   context->clockwiseRef = _clockwiseRef;
   context->keepImageOrigin = _keepImageOrigin;
   if (_statistics) context->AttachStatistics(_statistics.get());
-  SVGParseDocumentRoot(*context, ispElement, iopModel);
+  SVGParseRootWithinBudget(*context, _budget, ispElement, iopModel);
 }
 
 void VyrMMediaSVGInterpreter::BuildSVGInfo() { _statistics = std::make_unique<SVGStatistics>(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGHandlers.h"
 #include "core/SVGLengths.h"
@@ -21,6 +22,7 @@ namespace {
 // A new definition container recorded with the paint in force, appended to
 // the context's list and counted for the enclosing container.
 VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
+  if (!SVGChargeElement(ioContext)) return nullptr;
   VyrSmartPtr<VyrPrtDefsElt> container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
   VyrPrtDefsElt* pDefsElt = container.Get();
   if (!VYR_CHECK(pDefsElt)) return container;
@@ -176,7 +178,8 @@ constexpr unsigned kInstantiableSteps = SVGStepShapes | SVGStepContainers | SVGS
 // definition, which is then added as a defined one is.
 void InstantiateFromDocument(SVGParserContext& ioContext, const UseTarget& iTarget, SVGViewportPlacement iPlacement,
                              VyrPrtGroupElt* iopGroupElt) {
-  if (!VYR_CHECK(ioContext.referencedElements < ioContext.referenceBudget)) return;
+  // Once a budget is spent nothing more is made; its check was reported.
+  if (SVGBudgetExhausted(ioContext)) return;
   ioContext.instantiatingIds.push_back(iTarget.id.Str());
   if (iTarget.Is("svg")) {
     ioContext.useViewportWidth = iPlacement.width;
@@ -254,6 +257,7 @@ int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSy
   VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return -1;
   RecordPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return -1;
   VyrSmartPtr<VyrPrtSymbolElt> symbol = VyrPrtEltFactory::Get().Create<VyrPrtSymbolElt>();
   VyrPrtSymbolElt* paGPSymbolElt = symbol.Get();
   if (!VYR_CHECK(paGPSymbolElt)) return -1;

@@ -1,5 +1,9 @@
 #include "structure/SVGReferenceBudget.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "core/SVGBudget.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 
@@ -24,14 +28,12 @@ std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t
 }  // namespace
 
 // Definitions that use each other can double at every level; every element
-// a reference hands out is charged to one budget per root, so such
-// documents stop with a failed check instead of exhausting time and memory.
+// a reference hands out is charged to one budget for the whole document, so
+// such documents stop with a failed check instead of exhausting time and
+// memory.
 bool SVGChargeReference(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement) {
-  std::size_t remainingBudget = ioContext.referenceBudget > ioContext.referencedElements
-                                    ? ioContext.referenceBudget - ioContext.referencedElements
-                                    : 0;
-  std::size_t referencedSize = CountUnfolded(iElement, remainingBudget, kSVGMaxNestingDepth);
-  if (!VYR_CHECK(referencedSize <= remainingBudget)) return false;
-  ioContext.referencedElements += referencedSize;
-  return true;
+  const std::uint64_t remaining = SVGRemainingReferences(ioContext);
+  const int depthLimit = static_cast<int>(std::min<std::uint64_t>(ioContext.budget->limits.maxNestingDepth, 1u << 20));
+  const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, SIZE_MAX - 1));
+  return SVGChargeReferences(ioContext, CountUnfolded(iElement, limit, depthLimit));
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/SVGBudget.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"

@@ -1,0 +1,146 @@
+#include "core/SVGBudget.h"
+
+#include "core/SVGDispatch.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+
+namespace {
+
+// One budget: its counter (null for a measured one), its limit, the check
+// reported past it and its name among the host settings.
+struct BudgetRow {
+  std::uint64_t SVGBudget::*used;
+  std::uint64_t VyrSVGLimits::*limit;
+  const char* check;
+  std::string_view name;
+};
+
+// In the order of SVGBudgetKind.
+const BudgetRow kBudgets[] = {
+    {&SVGBudget::elementsMade, &VyrSVGLimits::maxElements, "elementsMade <= limits.maxElements", "elements"},
+    {&SVGBudget::referencedElements, &VyrSVGLimits::maxReferencedElements,
+     "referencedElements <= limits.maxReferencedElements", "references"},
+    {nullptr, &VyrSVGLimits::maxNestingDepth, "nestingDepth <= limits.maxNestingDepth", "depth"},
+    {&SVGBudget::pathSegments, &VyrSVGLimits::maxPathSegments, "pathSegments <= limits.maxPathSegments",
+     "path-segments"},
+    {&SVGBudget::modelBytes, &VyrSVGLimits::maxModelBytes, "modelBytes <= limits.maxModelBytes", "model-bytes"},
+    {nullptr, &VyrSVGLimits::maxAttributesPerElement, "attributeCount <= limits.maxAttributesPerElement",
+     "attributes"},
+};
+
+static_assert(VyrSVGLimits().maxNestingDepth == kSVGMaxNestingDepth);
+
+const BudgetRow& RowOf(SVGBudgetKind iKind) { return kBudgets[static_cast<unsigned>(iKind)]; }
+unsigned Bit(SVGBudgetKind iKind) { return 1u << static_cast<unsigned>(iKind); }
+
+// Removes the roots added after it was made unless Finish was called, so
+// that an exception leaves no half-built root behind.
+class UnfinishedRoots {
+public:
+  explicit UnfinishedRoots(VyrPrtModel* iopModel) : _model(iopModel), _count(iopModel->GetImageCount()) {}
+  ~UnfinishedRoots() {
+    if (_finished) return;
+    while (_model->GetImageCount() > _count) _model->RemoveImageElt(_model->GetImageElt(_count));
+  }
+  UnfinishedRoots(const UnfinishedRoots&) = delete;
+  UnfinishedRoots& operator=(const UnfinishedRoots&) = delete;
+  void Finish() { _finished = true; }
+
+private:
+  VyrPrtModel* _model;
+  int _count;
+  bool _finished = false;
+};
+
+}  // namespace
+
+bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue) {
+  for (const BudgetRow& row : kBudgets) {
+    if (row.name != iName) continue;
+    ioLimits.*row.limit = iValue;
+    return true;
+  }
+  return false;
+}
+
+bool SVGBudget::Charge(SVGBudgetKind iKind, std::uint64_t iCount) {
+  // A refused charge is not added, so the counters never pass their limits;
+  // a budget once past refuses everything after.
+  if (_reported & Bit(iKind)) return false;
+  if (iCount > Remaining(iKind)) return Exceed(iKind);
+  this->*RowOf(iKind).used += iCount;
+  return true;
+}
+
+bool SVGBudget::Allows(SVGBudgetKind iKind, std::uint64_t iValue) {
+  return iValue <= limits.*RowOf(iKind).limit || Exceed(iKind);
+}
+
+std::uint64_t SVGBudget::Remaining(SVGBudgetKind iKind) const {
+  const BudgetRow& row = RowOf(iKind);
+  std::uint64_t limit = limits.*row.limit;
+  std::uint64_t used = this->*row.used;
+  return used < limit ? limit - used : 0;
+}
+
+bool SVGBudget::Exceed(SVGBudgetKind iKind) {
+  if (!(_reported & Bit(iKind))) VYR_REPORT(RowOf(iKind).check);
+  _reported |= Bit(iKind);
+  _exhausted = true;
+  return false;
+}
+
+bool SVGChargeElement(SVGParserContext& ioContext) { return ioContext.budget->Charge(SVGBudgetKind::Elements, 1); }
+
+bool SVGChargePathSegments(SVGParserContext& ioContext, std::uint64_t iCount) {
+  return ioContext.budget->Charge(SVGBudgetKind::PathSegments, iCount);
+}
+
+bool SVGChargeReferences(SVGParserContext& ioContext, std::uint64_t iCount) {
+  return ioContext.budget->Charge(SVGBudgetKind::References, iCount);
+}
+
+std::uint64_t SVGRemainingReferences(const SVGParserContext& iContext) {
+  return iContext.budget->Remaining(SVGBudgetKind::References);
+}
+
+bool SVGChargeTransformSteps(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt* ipElement) {
+  if (!ipElement) return true;
+  std::uint64_t steps = ipElement->GetTransformAttributes().GetSteps().size();
+  return steps == 0 || ioContext.budget->Charge(SVGBudgetKind::ModelBytes, steps * sizeof(VyrPrtTransformStep));
+}
+
+bool SVGAllowsNesting(SVGParserContext& ioContext, int iDepth) {
+  return ioContext.budget->Allows(SVGBudgetKind::Nesting, iDepth < 0 ? 0 : static_cast<std::uint64_t>(iDepth));
+}
+
+bool SVGAllowsAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement) {
+  VyrIDOMNamedNodeMap_var attributes;
+  std::int32_t count = 0;
+  if (!ispElement || ispElement->getAttributes(attributes) < 0 || !attributes || attributes->getLength(count) < 0)
+    return true;
+  return ioContext.budget->Allows(SVGBudgetKind::Attributes, count < 0 ? 0 : static_cast<std::uint64_t>(count));
+}
+
+bool SVGBudgetExhausted(const SVGParserContext& iContext) { return iContext.budget->Exhausted(); }
+
+int SVGParseRootWithinBudget(SVGParserContext& ioContext, const std::shared_ptr<SVGBudget>& ispBudget,
+                             const VyrIDOMElement_var& ispXMLElement, VyrPrtModel* iprModel) {
+  if (ispBudget) ioContext.budget = ispBudget;
+  if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispXMLElement)) return -1;
+  if (!VYR_CHECK(iprModel)) return -1;
+  UnfinishedRoots unfinished(iprModel);
+  int result = SVGParseDocumentRoot(ioContext, ispXMLElement, iprModel);
+  unfinished.Finish();
+  return result;
+}
+
+SVGModelMemoryWatch::SVGModelMemoryWatch(SVGBudget& ioBudget)
+    : _budget(ioBudget), _pPrevious(VyrPrtEltFactory::SetObserver(this)) {}
+
+SVGModelMemoryWatch::~SVGModelMemoryWatch() { VyrPrtEltFactory::SetObserver(_pPrevious); }
+
+bool SVGModelMemoryWatch::BeforeCreate(const VyrMetaObject& iMeta, std::size_t iBytes) {
+  if (_pPrevious && !_pPrevious->BeforeCreate(iMeta, iBytes)) return false;
+  return _budget.Charge(SVGBudgetKind::ModelBytes, iBytes);
+}
