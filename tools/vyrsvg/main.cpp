@@ -20,7 +20,7 @@ void PrintUsage(std::FILE* iopOut) {
       "  --current-path PATH   document path for relative references (default: FILE)\n"
       "  --dom                 parse first, then interpret the parsed element\n"
       "  --limit NAME=VALUE    set a limit: elements, references, depth, path-segments,\n"
-      "                        model-bytes or attributes (repeatable; see docs/limits-budgets.md)\n"
+      "                        model-bytes or attributes (repeatable; see docs/limits.md)\n"
       "  --stats               add the statistics lines\n"
       "  --checks              add the failed checks\n"
       "usage: vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]\n"
