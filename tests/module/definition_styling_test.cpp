@@ -30,7 +30,8 @@ struct ReuseCase {
   const char* name;
   const char* direct;  ///< the markup drawn in place
   const char* reused;  ///< the same markup defined, then used
-  int strokeOpacity;
+  int opacity;
+  bool fill = false;  ///< the fill's opacity is looked at, else the stroke's
 };
 
 TEST(DefinitionStyling, OpacityFactorsGiveTheSameResultThroughAUse) {
@@ -48,14 +49,22 @@ TEST(DefinitionStyling, OpacityFactorsGiveTheSameResultThroughAUse) {
        R"(<defs><rect id="d" stroke-opacity="0.5"/></defs><g stroke-opacity="0.1"><use xlink:href="#d"/></g>)", 13},
       {"no factor", R"(<g stroke-opacity="0.5"><rect/></g>)",
        R"(<defs><rect id="d"/></defs><g stroke-opacity="0.5"><use xlink:href="#d"/></g>)", 128},
+      // Definitions once kept an opaque fill whatever the place of use said.
+      {"fill under a group", R"(<g fill-opacity="0.5"><rect/></g>)",
+       R"(<defs><rect id="d"/></defs><g fill-opacity="0.5"><use xlink:href="#d"/></g>)", 128, true},
+      {"fill factors on both sides", R"(<g fill-opacity="0.5"><rect fill-opacity="0.5"/></g>)",
+       R"(<defs><rect id="d" fill-opacity="0.5"/></defs><g fill-opacity="0.5"><use xlink:href="#d"/></g>)", 64, true},
+      {"opaque fill", "<rect/>", R"(<defs><rect id="d"/></defs><use xlink:href="#d"/>)", 255, true},
   };
   for (const ReuseCase& c : cases) {
     for (const char* body : {c.direct, c.reused}) {
       VyrTestResult result = VyrInterpretSnippet(Document(body));
       auto* pRect = FindFirst<VyrPrtRectangleElt>(result.Root());
       ASSERT_TRUE(pRect) << c.name;
-      EXPECT_EQ(pRect->GetStrokeAttributes().GetStrokeOpacity(), c.strokeOpacity) << c.name << ": " << body;
-      EXPECT_FALSE(pRect->GetStrokeAttributes().StrokeOpacity().IsUnset()) << c.name << ": " << body;
+      const VyrPrtOpacity& opacity =
+          c.fill ? pRect->GetFillAttributes().FillOpacity() : pRect->GetStrokeAttributes().StrokeOpacity();
+      EXPECT_EQ(opacity.Get(0), c.opacity) << c.name << ": " << body;
+      EXPECT_FALSE(opacity.IsUnset()) << c.name << ": " << body;
     }
   }
 }
@@ -122,6 +131,31 @@ TEST(DefinitionStyling, EmLengthsUseTheTextHeightWhereTheDefinitionStands) {
     auto* pCircle = FindFirst<VyrPrtCircleElt>(result.Root());
     ASSERT_TRUE(pCircle) << c.name;
     EXPECT_DOUBLE_EQ(pCircle->GetRadius(), c.radius) << c.name;
+  }
+}
+
+// Content a use hands out below a display "none" is hidden like content
+// written there, whatever paint it states; another use of the same
+// definition elsewhere still draws.
+TEST(DefinitionStyling, DisplayNoneHidesWhatAUseHandsOut) {
+  const std::string body = R"(<defs><g id="d"><rect fill="red" stroke="blue"/></g></defs>)"
+                           R"(<g display="none"><use xlink:href="#d"/></g><use xlink:href="#d"/>)";
+  for (bool synchro : {false, true}) {
+    VyrTestOptions options;
+    options.visibilitySynchro = synchro;
+    VyrTestResult result = VyrInterpretSnippet(Document(body), options);
+    ASSERT_NE(result.Root(), nullptr);
+    auto* pHidden = FindFirst<VyrPrtRectangleElt>(result.Root()->GetChild(0));
+    auto* pShown = FindFirst<VyrPrtRectangleElt>(result.Root()->GetChild(1));
+    ASSERT_TRUE(pHidden && pShown) << synchro;
+    EXPECT_NE(pHidden, pShown);
+    if (synchro) {
+      EXPECT_EQ(pHidden->GetVisibility(), 0);
+      EXPECT_NE(pShown->GetVisibility(), 0);
+    } else {
+      EXPECT_EQ(pHidden->GetDrawStyle(), 0);
+      EXPECT_EQ(pShown->GetDrawStyle(), 24);
+    }
   }
 }
 

@@ -31,9 +31,9 @@ int SVGParserContext::ResetToUnsetDefaults() {
   currentFill.SetFillStyle(Fill::kUnsetStyle);
   currentFill.SetFillRule(Fill::kUnsetRule);
   currentFill.SetFillColorIndex(Fill::kUnsetColorIndex);
-  // Definition containers keep an opaque fill: only the opacity's unset
-  // marker is left out here.
-  currentFill.SetFillOpacity(255);
+  // Unset like the stroke's, so that a definition takes the fill opacity
+  // of the place that references it, as the same content written there would.
+  currentFill.FillOpacity().SetUnset();
   using Text = VyrPrtTextAttributes;
   currentText.SetFont(nullptr);
   currentText.SetWeight(Text::kUnsetWeight);

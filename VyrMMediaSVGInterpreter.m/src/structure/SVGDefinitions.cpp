@@ -15,6 +15,7 @@
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
 #include "structure/SVGReferenceBudget.h"
+#include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
 
 namespace {
@@ -164,7 +165,9 @@ bool ReadUseTarget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUse
 bool AddDefinition(SVGParserContext& ioContext, const VyrUnicodeString& iId, VyrPrtGroupElt* iopGroupElt) {
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
   if (!SVGFindPaintServer(ioContext, iId, referenced)) return false;
-  if (referenced && VYR_CHECK(!Contains(referenced.Get(), iopGroupElt))) iopGroupElt->AddChild(referenced.Get());
+  if (!referenced || !VYR_CHECK(!Contains(referenced.Get(), iopGroupElt))) return true;
+  SVGHideReferencedContent(ioContext, referenced.Get());
+  iopGroupElt->AddChild(referenced.Get());
   return true;
 }
 

@@ -86,6 +86,20 @@ void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopG
   }
 }
 
+void SVGHideReferencedContent(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!iContext.displayNone || !iopGPElt) return;
+  if (!SVGHidesByDrawStyle(iContext)) {
+    iopGPElt->SetVisibility(0);
+  } else if (auto* pShape = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt)) {
+    pShape->SetDrawStyle(0);
+  } else if (auto* pGroup = VyrDynamicCast<VyrPrtGroupElt>(iopGPElt)) {
+    pGroup->SetDrawStyle(0);
+  }
+  if (const auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(iopGPElt))
+    for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : pTree->GetChildArray())
+      SVGHideReferencedContent(iContext, sChild.Get());
+}
+
 void SVGHideSubtree(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {
   ioContext.displayNone = true;
   SVGHideElement(ioContext, iopGPElt);

@@ -35,6 +35,11 @@ bool SVGHidesByDrawStyle(const SVGParserContext& iContext);
 /// Hides an element: SetVisibility 0 when the model synchronises
 /// visibility, else drawing is switched off (draw style 0).
 void SVGHideElement(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
+/// Hides a defined element handed out below a display "none", and every
+/// element inside it, as if each had been interpreted there: draw style 0,
+/// or visibility 0 with the model's visibility flag. Nothing happens
+/// outside a display "none".
+void SVGHideReferencedContent(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
 
 /// Display "none": hides the element and marks the context so that every
 /// element below it is hidden too, whatever paint it states.

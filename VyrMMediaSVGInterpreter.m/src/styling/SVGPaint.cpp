@@ -237,8 +237,10 @@ void WriteOwnTextAttributes(VyrPrtGraphicPrimitiveElt&, const Text&) {}
 bool ReadMarkerStroke(const VyrPrtGraphicPrimitiveElt&, Stroke&) { return false; }
 void WriteMarkerStroke(VyrPrtGraphicPrimitiveElt&, const Stroke&) {}
 
+// Below a display "none" a reference gets a private copy, which its user
+// hides; the shared copy stays visible for the others.
 bool HasSameInheritedState(const SVGParserContext& iContext, const VyrPrtDefsElt& iDefs) {
-  return iDefs.GetDrawStyle() == iContext.drawStyle && iDefs.GetStrokeAttributes() == iContext.currentStroke &&
+  return !iContext.displayNone && iDefs.GetDrawStyle() == iContext.drawStyle && iDefs.GetStrokeAttributes() == iContext.currentStroke &&
          iDefs.GetFillAttributes() == iContext.currentFill && iDefs.GetTextAttributes() == iContext.currentText;
 }
 
