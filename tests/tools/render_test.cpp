@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -440,6 +441,53 @@ TEST(PreviewRenderer, HostileModelsStayBounded) {
   EXPECT_EQ(middle.red, 255);
   // Each opacity is the byte 252.
   EXPECT_NEAR(middle.alpha, 255 * std::pow(252.0 / 255.0, 40), 6);
+
+  // Huge finite sizes that cairo would spend minutes or gigabytes on: arcs
+  // split by their device size, dashes stepped one by one, round pens built
+  // by their device width. Each document ends with a blue square that must
+  // still be drawn (cairo stops drawing once it runs out of memory). The
+  // alarm is a hang guard, not a speed test: the cases take well under a
+  // second.
+  alarm(240);
+  struct Case {
+    const char* name;
+    std::string body;
+    int x, y;  // a pixel that must show red, or x < 0
+  };
+  const std::string red = R"~(fill="none" stroke="red" stroke-width="4")~";
+  std::string zigzag = "M 0 32";
+  for (int i = 0; i < 25; ++i) zigzag += " H 8e6 H 0";
+  const std::string bend = R"~(<path d="M 0 0 L 10 10 L 0 20" fill="none" stroke="red" stroke-linejoin="round" )~";
+  const Case cases[] = {
+      {"radii scaled up to reach a far end point", R"~(<path d="M0 0 a8 8 0 1 0 16 5e60"/>)~", -1, 0},
+      {"a huge radius between two page points, as its chord",
+       R"~(<path d="M 10 32 A 1e50 1e50 0 0 1 54 32" )~" + red + "/>", 32, 32},
+      {"the large arc of a huge radius", R"~(<path d="M 10 32 A 1e50 1e50 0 1 1 54 32" )~" + red + "/>", -1, 0},
+      {"a unit arc under an enormous scale",
+       R"~(<g transform="scale(1e40)"><path d="M 0 0 A 1 1 0 0 1 1e-40 1e-40" )~" + red + "/></g>", -1, 0},
+      {"a dash far shorter than the line", R"~(<path d="M 0 32 H 64" stroke-dasharray="1e-20" )~" + red + "/>", 33,
+       32},
+      {"a unit dash along 4e8 units of path", R"~(<path d=")~" + zigzag + R"~(" stroke-dasharray="1" )~" + red + "/>",
+       33, 32},
+      {"a round stroke 1e15 wide", bend + R"~(stroke-width="1e15" stroke-linecap="round"/>)~", 60, 30},
+      {"a round stroke made 1e12 wide by the scale",
+       R"~(<g transform="scale(1e12)"><path d="M 0 0 L 1e-11 1e-11 L 0 2e-11" fill="none" stroke="red" )~"
+       R"~(stroke-linejoin="round"/></g>)~",
+       60, 30},
+  };
+  for (const Case& c : cases) {
+    for (bool yUp : {true, false}) {
+      const std::string svg = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)~" + c.body +
+                              R"~(<rect x="60" y="0" width="4" height="4" fill="blue"/></svg>)~";
+      Rendered rendered = Render(svg, yUp);
+      ASSERT_TRUE(rendered.ok) << c.name;
+      EXPECT_EQ(rendered.pixels.At(62, 2), kBlue) << c.name << (yUp ? "" : ", y down");
+      if (c.x >= 0) {
+        EXPECT_EQ(rendered.pixels.At(c.x, c.y), kRed) << c.name << (yUp ? "" : ", y down");
+      }
+    }
+  }
+  alarm(0);
 }
 
 // The command line.

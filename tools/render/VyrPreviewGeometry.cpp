@@ -9,6 +9,10 @@ namespace {
 // Control-point distance of a cubic quarter ellipse, as a share of the radius.
 constexpr double kQuarterKappa = 0.55228474983079339840;
 
+// How far, in device units, an arc's centre form may miss its stored end
+// points before the arc is drawn as its chord.
+constexpr double kArcEndTolerance = 1.0;
+
 bool IsFinite(const VyrMathPoint2D& iPoint) { return std::isfinite(iPoint.x) && std::isfinite(iPoint.y); }
 
 // Builds one outline, remembering the current point (needed to turn
@@ -50,7 +54,7 @@ public:
     cairo_close_path(_pCairo);
     _current = _start;
   }
-  void Arc(const VyrPrtPathSegArcTo& iArc, bool iYUp);
+  void Arc(const VyrPrtPathSegArcTo& iArc, const VyrPreviewOutlineSpace& iSpace);
   void Ellipse(const VyrMathPoint2D& iCenter, double iRx, double iRy);
   void RoundedRectangle(double iX0, double iY0, double iX1, double iY1, double iRx, double iRy);
 
@@ -61,6 +65,8 @@ public:
   }
 
 private:
+  bool FitsCairo(const cairo_matrix_t& iPlace, double iStartAngle, double iSweepAngle,
+                 const MM2D::ArcEndPointParameters& iEnds, double iPageSide) const;
   bool Accept(const VyrMathPoint2D& iPoint) {
     if (!IsFinite(iPoint)) _valid = false;
     return _valid;
@@ -79,7 +85,7 @@ private:
 // y-down orientation while it turns the centre, so the turn goes between the
 // centre and the rotation. The piece ends on the stored end point, which a
 // following segment starts from.
-void OutlineBuilder::Arc(const VyrPrtPathSegArcTo& iArc, bool iYUp) {
+void OutlineBuilder::Arc(const VyrPrtPathSegArcTo& iArc, const VyrPreviewOutlineSpace& iSpace) {
   const MM2D::ArcEndPointParameters& ends = iArc.GetEndPointParameters();
   const double rx = iArc.GetRX(), ry = iArc.GetRY();
   const double startAngle = iArc.GetStartAngle() * VyrDegreeToRadian;
@@ -97,9 +103,13 @@ void OutlineBuilder::Arc(const VyrPrtPathSegArcTo& iArc, bool iYUp) {
 
   cairo_matrix_t place;
   cairo_matrix_init_translate(&place, iArc.GetCenter().x, iArc.GetCenter().y);
-  if (iYUp) cairo_matrix_scale(&place, 1.0, -1.0);
+  if (iSpace.yUp) cairo_matrix_scale(&place, 1.0, -1.0);
   cairo_matrix_rotate(&place, rotation);
   cairo_matrix_scale(&place, rx, ry);
+  if (!FitsCairo(place, startAngle, sweepAngle, ends, iSpace.pageSide)) {
+    LineTo(ends.end);
+    return;
+  }
   cairo_save(_pCairo);
   if (VyrPreviewTransform(_pCairo, place)) {
     if (sweepAngle > 0.0) cairo_arc(_pCairo, 0.0, 0.0, 1.0, startAngle, startAngle + sweepAngle);
@@ -110,6 +120,29 @@ void OutlineBuilder::Arc(const VyrPrtPathSegArcTo& iArc, bool iYUp) {
     LineTo(ends.end);
   }
   _current = ends.end;
+}
+
+// cairo splits an arc into pieces by its size on the device: an ellipse
+// radius of 1e60 asks for billions of them. Far beyond the page the arc is
+// drawn as its chord, as it is when the centre form no longer lands on the
+// stored end points (its values have lost their precision). The size is
+// the Frobenius norm of the unit circle's map: at least the larger device
+// radius, at most 1.42 times it.
+bool OutlineBuilder::FitsCairo(const cairo_matrix_t& iPlace, double iStartAngle, double iSweepAngle,
+                               const MM2D::ArcEndPointParameters& iEnds, double iPageSide) const {
+  cairo_matrix_t current, device;
+  cairo_get_matrix(_pCairo, &current);
+  cairo_matrix_multiply(&device, &iPlace, &current);
+  const double size = std::hypot(std::hypot(device.xx, device.yx), std::hypot(device.xy, device.yy));
+  if (!(size <= kVyrPreviewMaxArcToPage * iPageSide)) return false;
+  auto landsOn = [&](double iAngle, const VyrMathPoint2D& iStored) {
+    double x = std::cos(iAngle), y = std::sin(iAngle);
+    cairo_matrix_transform_point(&iPlace, &x, &y);
+    double dx = x - iStored.x, dy = y - iStored.y;
+    cairo_user_to_device_distance(_pCairo, &dx, &dy);
+    return std::hypot(dx, dy) <= kArcEndTolerance;
+  };
+  return landsOn(iStartAngle, iEnds.start) && landsOn(iStartAngle + iSweepAngle, iEnds.end);
 }
 
 // Four cubic quarters, starting at the rightmost point.
@@ -139,7 +172,7 @@ void OutlineBuilder::RoundedRectangle(double iX0, double iY0, double iX1, double
 
 // A rectangle of no width or no height draws nothing. Radii are clamped to
 // half the sides; a negative radius counts as none.
-bool OutlineRectangle(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlineRectangle(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   const auto& rect = static_cast<const VyrPrtRectangleElt&>(iShape);
   VyrMathPoint2D first, second;
   double rx = 0.0, ry = 0.0;
@@ -170,17 +203,17 @@ bool OutlineEllipseWithRadii(cairo_t* iopCairo, const VyrMathPoint2D& iCenter, d
   return outline.Finish();
 }
 
-bool OutlineCircle(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlineCircle(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   const auto& circle = static_cast<const VyrPrtCircleElt&>(iShape);
   return OutlineEllipseWithRadii(iopCairo, circle.GetCenter(), circle.GetRadius(), circle.GetRadius());
 }
 
-bool OutlineEllipse(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlineEllipse(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   const auto& ellipse = static_cast<const VyrPrtEllipseElt&>(iShape);
   return OutlineEllipseWithRadii(iopCairo, ellipse.GetCenter(), ellipse.GetHorzRadius(), ellipse.GetVertRadius());
 }
 
-bool OutlineLine(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlineLine(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   const auto& line = static_cast<const VyrPrtLineElt&>(iShape);
   OutlineBuilder outline(iopCairo);
   outline.MoveTo(line.GetStartPoint());
@@ -198,16 +231,16 @@ bool OutlinePoints(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool iCl
   return outline.Finish();
 }
 
-bool OutlinePolyline(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlinePolyline(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   return OutlinePoints(iopCairo, iShape, false);
 }
 
-bool OutlinePolygon(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool) {
+bool OutlinePolygon(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace&) {
   return OutlinePoints(iopCairo, iShape, true);
 }
 
 // Segments are absolute model coordinates, as the interpreter makes them.
-bool OutlinePath(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool iYUp) {
+bool OutlinePath(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace& iSpace) {
   const auto& path = static_cast<const VyrPrtPathElt&>(iShape);
   OutlineBuilder outline(iopCairo);
   if (path.GetPathSegmentCount() == 0) return false;
@@ -219,7 +252,7 @@ bool OutlinePath(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool iYUp)
       outline.CubicTo(cubic->GetCP1(), cubic->GetCP2(), cubic->GetTarget());
     else if (const auto* quadratic = VyrDynamicCast<VyrPrtPathSegCurveToQuadratic>(piece))
       outline.QuadraticTo(quadratic->GetCP1(), quadratic->GetTarget());
-    else if (const auto* arc = VyrDynamicCast<VyrPrtPathSegArcTo>(piece)) outline.Arc(*arc, iYUp);
+    else if (const auto* arc = VyrDynamicCast<VyrPrtPathSegArcTo>(piece)) outline.Arc(*arc, iSpace);
     else if (VyrDynamicCast<VyrPrtPathSegClosePath>(piece)) outline.Close();
   }
   return outline.Finish();

@@ -6,10 +6,21 @@
 
 #include "model/VyrPrintModel.h"
 
+/// An arc whose ellipse is larger on the device than this many times the
+/// page's longest side is drawn as its chord.
+constexpr double kVyrPreviewMaxArcToPage = 1e6;
+
+/// What outlines need to know of the drawing.
+struct VyrPreviewOutlineSpace {
+  bool yUp = true;        ///< the model was built with the vertical turn
+  double pageSide = 0.0;  ///< the page's longest side, device units
+};
+
 /// Adds the outline of a shape to the context's current path. False when
 /// the shape draws nothing (no extent where one is needed, too few points, a
 /// coordinate that is not finite); the current path is then cleared.
-using VyrPreviewOutlineStep = bool (*)(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, bool iYUp);
+using VyrPreviewOutlineStep = bool (*)(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                                       const VyrPreviewOutlineSpace& iSpace);
 
 /// One drawable shape class.
 struct VyrPreviewShapeKind {

@@ -1,5 +1,6 @@
 #include "VyrPreviewPaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,16 @@ constexpr int kDrawFillWithPaint = 16;
 
 // SVG's initial miter limit (cairo's own default is 10).
 constexpr double kMiterLimit = 4.0;
+
+// cairo steps through every dash that is not below its tolerance on the
+// device (a 1-unit dash over 1e9 units of path takes over ten seconds), and
+// builds a round pen with more vertices the wider it is on the device (a
+// width of 1e12 takes seconds, 1e15 runs out of memory and stops the
+// context). A pattern that would repeat more often than this over the path
+// strokes solid, and a wider stroke is narrowed to this device width, which
+// still covers a page of the largest side from 2 million units away.
+constexpr double kMaxDashesPerPath = 1e6;
+constexpr double kMaxDeviceStrokeWidth = 4194304.0;
 
 template <class Value>
 struct ModelToCairo {
@@ -48,15 +59,40 @@ void SetSource(cairo_t* iopCairo, const VyrPreviewColour& iColour, double iAlpha
 
 // cairo refuses (and stops drawing altogether) a pattern with a negative
 // length or nothing but zeros; such a pattern strokes solid, as in SVG.
-bool ReadDashes(const VyrPrtStrokeAttributes& iStroke, std::vector<double>& oDashes) {
+bool ReadDashes(const VyrPrtStrokeAttributes& iStroke, std::vector<double>& oDashes, double& oPeriod) {
   if (iStroke.GetStrokeType() != VyrPrtStrokeAttributes::kTypeDashed) return false;
-  double total = 0.0;
+  oPeriod = 0.0;
   for (float length : iStroke.GetStrokeTypePattern()) {
     if (!std::isfinite(length) || length < 0.0f) return false;
-    total += length;
+    oPeriod += length;
     oDashes.push_back(length);
   }
-  return total > 0.0 && std::isfinite(total);
+  return oPeriod > 0.0 && std::isfinite(oPeriod);
+}
+
+// At least the length of the current path in user space, where cairo
+// measures dashes: curves count the legs of their control polygon.
+double PathLengthBound(cairo_t* iopCairo) {
+  cairo_path_t* path = cairo_copy_path(iopCairo);
+  double length = 0.0;
+  cairo_path_data_t start{}, current{};
+  auto leg = [&](const cairo_path_data_t& iTo) {
+    length += std::hypot(iTo.point.x - current.point.x, iTo.point.y - current.point.y);
+    current = iTo;
+  };
+  for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* piece = &path->data[i];
+    switch (piece->header.type) {
+      case CAIRO_PATH_MOVE_TO: start = current = piece[1]; break;
+      case CAIRO_PATH_LINE_TO: leg(piece[1]); break;
+      case CAIRO_PATH_CURVE_TO:
+        for (int p = 1; p <= 3; ++p) leg(piece[p]);
+        break;
+      case CAIRO_PATH_CLOSE_PATH: leg(start); break;
+    }
+  }
+  cairo_path_destroy(path);
+  return length;
 }
 
 // The unset width (negative) strokes with the default width of 1.
@@ -65,13 +101,27 @@ double StrokeWidth(const VyrPrtStrokeAttributes& iStroke) {
   return width < 0.0 ? 1.0 : width;
 }
 
-void SetStrokeStyle(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke) {
-  cairo_set_line_width(iopCairo, StrokeWidth(iStroke));
+// The stroke width in user space, narrowed when its larger extent on the
+// device exceeds the bound.
+double BoundedStrokeWidth(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke) {
+  const double width = StrokeWidth(iStroke);
+  double ax = width, ay = 0.0, bx = 0.0, by = width;
+  cairo_user_to_device_distance(iopCairo, &ax, &ay);
+  cairo_user_to_device_distance(iopCairo, &bx, &by);
+  const double device = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+  return device > kMaxDeviceStrokeWidth ? width * (kMaxDeviceStrokeWidth / device) : width;
+}
+
+void SetStrokeStyle(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, double iWidth) {
+  cairo_set_line_width(iopCairo, iWidth);
   cairo_set_line_cap(iopCairo, LookUp(kCaps, iStroke.GetStrokeCap()));
   cairo_set_line_join(iopCairo, LookUp(kJoins, iStroke.GetStrokeJoin()));
   cairo_set_miter_limit(iopCairo, kMiterLimit);
   std::vector<double> dashes;
-  if (ReadDashes(iStroke, dashes)) cairo_set_dash(iopCairo, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+  double period = 0.0;
+  const bool dashed = ReadDashes(iStroke, dashes, period) &&
+                      PathLengthBound(iopCairo) / period * static_cast<double>(dashes.size()) <= kMaxDashesPerPath;
+  if (dashed) cairo_set_dash(iopCairo, dashes.data(), static_cast<int>(dashes.size()), 0.0);
   else cairo_set_dash(iopCairo, nullptr, 0, 0.0);
 }
 
@@ -125,7 +175,8 @@ void StrokeWithSquareDots(cairo_t* iopCairo, const std::vector<cairo_path_data_t
 
 void Stroke(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, const VyrPreviewColour& iColour,
             double iAlpha) {
-  SetStrokeStyle(iopCairo, iStroke);
+  const double width = BoundedStrokeWidth(iopCairo, iStroke);
+  SetStrokeStyle(iopCairo, iStroke, width);
   const std::vector<cairo_path_data_t> dots = cairo_get_line_cap(iopCairo) == CAIRO_LINE_CAP_SQUARE
                                                   ? ZeroLengthSubpaths(iopCairo)
                                                   : std::vector<cairo_path_data_t>();
@@ -135,7 +186,7 @@ void Stroke(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, const VyrP
     return;
   }
   SetSource(iopCairo, {iColour.red, iColour.green, iColour.blue, 1.0}, 1.0);
-  StrokeWithSquareDots(iopCairo, dots, StrokeWidth(iStroke), iColour.alpha * iAlpha);
+  StrokeWithSquareDots(iopCairo, dots, width, iColour.alpha * iAlpha);
 }
 
 }  // namespace

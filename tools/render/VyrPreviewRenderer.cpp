@@ -40,7 +40,7 @@ const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
 struct PreviewDrawing {
   cairo_t* pCairo = nullptr;
   const VyrPrtColourTable* pColours = nullptr;
-  bool yUp = true;
+  VyrPreviewOutlineSpace space;
   VyrPreviewReport* pReport = nullptr;
   int depth = 0;
   int opacityGroups = 0;
@@ -59,7 +59,7 @@ void DrawChildren(PreviewDrawing& ioDrawing, const VyrPrtNodeTreeElt& iContainer
 }
 
 void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, const VyrPrtBaseShapeElt& iShape) {
-  if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.yUp)) return;
+  if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.space)) return;
   VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill, ioDrawing.foldedAlpha);
 }
 
@@ -228,7 +228,11 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
     PreviewDrawing drawing;
     drawing.pCairo = iopCairo;
     drawing.pColours = iRoot.GetColorTable();
-    drawing.yUp = iOptions.yUp;
+    drawing.space.yUp = iOptions.yUp;
+    // The bound on arcs, for any context, stays within the largest page.
+    const double side = std::max(iRoot.GetSize().x, iRoot.GetSize().y) * iOptions.scale;
+    drawing.space.pageSide =
+        std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
     DrawElement(drawing, iRoot);
   }
