@@ -1,22 +1,34 @@
 // Throughput of the interpreter against the XML parse it starts with.
 //
-// For each input there are two benchmarks on the same bytes:
-//   Parse/<input>      pugixml's load_buffer alone (the floor: no DOM wrapping,
-//                      no model)
-//   Interpret/<input>  a memory input stream, the interpreter on it and
-//                      Interpret into a fresh model, destroyed each iteration
+// For each input there are three benchmarks on the same bytes:
+//   Parse/<input>       pugixml's load_buffer alone (the floor: no DOM
+//                       wrapping, no model)
+//   Interpret/<input>   a memory input stream, the interpreter on it and
+//                       Interpret into a fresh model, destroyed each iteration
+//   PeakMemory/<input>  one interpretation per iteration; "peak_rss_bytes" is
+//                       the peak resident memory it added and, for a single
+//                       document, "peak_rss_over_doc" that peak over the
+//                       document size (Linux only)
 // Interpret reports "ratio_to_parse": its time per iteration over the parse
-// time of the same input, measured once when the inputs are prepared.
-//
-// PeakMemory/<input> interprets once per iteration and reports the peak
-// resident memory the interpretation added ("peak_rss_bytes") and, for a
-// single document, that peak over the document size ("peak_rss_over_doc").
-// Linux only.
+// time of the same input, measured once when the input is first used.
 //
 // Inputs: a small icon, a generated document of 20,000 shapes, a generated
 // document of 3,000 paths with long path data, 100 roots of doubling use
-// chains (a hostile case), and the conformance corpus (every *.svg of one folder, interpreted one by one as a
-// set) when the folder exists. VYR_BENCH_CORPUS overrides the folder.
+// chains (a hostile case), the conformance corpus and the icon theme (every
+// *.svg of each, interpreted one by one as a set), and a single large
+// illustration assembled from the theme's icons. VYR_BENCH_CORPUS and
+// VYR_BENCH_ICONS override the two folders; inputs whose folder is absent
+// are skipped.
+//
+// Growth families, one input per size N, interpreted with budgets raised
+// past N so that the whole document is read:
+//   rects/N   N sibling rectangles               "ns_per_element"
+//   path/N    one path of N segments              "ns_per_segment"
+//   uses/N    N uses, each of its own definition  "ns_per_use"
+// Interpret on them also fits the complexity (the _BigO and _RMS rows).
+//
+// Inputs are generated or read when one of their benchmarks first runs, so
+// a filter that picks one input prepares only that one.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -24,10 +36,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -152,15 +170,214 @@ std::string GeneratePathDocument(int iPathCount, int iPiecesPerPath) {
   doc += "</svg>\n";
   return doc;
 }
+// A 16-colour palette, so that the growth runs measure elements and
+// segments rather than the colour table.
+constexpr unsigned kPalette[16] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f,
+                                   0xbcbd22, 0x17becf, 0x393b79, 0x637939, 0x8c6d31, 0x843c39, 0x7b4173, 0x3182bd};
+
+std::string GenerateRects(std::int64_t iCount) {
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(iCount) * 64 + 128);
+  doc += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+  char line[128];
+  for (std::int64_t i = 0; i < iCount; ++i) {
+    std::snprintf(line, sizeof line, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#%06x\"/>\n",
+                  static_cast<int>(i % 1000), static_cast<int>(i / 1000 % 1000), static_cast<int>(1 + i % 7),
+                  static_cast<int>(1 + i % 5), kPalette[i % 16]);
+    doc += line;
+  }
+  return doc + "</svg>\n";
+}
+
+// One path whose data holds iSegments commands after its first move, one
+// segment each: lines, curves with their smooth forms and arcs, mixed.
+std::string GeneratePathOfSegments(std::int64_t iSegments) {
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(iSegments) * 14 + 256);
+  doc += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n"
+         "<path fill=\"none\" stroke=\"#333\" d=\"M500,500";
+  char piece[64];
+  for (std::int64_t i = 0; i < iSegments; ++i) {
+    const int a = static_cast<int>(i % 13) - 6, b = static_cast<int>(i % 11) - 5;
+    switch (i % 8) {
+      case 0: std::snprintf(piece, sizeof piece, " l%d,%d", a, b); break;
+      case 1: std::snprintf(piece, sizeof piece, " h%d", a); break;
+      case 2: std::snprintf(piece, sizeof piece, " v%d", b); break;
+      case 3: std::snprintf(piece, sizeof piece, " c1,%d %d,2 %d,%d", b, a, a, b); break;
+      case 4: std::snprintf(piece, sizeof piece, " s%d,1 %d,%d", a, b, a); break;
+      case 5: std::snprintf(piece, sizeof piece, " q2,%d %d,%d", b, a, b); break;
+      case 6: std::snprintf(piece, sizeof piece, " t%d,%d", b, a); break;
+      default: std::snprintf(piece, sizeof piece, " a3,2 0 0 1 %d,%d", a == 0 ? 1 : a, b); break;
+    }
+    doc += piece;
+  }
+  return doc + "\"/>\n</svg>\n";
+}
+
+// iCount definitions and one use of each, the uses in a scrambled order so
+// that no lookup is helped by following the definitions' order.
+std::string GenerateUses(std::int64_t iCount) {
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(iCount) * 110 + 256);
+  doc += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+         " width=\"1000\" height=\"1000\">\n<defs>\n";
+  char line[128];
+  for (std::int64_t i = 0; i < iCount; ++i) {
+    std::snprintf(line, sizeof line, "<rect id=\"d%lld\" width=\"%d\" height=\"%d\" fill=\"#%06x\"/>\n",
+                  static_cast<long long>(i), static_cast<int>(1 + i % 7), static_cast<int>(1 + i % 5),
+                  kPalette[i % 16]);
+    doc += line;
+  }
+  doc += "</defs>\n";
+  for (std::int64_t i = 0; i < iCount; ++i) {
+    // 7919 is prime and divides no power of ten: a permutation of the ids.
+    const std::int64_t id = i * 7919 % iCount;
+    std::snprintf(line, sizeof line, "<use xlink:href=\"#d%lld\" x=\"%d\" y=\"%d\"/>\n", static_cast<long long>(id),
+                  static_cast<int>(i % 1000), static_cast<int>(i / 1000 % 1000));
+    doc += line;
+  }
+  return doc + "</svg>\n";
+}
 
 std::string ReadFile(const std::filesystem::path& iPath) {
   std::ifstream in(iPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One input: one or more documents handled together per iteration.
+// The *.svg regular files under iFolder (symbolic links, which only repeat
+// other files, left out), sorted by their path inside it.
+std::vector<std::filesystem::path> SvgFiles(const std::filesystem::path& iFolder, bool iRecursive) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  auto take = [&files](const std::filesystem::directory_entry& iEntry) {
+    if (iEntry.is_regular_file() && !iEntry.is_symlink() && iEntry.path().extension() == ".svg")
+      files.push_back(iEntry.path());
+  };
+  if (iRecursive) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(iFolder, error)) take(entry);
+  } else {
+    for (const auto& entry : std::filesystem::directory_iterator(iFolder, error)) take(entry);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string* out;
+  explicit StringWriter(std::string* iopOut) : out(iopOut) {}
+  void write(const void* ipData, std::size_t iSize) override { out->append(static_cast<const char*>(ipData), iSize); }
+};
+
+std::string EscapeAttribute(const char* ipValue) {
+  std::string escaped;
+  for (const char* p = ipValue; *p; ++p) {
+    switch (*p) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += *p; break;
+    }
+  }
+  return escaped;
+}
+
+// Gives every identifier of one icon, and every reference to one, the
+// icon's own prefix, so that the assembled icons keep their own gradients.
+void PrefixIdentifiers(pugi::xml_node ioNode, const std::string& iPrefix) {
+  for (pugi::xml_attribute attribute : ioNode.attributes()) {
+    const std::string name = attribute.name();
+    std::string value = attribute.value();
+    if (name == "id") {
+      value = iPrefix + value;
+    } else if ((name == "xlink:href" || name == "href") && !value.empty() && value[0] == '#') {
+      value = "#" + iPrefix + value.substr(1);
+    }
+    for (std::size_t at = value.find("url(#"); at != std::string::npos; at = value.find("url(#", at + 5)) {
+      value.insert(at + 5, iPrefix);
+    }
+    attribute.set_value(value.c_str());
+  }
+  for (pugi::xml_node child : ioNode.children()) {
+    if (child.type() == pugi::node_element) PrefixIdentifiers(child, iPrefix);
+  }
+}
+
+// One large drawing of about iTargetBytes: icons of the theme, each placed
+// as a translated and scaled group in a grid. The icons are taken with a
+// stride through the sorted list, so that every part of the theme shows.
+std::string AssembleIllustration(const std::vector<std::filesystem::path>& iFiles, std::size_t iTargetBytes) {
+  constexpr int kColumns = 32;
+  constexpr double kCell = 72;
+  constexpr std::uintmax_t kMaxIconBytes = 64 * 1024;
+  std::uintmax_t total = 0;
+  std::error_code error;
+  for (const auto& file : iFiles) total += std::filesystem::file_size(file, error);
+  const std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(total / iTargetBytes));
+  std::string body;
+  StringWriter writer(&body);
+  int placed = 0;
+  for (std::size_t offset = 0; offset < stride && body.size() < iTargetBytes; ++offset) {
+    for (std::size_t i = offset; i < iFiles.size() && body.size() < iTargetBytes; i += stride) {
+      if (std::filesystem::file_size(iFiles[i], error) > kMaxIconBytes) continue;
+      const std::string text = ReadFile(iFiles[i]);
+      pugi::xml_document icon;
+      if (!icon.load_buffer(text.data(), text.size())) continue;
+      pugi::xml_node root = icon.document_element();
+      if (std::string(root.name()) != "svg") continue;
+      double size = 0;
+      double box[4] = {0, 0, 0, 0};
+      if (std::sscanf(root.attribute("viewBox").value(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1], &box[2],
+                      &box[3]) == 4) {
+        size = std::max(box[2], box[3]);
+      } else {
+        size = std::max(root.attribute("width").as_double(), root.attribute("height").as_double());
+      }
+      const double scale = size > 0 ? 64 / size : 1;
+      const std::string prefix = std::to_string(placed).insert(0, 1, 'i').append(1, '-');
+      PrefixIdentifiers(root, prefix);
+      char group[160];
+      std::snprintf(group, sizeof group, "<g id=\"%sicon\" transform=\"translate(%g,%g) scale(%g)\"",
+                    prefix.c_str(), (placed % kColumns) * kCell + 4, (placed / kColumns) * kCell + 4, scale);
+      body += group;
+      for (pugi::xml_attribute attribute : root.attributes()) {
+        const std::string name = attribute.name();
+        const bool declaration = name.rfind("xmlns:", 0) == 0;
+        const bool presentation = name.find(':') == std::string::npos && name != "xmlns" && name != "width" &&
+                                  name != "height" && name != "viewBox" && name != "id" && name != "version" &&
+                                  name != "x" && name != "y" && name != "preserveAspectRatio" &&
+                                  name != "enable-background" && name != "baseProfile";
+        if (!declaration && !presentation) continue;
+        body += " " + name + "=\"" + EscapeAttribute(attribute.value()) + "\"";
+      }
+      body += ">";
+      for (pugi::xml_node child : root.children()) {
+        if (child.type() == pugi::node_element) child.print(writer, "", pugi::format_raw);
+      }
+      body += "</g>\n";
+      ++placed;
+    }
+  }
+  const int rows = (placed + kColumns - 1) / kColumns;
+  char header[320];
+  std::snprintf(header, sizeof header,
+                "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""
+                " xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%g\" height=\"%g\" viewBox=\"0 0 %g %g\">\n",
+                kColumns * kCell, rows * kCell, kColumns * kCell, rows * kCell);
+  std::string doc = header;
+  doc += body;
+  doc += "</svg>\n";
+  return doc;
+}
+
+// One input: one or more documents handled together per iteration, made
+// when one of its benchmarks first runs.
 struct Input {
   std::string name;
+  std::function<std::vector<std::string>()> make;
+  const char* perUnitCounter = nullptr;  // time per element or segment, when set
+  std::int64_t units = 0;
+  VyrSVGLimits limits;
+  bool prepared = false;
   std::vector<std::string> documents;
   std::size_t bytes = 0;
   double parseSeconds = 0;  // one pass of the pugixml parse over all documents
@@ -182,6 +399,7 @@ HRESULT InterpretAll(const Input& iInput) {
     VyrSmartPtr<VyrPrintInputStream> stream =
         VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryInputStream(doc.data(), doc.size()));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
+    interpreter.SetLimits(iInput.limits);
     VyrSmartPtr<VyrPrtModel> model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
     VyrPrtModel* pModel = model.Get();
     const HRESULT hr = interpreter.Interpret(&pModel);
@@ -209,31 +427,46 @@ double MeasureParse(const Input& iInput) {
   return best;
 }
 
-void BM_Parse(benchmark::State& ioState, const Input* ipInput) {
+Input& Prepared(Input& ioInput) {
+  if (!ioInput.prepared) {
+    ioInput.documents = ioInput.make();
+    ioInput.make = nullptr;
+    for (const std::string& doc : ioInput.documents) ioInput.bytes += doc.size();
+    ioInput.parseSeconds = MeasureParse(ioInput);
+    ioInput.prepared = true;
+  }
+  return ioInput;
+}
+
+void BM_Parse(benchmark::State& ioState, const Input& iInput) {
   for (auto _ : ioState) {
-    if (!ParseAll(*ipInput)) {
+    if (!ParseAll(iInput)) {
       ioState.SkipWithError("pugixml rejected an input");
       break;
     }
   }
-  ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * ipInput->bytes));
+  ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * iInput.bytes));
 }
 
-void BM_Interpret(benchmark::State& ioState, const Input* ipInput) {
+void BM_Interpret(benchmark::State& ioState, const Input& iInput) {
   using Clock = std::chrono::steady_clock;
   HRESULT worst = 0;
   const auto start = Clock::now();
   for (auto _ : ioState) {
-    const HRESULT hr = InterpretAll(*ipInput);
+    const HRESULT hr = InterpretAll(iInput);
     if (hr != 0) worst = hr;
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * ipInput->bytes));
-  if (ioState.iterations() > 0 && ipInput->parseSeconds > 0) {
-    ioState.counters["ratio_to_parse"] =
-        (elapsed / static_cast<double>(ioState.iterations())) / ipInput->parseSeconds;
+  ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * iInput.bytes));
+  if (ioState.iterations() > 0) {
+    const double perIteration = elapsed / static_cast<double>(ioState.iterations());
+    if (iInput.parseSeconds > 0) ioState.counters["ratio_to_parse"] = perIteration / iInput.parseSeconds;
+    if (iInput.perUnitCounter && iInput.units > 0) {
+      ioState.counters[iInput.perUnitCounter] = perIteration * 1e9 / static_cast<double>(iInput.units);
+    }
   }
-  // The corpus holds documents the interpreter may refuse; the others must pass.
+  if (iInput.units > 0) ioState.SetComplexityN(iInput.units);
+  // The sets hold documents the interpreter may refuse; the others must pass.
   ioState.counters["failed_result"] = worst != 0 ? 1 : 0;
 }
 
@@ -257,10 +490,10 @@ bool ResetPeakRss() {
   return static_cast<bool>(clear);
 }
 
-void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
+void BM_PeakMemory(benchmark::State& ioState, const Input& iInput) {
   // One run first, so that one-time allocations of the process (element
   // factory blocks, tables) do not count and the order of the runs does not matter.
-  InterpretAll(*ipInput);
+  InterpretAll(iInput);
   long worstPeak = 0;
   for (auto _ : ioState) {
     ioState.PauseTiming();
@@ -268,7 +501,7 @@ void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
     const long base = ReadStatusBytes("VmRSS");
     const bool reset = ResetPeakRss();
     ioState.ResumeTiming();
-    InterpretAll(*ipInput);
+    InterpretAll(iInput);
     ioState.PauseTiming();
     const long peak = ReadStatusBytes("VmHWM");
     if (!reset || base < 0 || peak < 0) {
@@ -282,9 +515,9 @@ void BM_PeakMemory(benchmark::State& ioState, const Input* ipInput) {
   ioState.counters["peak_rss_bytes"] = static_cast<double>(worstPeak);
   // A set is interpreted one document at a time: its peak is that of its
   // heaviest document, so a ratio to the whole set would mean nothing.
-  if (ipInput->documents.size() == 1) {
+  if (iInput.documents.size() == 1) {
     ioState.counters["peak_rss_over_doc"] =
-        static_cast<double>(worstPeak) / static_cast<double>(std::max<std::size_t>(ipInput->bytes, 1));
+        static_cast<double>(worstPeak) / static_cast<double>(std::max<std::size_t>(iInput.bytes, 1));
   }
 }
 #endif
@@ -304,44 +537,131 @@ std::string GenerateDoublingRoots(int iRoots, int iLevels) {
   return doc + "</svg>";
 }
 
-std::vector<Input>& Inputs() {
-  static std::vector<Input> inputs;
+// Stable addresses: the registered benchmarks hold references.
+std::deque<Input>& Inputs() {
+  static std::deque<Input> inputs;
   return inputs;
 }
 
-void PrepareInputs() {
-  std::vector<Input>& inputs = Inputs();
-  inputs.push_back({"icon", {kIcon}});
-  inputs.push_back({"shapes20k", {GenerateDocument(20000)}});
-  inputs.push_back({"paths3k", {GeneratePathDocument(3000, 200)}});
-  inputs.push_back({"doubling100x19", {GenerateDoublingRoots(100, 19)}});
+void AddInput(std::string iName, std::function<std::vector<std::string>()> iMake) {
+  Input& input = Inputs().emplace_back();
+  input.name = std::move(iName);
+  input.make = std::move(iMake);
+}
 
+struct Family {
+  std::string name;
+  std::map<std::int64_t, Input> bySize;
+};
+
+std::deque<Family>& Families() {
+  static std::deque<Family> families;
+  return families;
+}
+
+std::filesystem::path FolderSetting(const char* ipVariable, std::filesystem::path iDefault) {
+  if (const char* pOverride = std::getenv(ipVariable)) return pOverride;
+  return iDefault;
+}
+
+void AddFolderInputs() {
   std::filesystem::path corpus;
-  if (const char* pOverride = std::getenv("VYR_BENCH_CORPUS")) {
-    corpus = pOverride;
-  } else {
 #ifdef VYR_CORPUS_DIR
-    corpus = std::filesystem::path(VYR_CORPUS_DIR) / "w3c-svg11" / "svg";
+  corpus = std::filesystem::path(VYR_CORPUS_DIR) / "w3c-svg11" / "svg";
+#endif
+  corpus = FolderSetting("VYR_BENCH_CORPUS", corpus);
+  const std::filesystem::path icons = FolderSetting("VYR_BENCH_ICONS", "/usr/share/icons/breeze");
+  std::error_code error;
+
+  auto readAll = [](const std::vector<std::filesystem::path>& iFiles) {
+    std::vector<std::string> documents;
+    for (const auto& file : iFiles) documents.push_back(ReadFile(file));
+    return documents;
+  };
+  if (!corpus.empty() && std::filesystem::is_directory(corpus, error)) {
+    AddInput("corpus", [corpus, readAll] { return readAll(SvgFiles(corpus, false)); });
+  } else {
+    std::fprintf(stderr, "corpus folder not found (%s): corpus input skipped\n", corpus.string().c_str());
+  }
+  if (std::filesystem::is_directory(icons, error)) {
+    AddInput("breeze", [icons, readAll] { return readAll(SvgFiles(icons, true)); });
+    AddInput("illustration", [icons] { return std::vector<std::string>{AssembleIllustration(SvgFiles(icons, true), 1 << 20)}; });
+  } else {
+    std::fprintf(stderr, "icon folder not found (%s): breeze and illustration inputs skipped\n",
+                 icons.string().c_str());
+  }
+}
+
+void AddFamily(const std::string& iName, const char* ipCounter, std::string (*ipGenerate)(std::int64_t),
+               std::initializer_list<std::int64_t> iSizes) {
+  Family& family = Families().emplace_back();
+  family.name = iName;
+  for (const std::int64_t size : iSizes) {
+    Input& input = family.bySize[size];
+    input.name = iName + "/" + std::to_string(size);
+    input.make = [ipGenerate, size] { return std::vector<std::string>{ipGenerate(size)}; };
+    input.perUnitCounter = ipCounter;
+    input.units = size;
+    // The runs measure growth, not the budgets: room for the whole document.
+    const auto room = static_cast<std::uint64_t>(size) * 4 + 16;
+    input.limits.maxElements = std::max(input.limits.maxElements, room);
+    input.limits.maxReferencedElements = std::max(input.limits.maxReferencedElements, room);
+    input.limits.maxPathSegments = std::max(input.limits.maxPathSegments, room);
+  }
+}
+
+void RegisterInput(Input& ioInput) {
+  Input* pInput = &ioInput;
+  benchmark::RegisterBenchmark(("Parse/" + ioInput.name).c_str(),
+                               [pInput](benchmark::State& ioState) { BM_Parse(ioState, Prepared(*pInput)); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("Interpret/" + ioInput.name).c_str(),
+                               [pInput](benchmark::State& ioState) { BM_Interpret(ioState, Prepared(*pInput)); })
+      ->Unit(benchmark::kMicrosecond);
+#if defined(__linux__)
+  benchmark::RegisterBenchmark(("PeakMemory/" + ioInput.name).c_str(),
+                               [pInput](benchmark::State& ioState) { BM_PeakMemory(ioState, Prepared(*pInput)); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+#endif
+}
+
+void RegisterFamily(Family& ioFamily) {
+  Family* pFamily = &ioFamily;
+  auto pick = [pFamily](const benchmark::State& iState) -> Input& {
+    return Prepared(pFamily->bySize.at(iState.range(0)));
+  };
+  auto* parse = benchmark::RegisterBenchmark(("Parse/" + ioFamily.name).c_str(),
+                                             [pick](benchmark::State& ioState) { BM_Parse(ioState, pick(ioState)); });
+  auto* interpret = benchmark::RegisterBenchmark(
+      ("Interpret/" + ioFamily.name).c_str(), [pick](benchmark::State& ioState) { BM_Interpret(ioState, pick(ioState)); });
+  parse->Unit(benchmark::kMillisecond);
+  interpret->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+#if defined(__linux__)
+  auto* peak = benchmark::RegisterBenchmark(
+      ("PeakMemory/" + ioFamily.name).c_str(), [pick](benchmark::State& ioState) { BM_PeakMemory(ioState, pick(ioState)); });
+  peak->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+  for (const auto& entry : ioFamily.bySize) {
+    parse->Arg(entry.first);
+    interpret->Arg(entry.first);
+#if defined(__linux__)
+    peak->Arg(entry.first);
 #endif
   }
-  std::error_code error;
-  if (!corpus.empty() && std::filesystem::is_directory(corpus, error)) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    Input set{"corpus", {}};
-    for (const auto& file : files) set.documents.push_back(ReadFile(file));
-    if (!set.documents.empty()) inputs.push_back(std::move(set));
-  } else {
-    std::fprintf(stderr, "corpus folder not found (%s): corpus inputs skipped\n", corpus.string().c_str());
-  }
+}
 
-  for (Input& input : inputs) {
-    for (const std::string& doc : input.documents) input.bytes += doc.size();
-    input.parseSeconds = MeasureParse(input);
-  }
+void RegisterAll() {
+  AddInput("icon", [] { return std::vector<std::string>{kIcon}; });
+  AddInput("shapes20k", [] { return std::vector<std::string>{GenerateDocument(20000)}; });
+  AddInput("paths3k", [] { return std::vector<std::string>{GeneratePathDocument(3000, 200)}; });
+  AddInput("doubling100x19", [] { return std::vector<std::string>{GenerateDoublingRoots(100, 19)}; });
+  AddFolderInputs();
+  AddFamily("rects", "ns_per_element", GenerateRects, {1000, 10000, 100000, 1000000});
+  AddFamily("path", "ns_per_segment", GeneratePathOfSegments, {1000, 10000, 100000, 1000000});
+  AddFamily("uses", "ns_per_use", GenerateUses, {1000, 10000, 100000});
+  for (Input& input : Inputs()) RegisterInput(input);
+  for (Family& family : Families()) RegisterFamily(family);
 }
 
 }  // namespace
@@ -349,18 +669,7 @@ void PrepareInputs() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  PrepareInputs();
-  for (const Input& input : Inputs()) {
-    benchmark::RegisterBenchmark(("Parse/" + input.name).c_str(), BM_Parse, &input)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Interpret/" + input.name).c_str(), BM_Interpret, &input)
-        ->Unit(benchmark::kMicrosecond);
-#if defined(__linux__)
-    benchmark::RegisterBenchmark(("PeakMemory/" + input.name).c_str(), BM_PeakMemory, &input)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-#endif
-  }
+  RegisterAll();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
