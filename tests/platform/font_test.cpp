@@ -38,6 +38,23 @@ bool EndsWith(const std::string& iText, const std::string& iEnd) {
   return iText.size() >= iEnd.size() && iText.compare(iText.size() - iEnd.size(), iEnd.size(), iEnd) == 0;
 }
 
+// The ten outputs of the outline information call.
+struct OutlineInformation {
+  VyrUnicodeString name, style;
+  int weight = 0, faceIndex = -1;
+  VyrUnicodeString family;
+  int unitsPerEm = 0;
+  float revision = 0;
+  VyrUnicodeString path, fullName, postScriptName;
+};
+
+int ReadOutlineInformation(int iFontNumber, OutlineInformation& o) {
+  return VyrOutlineFont::sGetFontOtherGeneralInformation(iFontNumber, o.name, o.style, o.weight,
+                                                         o.faceIndex, o.family, o.unitsPerEm,
+                                                         o.revision, o.path, o.fullName,
+                                                         o.postScriptName);
+}
+
 TEST_F(FontServiceTest, EveryNumberHasANameThatGivesAFontOfThatName) {
   const int count = VyrFont::sGetFontCount();
   for (int number = 1; number <= count; ++number) {
@@ -156,23 +173,18 @@ TEST_F(FontServiceTest, InformationCallsDescribeAnOutlineFont) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(file.Str(), pFont->GetFilePath());
 
-  VyrUnicodeString fullFontName, style, family, path, fullName, postScriptName;
-  int weight = 0, faceIndex = -1, unitsPerEm = 0;
-  float revision = 0;
-  ASSERT_EQ(VyrOutlineFont::sGetFontOtherGeneralInformation(
-                pFont->GetFontNumber(), fullFontName, style, weight, faceIndex, family, unitsPerEm,
-                revision, path, fullName, postScriptName),
-            1);
-  EXPECT_EQ(fullFontName.Str(), "DejaVu Sans Bold");
-  EXPECT_EQ(style.Str(), "Bold");
-  EXPECT_EQ(weight, 700);
-  EXPECT_EQ(faceIndex, 0);
-  EXPECT_EQ(family.Str(), "DejaVu Sans");
-  EXPECT_EQ(unitsPerEm, 2048);
-  EXPECT_GE(revision, 2.0f);
-  EXPECT_EQ(path.Str(), pFont->GetFilePath());
-  EXPECT_EQ(fullName.Str(), "DejaVu Sans Bold");
-  EXPECT_EQ(postScriptName.Str(), "DejaVuSans-Bold");
+  OutlineInformation info;
+  ASSERT_EQ(ReadOutlineInformation(pFont->GetFontNumber(), info), 1);
+  EXPECT_EQ(info.name.Str(), "DejaVu Sans Bold");
+  EXPECT_EQ(info.style.Str(), "Bold");
+  EXPECT_EQ(info.weight, 700);
+  EXPECT_EQ(info.faceIndex, 0);
+  EXPECT_EQ(info.family.Str(), "DejaVu Sans");
+  EXPECT_EQ(info.unitsPerEm, 2048);
+  EXPECT_GE(info.revision, 2.0f);
+  EXPECT_EQ(info.path.Str(), pFont->GetFilePath());
+  EXPECT_EQ(info.fullName.Str(), "DejaVu Sans Bold");
+  EXPECT_EQ(info.postScriptName.Str(), "DejaVuSans-Bold");
 }
 
 TEST_F(FontServiceTest, EveryRouteToOneFaceGivesOneObject) {
@@ -244,16 +256,11 @@ TEST(FontServiceReplacement, AHostServiceAnswersEveryCallUntilRemoved) {
     ASSERT_NE(pFont, nullptr);
     EXPECT_EQ(VyrFont::sGetFont("DejaVu Sans"), nullptr);
 
-    VyrUnicodeString name, style, family, path, fullName, postScriptName;
-    int weight = 0, faceIndex = 0, unitsPerEm = 0;
-    float revision = 0;
-    ASSERT_EQ(VyrOutlineFont::sGetFontOtherGeneralInformation(2, name, style, weight, faceIndex, family,
-                                                              unitsPerEm, revision, path, fullName,
-                                                              postScriptName),
-              1);
-    EXPECT_EQ(family.Str(), "Fake");
-    EXPECT_EQ(path.Str(), "/fonts/fake3.ttf");
-    EXPECT_EQ(revision, 3.0f);
+    OutlineInformation info;
+    ASSERT_EQ(ReadOutlineInformation(2, info), 1);
+    EXPECT_EQ(info.family.Str(), "Fake");
+    EXPECT_EQ(info.path.Str(), "/fonts/fake3.ttf");
+    EXPECT_EQ(info.revision, 3.0f);
 
     EXPECT_EQ(VyrFontCheckFontForVersion(pFont, 3), 1);
     EXPECT_EQ(pFont->GetFilePath(), "/fonts/fake3.ttf");
@@ -294,13 +301,10 @@ TEST(FontServiceReplacement, ANonOutlineFontHasNoOutlineInformation) {
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(bitmaps.GetFontByNumber(1)->GetFace().GetName(), "Fixed SemiCondensed.font");
 
-  VyrUnicodeString style, family, path, fullName, postScriptName;
-  int weight = 0, faceIndex = 0, unitsPerEm = 0;
-  float revision = 0;
-  EXPECT_EQ(VyrOutlineFont::sGetFontOtherGeneralInformation(1, name, style, weight, faceIndex, family,
-                                                            unitsPerEm, revision, path, fullName,
-                                                            postScriptName),
-            0);
+  OutlineInformation info;
+  info.name = "kept";
+  EXPECT_EQ(ReadOutlineInformation(1, info), 0);
+  EXPECT_EQ(info.name.Str(), "kept");
   EXPECT_TRUE(checks.Has("pFont->GetFace().IsOutline()"));
 }
 
