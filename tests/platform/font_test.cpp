@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/VyrCheck.h"
 #include "font/VyrFont.h"
+#include "font/VyrFontconfigService.h"
 
 namespace {
 
@@ -215,6 +220,98 @@ TEST_F(FontServiceTest, VersionCheckKeepsAFontWithoutVariants) {
   VyrFont* pNull = nullptr;
   EXPECT_LT(VyrFontCheckFontForVersion(pNull, 1), 0);
   EXPECT_TRUE(checks.Has("ioprFont"));
+}
+
+// A font folder of its own for one fontconfig service: copies of one font
+// file, each optionally with another revision written into its head table.
+class FontFolder {
+public:
+  FontFolder() : _root(std::filesystem::path(testing::TempDir()) / "vyr_font_folder") {
+    std::filesystem::remove_all(_root);
+    std::filesystem::create_directories(_root / "fonts");
+    std::ofstream(_root / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>"
+                                        << (_root / "fonts").string() << "</dir>\n  <cachedir>"
+                                        << (_root / "cache").string() << "</cachedir>\n</fontconfig>\n";
+  }
+  ~FontFolder() { std::filesystem::remove_all(_root); }
+
+  // Copies iSource as iName; a revision above 0 replaces the font's own.
+  bool Add(const std::string& iSource, const std::string& iName, int iRevision = 0) {
+    std::ifstream in(iSource, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12) return false;
+    if (iRevision > 0 && !WriteRevision(bytes, iRevision)) return false;
+    std::ofstream(_root / "fonts" / iName, std::ios::binary) << bytes;
+    return true;
+  }
+  void Truncate(const std::string& iName) { std::filesystem::resize_file(_root / "fonts" / iName, 0); }
+  // A service over this folder alone (its configuration has no aliases).
+  std::unique_ptr<VyrFontconfigService> MakeService() const {
+    setenv("FONTCONFIG_FILE", (_root / "fonts.conf").c_str(), 1);
+    auto pService = std::make_unique<VyrFontconfigService>();
+    unsetenv("FONTCONFIG_FILE");
+    return pService;
+  }
+
+private:
+  static std::uint32_t ReadU32(const std::string& iBytes, std::size_t iAt) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(iBytes[iAt + i]);
+    return value;
+  }
+  // The head table's fontRevision, a 16.16 number 4 bytes into the table.
+  static bool WriteRevision(std::string& ioBytes, int iRevision) {
+    const std::size_t tableCount = ReadU32(ioBytes, 4) >> 16;
+    for (std::size_t i = 0; i < tableCount && 12 + 16 * i + 16 <= ioBytes.size(); ++i) {
+      const std::size_t record = 12 + 16 * i;
+      if (ioBytes.compare(record, 4, "head") != 0) continue;
+      const std::size_t at = ReadU32(ioBytes, record + 8) + 4;
+      if (at + 4 > ioBytes.size()) return false;
+      const std::uint32_t fixed = static_cast<std::uint32_t>(iRevision) << 16;
+      for (std::size_t b = 0; b < 4; ++b) ioBytes[at + b] = static_cast<char>(fixed >> (24 - 8 * b));
+      return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path _root;
+};
+
+TEST_F(FontServiceTest, AServiceOverItsOwnFolderPicksVariantsAndRefusesBrokenFiles) {
+  const VyrFont* pSystem = VyrFont::sGetFont("DejaVuSans.ttf");
+  if (!pSystem) GTEST_SKIP() << "DejaVu Sans is not installed";
+  FontFolder folder;
+  ASSERT_TRUE(folder.Add(pSystem->GetFilePath(), "Plain.ttf"));
+  ASSERT_TRUE(folder.Add(pSystem->GetFilePath(), "Three.ttf", 3));
+  ASSERT_TRUE(folder.Add(pSystem->GetFilePath(), "Broken.ttf"));
+  const std::unique_ptr<VyrFontconfigService> pService = folder.MakeService();
+  folder.Truncate("Broken.ttf");
+  ServiceGuard guard(pService.get());
+
+  EXPECT_EQ(VyrFont::sGetFontCount(), 3);
+  // Without a configuration there are no aliases; generic families still
+  // give a font.
+  EXPECT_EQ(VyrFont::sGetFont("times.ttf"), VyrFont::sGetFont("serif"));
+  EXPECT_NE(VyrFont::sGetFont("serif"), nullptr);
+  EXPECT_EQ(VyrFont::sGetFont("Arial"), nullptr);
+
+  VyrFont* pPlain = VyrFont::sGetFont("plain.ttf");
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_EQ(static_cast<int>(pPlain->GetFace().revision), static_cast<int>(pSystem->GetFace().revision));
+  VyrFont* pFont = pPlain;
+  EXPECT_EQ(VyrFontCheckFontForVersion(pFont, 3), 1);
+  EXPECT_TRUE(EndsWith(pFont->GetFilePath(), "/Three.ttf")) << pFont->GetFilePath();
+  EXPECT_EQ(pFont->GetFace().revision, 3.0f);
+  EXPECT_EQ(VyrFontCheckFontForVersion(pFont, 3), 0);  // already the variant
+  pFont = pPlain;
+  EXPECT_EQ(VyrFontCheckFontForVersion(pFont, 5), 0);
+  EXPECT_EQ(pFont, pPlain);
+
+  VyrCheckCapture checks;
+  EXPECT_EQ(VyrFont::sGetFont("Broken.ttf"), nullptr);
+  EXPECT_EQ(VyrFont::sGetFont("Broken.ttf"), nullptr);
+  EXPECT_EQ(checks.Reports().size(), 1u);  // a broken file is reported once
+  EXPECT_TRUE(checks.Has("FT_New_Face(library, face.filePath.c_str(), face.faceIndex, &pFace) == 0"));
 }
 
 // A host's service: two fonts, one of them a variant for version 3.
