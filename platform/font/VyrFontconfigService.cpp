@@ -320,6 +320,7 @@ VyrFont* VyrFontconfigService::GetFontByNumber(int iFontNumber) {
 }
 
 int VyrFontconfigService::CheckFontForVersion(VyrFont*& ioprFont, int iVersion) {
+  if (!ioprFont) return -1;
   if (iVersion <= 0 || static_cast<int>(ioprFont->GetFace().revision) == iVersion) return 0;
   std::lock_guard lock(_pImpl->mutex);
   const VyrFontFace& given = ioprFont->GetFace();
