@@ -36,6 +36,10 @@ needs=(
   "libfontconfig-dev|libfontconfig1-dev"
   "libfreetype-dev|libfreetype6-dev"
   libcairo2-dev
+  # fonts the font service's tests resolve the generic families to
+  fontconfig
+  fonts-dejavu-core
+  fonts-liberation
   # real input for the tests: an icon set of thousands of SVG files
   breeze-icon-theme
 )

@@ -1,0 +1,34 @@
+#pragma once
+// The default host font service, over fontconfig and FreeType.
+
+#include <memory>
+
+#include "VyrFont.h"
+
+/// The fonts fontconfig lists, numbered in its order (at most 65,535, the
+/// numbers being 16-bit), each loaded with FreeType the first time it is
+/// asked for and kept, one object per file and face index, for the life of
+/// the service. Names resolve as docs/fonts.md tells. Safe to call from
+/// several threads.
+class VyrFontconfigService : public VyrFontService {
+public:
+  VyrFontconfigService();
+  ~VyrFontconfigService() override;
+  VyrFontconfigService(const VyrFontconfigService&) = delete;
+  VyrFontconfigService& operator=(const VyrFontconfigService&) = delete;
+
+  int GetFontCount() override;
+  VyrString GetFontName(int iFontNumber) override;
+  VyrFont* GetFont(const VyrString& iName, std::uint32_t iSize, bool iSubstitute) override;
+  VyrFont* GetFontByNumber(int iFontNumber) override;
+  /// A version above 0 picks, among the fonts of the same family and style,
+  /// one whose revision has that integer part (a version 2 picks 2.37).
+  int CheckFontForVersion(VyrFont*& ioprFont, int iVersion) override;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> _pImpl;
+};
+
+/// The process's fontconfig service, made on the first call.
+VyrFontconfigService& VyrGetFontconfigService();
