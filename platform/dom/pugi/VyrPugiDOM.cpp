@@ -24,6 +24,9 @@ public:
     return _orphanage;
   }
 
+  /// The text a document parsed in place was read from: its names and
+  /// values point into it, so it goes last.
+  std::string _text;
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
   /// Counts attribute insertions and removals, so that element handles can
@@ -629,6 +632,16 @@ pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iTe
   return ioDocument.load_buffer(iText.data(), iText.size(), kParseOptions, pugi::encoding_utf8);
 }
 
+// The document element of a parsed document, which must have exactly one.
+VyrDOMStatus GiveDocumentElement(const VyrPugiHolder_var& isHolder, VyrIDOMElement_var& oRoot) {
+  int elementCount = 0;
+  for (pugi::xml_node child = isHolder->_document.first_child(); child; child = child.next_sibling())
+    elementCount += child.type() == pugi::node_element;
+  if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
+  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(isHolder, DocumentElementOf(*isHolder)));
+  return VYR_DOM_OK;
+}
+
 struct VyrPugiStringWriter final : pugi::xml_writer {
   explicit VyrPugiStringWriter(std::string& ioText) : _rText(ioText) {}
   void write(const void* ipData, std::size_t iSize) override { _rText.append(static_cast<const char*>(ipData), iSize); }
@@ -656,13 +669,24 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
     parseResult = Load(document, expanded);
     if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
   }
+  return GiveDocumentElement(sHolder, oRoot);
+}
 
-  int elementCount = 0;
-  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
-    elementCount += child.type() == pugi::node_element;
-  if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
-  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(sHolder, DocumentElementOf(*sHolder)));
-  return VYR_DOM_OK;
+VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot) {
+  oRoot = nullptr;
+  std::string text = std::move(ioText);
+  iFirst = iFirst < text.size() ? iFirst : text.size();
+  // Entity expansion reads the text as written, which an in-place parse
+  // overwrites: a document that may declare entities is parsed from a copy.
+  if (std::string_view(text).find("<!ENTITY", iFirst) != std::string_view::npos)
+    return VyrPugiParseDocument(std::string_view(text).substr(iFirst), oRoot);
+  auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
+  sHolder->_text = std::move(text);
+  std::string& rText = sHolder->_text;
+  pugi::xml_parse_result parseResult = sHolder->_document.load_buffer_inplace(
+      rText.data() + iFirst, rText.size() - iFirst, kParseOptions, pugi::encoding_utf8);
+  if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+  return GiveDocumentElement(sHolder, oRoot);
 }
 
 VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {
