@@ -326,6 +326,35 @@ TEST(BuildParserInPlace, TheDocumentKeepsTheTextItWasParsedIn) {
   EXPECT_TRUE(capture.Has("parseResult"));
 }
 
+// Entities are expanded from the text as written, so whether a document
+// may be parsed in place is read from its prolog; every prolog must give
+// the document the copying parse gives.
+TEST(BuildParserInPlace, ExpandsEntitiesWhateverThePrologHolds) {
+  const std::string kSubset = " [<!ENTITY w \"4\">]><svg width=\"&w;\"/>";
+  struct Case {
+    std::string text;
+    const char* width;
+  } cases[] = {
+      {"<!DOCTYPE svg" + kSubset, "4"},
+      {"<?xml version=\"1.0\"?>\n<!-- a > [ -->\n<?pi a>b?><!DOCTYPE svg" + kSubset, "4"},
+      {"<!DOCTYPE svg PUBLIC 'a>[' \"b'>\"" + kSubset, "4"},  // literals holding '>' and '['
+      {"<!DOCTYPE svg SYSTEM \"svg11.dtd\"><svg width=\"&amp;\"/>", "&"},
+      {"<!DOCTYPE svg SYSTEM \"a\"><!DOCTYPE svg" + kSubset, "&w;"},  // only the first one counts
+  };
+  for (const auto& c : cases) {
+    VyrIDOMElement_var copied;
+    VyrIDOMElement_var inPlace;
+    ASSERT_GE(MMParsingTools::BuildParser(VyrUnicodeString(c.text), "SVG", copied), 0) << c.text;
+    ASSERT_GE(MMParsingTools::BuildParser(std::string(c.text), 0, "SVG", inPlace), 0) << c.text;
+    VyrUnicodeString copiedWidth;
+    VyrUnicodeString width;
+    copied->getAttribute("width", copiedWidth);
+    inPlace->getAttribute("width", width);
+    EXPECT_EQ(copiedWidth.Str(), c.width) << c.text;
+    EXPECT_EQ(width.Str(), c.width) << c.text;
+  }
+}
+
 TEST(KeywordLookups, MatchExactCaseOnly) {
   EXPECT_EQ(MMParsingTools::StringToUnitType("userSpaceOnUse"), VYR_SVG_UNIT_USERSPACEONUSE);
   EXPECT_EQ(MMParsingTools::StringToUnitType("objectBoundingBox"), VYR_SVG_UNIT_OBJECTBOUNDINGBOX);

@@ -672,13 +672,56 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
   return GiveDocumentElement(sHolder, oRoot);
 }
 
+namespace {
+
+// True when the prolog (what comes before the document element) holds no
+// DOCTYPE with an internal subset, the only place entities are declared.
+// Only the prolog is read, so the test costs nothing on a large document;
+// anything it does not know answers false.
+bool DeclaresNoEntities(std::string_view iText) {
+  constexpr std::string_view kSpaces = " \t\r\n";
+  std::size_t pos = 0;
+  auto skipPast = [&](std::string_view iClose, std::size_t iFrom) {
+    std::size_t at = iText.find(iClose, iFrom);
+    pos = at == std::string_view::npos ? at : at + iClose.size();
+    return pos != std::string_view::npos;
+  };
+  while ((pos = iText.find_first_not_of(kSpaces, pos)) != std::string_view::npos) {
+    std::string_view rest = iText.substr(pos);
+    if (rest.starts_with("<?")) {
+      if (!skipPast("?>", pos + 2)) return false;
+    } else if (rest.starts_with("<!--")) {
+      if (!skipPast("-->", pos + 4)) return false;
+    } else if (rest.starts_with("<!DOCTYPE")) {
+      // Its literals may hold '[' and '>'; a '[' outside them opens the subset.
+      std::size_t at = pos + 9;
+      while (at < iText.size() && iText[at] != '>') {
+        if (iText[at] == '[') return false;
+        if (iText[at] == '"' || iText[at] == '\'') {
+          at = iText.find(iText[at], at + 1);
+          if (at == std::string_view::npos) return false;
+        }
+        ++at;
+      }
+      if (at >= iText.size()) return false;
+      pos = at + 1;
+    } else {
+      // The document element, or text the parser will judge.
+      return rest.size() > 1 && rest[0] == '<' && rest[1] != '!' && rest[1] != '?';
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot) {
   oRoot = nullptr;
   std::string text = std::move(ioText);
   iFirst = iFirst < text.size() ? iFirst : text.size();
   // Entity expansion reads the text as written, which an in-place parse
   // overwrites: a document that may declare entities is parsed from a copy.
-  if (std::string_view(text).find("<!ENTITY", iFirst) != std::string_view::npos)
+  if (!DeclaresNoEntities(std::string_view(text).substr(iFirst)))
     return VyrPugiParseDocument(std::string_view(text).substr(iFirst), oRoot);
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
   sHolder->_text = std::move(text);

@@ -18,8 +18,9 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
 
 /// The same for the text of ioText from byte iFirst on, without a copy: the
 /// document takes the text over (ioText is left empty) and parses it where
-/// it is. Only a text holding "<!ENTITY" is parsed from a copy, since the
-/// expansion needs it as written.
+/// it is. Only a text whose DOCTYPE has an internal subset (where entities
+/// are declared) is parsed from a copy, since the expansion needs the text
+/// as written.
 VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot);
 
 /// Writes a node of this implementation and its subtree as XML text (no
