@@ -111,15 +111,20 @@ std::size_t VyrUnicodeString::ValidUTF8Prefix(const char* ipBytes, std::size_t i
   if (!ipBytes) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(ipBytes);
   std::size_t i = 0;
-  while (i < iByteCount) {
-    // Documents are mostly ASCII: pass over it eight bytes at a time.
+  // Documents are mostly ASCII: pass over it 32, then 8 bytes at a time.
+  auto highBits = [bytes](std::size_t iAt) {
     std::uint64_t word = 0;
-    if (i + sizeof word <= iByteCount) {
-      std::memcpy(&word, bytes + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += sizeof word;
-        continue;
-      }
+    std::memcpy(&word, bytes + iAt, sizeof word);
+    return word & 0x8080808080808080ull;
+  };
+  while (i < iByteCount) {
+    if (i + 32 <= iByteCount && (highBits(i) | highBits(i + 8) | highBits(i + 16) | highBits(i + 24)) == 0) {
+      i += 32;
+      continue;
+    }
+    if (i + 8 <= iByteCount && highBits(i) == 0) {
+      i += 8;
+      continue;
     }
     if (bytes[i] < 0x80) {
       ++i;

@@ -53,6 +53,8 @@ TEST(UnicodeStringBuild, ReplacesInvalidUtf8) {
       // Runs of ASCII longer than a machine word, around the sequences.
       {"0123456789abcdef\xF0\x9F\x98\x80", "0123456789abcdef\xF0\x9F\x98\x80", 20},
       {"0123456\xC3\xA9" "789abcdef\x80xyz", "0123456\xC3\xA9" "789abcdef" + r + "xyz", 18},
+      {std::string(40, 'a') + "\x80", std::string(40, 'a') + r, 40},
+      {std::string(31, 'a') + "\xC3\xA9" + std::string(33, 'b'), std::string(31, 'a') + "\xC3\xA9" + std::string(33, 'b'), 66},
       {"", "", 0},
   };
   for (const Case& c : cases) {
