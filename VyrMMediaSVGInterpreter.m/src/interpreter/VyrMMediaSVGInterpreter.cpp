@@ -1,8 +1,8 @@
 #include "VyrMMediaSVGInterpreter.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
+#include <string>
 
 #include "VyrPrintTransformation.h"
 #include "core/SVGBudget.h"
@@ -34,14 +34,21 @@ bool MakeBuffer(std::string& oBuffer, std::uint32_t iSize) noexcept {
   }
 }
 
-// The child elements of ispElement named "svg", in document order.
-std::vector<VyrIDOMElement_var> SVGChildren(const VyrIDOMElement_var& ispElement) {
-  std::vector<VyrIDOMElement_var> children;
+// Calls iVisit on each child element of ispElement named "svg", in
+// document order, while it answers true.
+template <class Visit>
+void ForEachSVGChild(const VyrIDOMElement_var& ispElement, Visit&& iVisit) {
   SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
-    if (IsSVGName(iTag)) children.push_back(iChild);
-    return true;
+    return !IsSVGName(iTag) || iVisit(iChild);
   });
-  return children;
+}
+
+// Whether ispElement has two or more children named "svg"; the walk stops
+// at the second.
+bool HasSeveralSVGChildren(const VyrIDOMElement_var& ispElement) {
+  int count = 0;
+  ForEachSVGChild(ispElement, [&count](const VyrIDOMElement_var&) { return ++count < 2; });
+  return count >= 2;
 }
 
 }  // namespace
@@ -167,17 +174,20 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
     if (IsSVGName(name)) {
       // A plain document gets its counts too, not only a wrapped one.
       if (!_statistics) BuildSVGInfo();
-      std::vector<VyrIDOMElement_var> roots = SVGChildren(current);
-      if (roots.size() >= 2) {
-        for (const auto& root : roots) ParseHelper(root, model, ioBudget);
+      if (HasSeveralSVGChildren(current)) {
+        ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
+          ParseHelper(iRoot, model, ioBudget);
+          return true;
+        });
       } else {
         ParseHelper(current, model, ioBudget);
       }
     } else {
-      for (const auto& root : SVGChildren(current)) {
+      ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
         if (!_statistics) BuildSVGInfo();
-        ParseHelper(root, model, ioBudget);
-      }
+        ParseHelper(iRoot, model, ioBudget);
+        return true;
+      });
     }
     if (GetNextNodeHelper(current, name) < 0) break;
   }
