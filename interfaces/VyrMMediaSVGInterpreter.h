@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/VyrTypes.h"
@@ -51,7 +52,9 @@ class VyrMMediaSVGInterpreter {
 public:
   /// Reads the whole stream into the interpreter's buffer, notes a
   /// byte-order mark, sets the element factory's block size from the size
-  /// and closes the stream on every path.
+  /// and closes the stream on every path. Interpret parses the buffer where
+  /// it is (valid UTF-8 is not copied), so the buffer is the only copy of
+  /// the document the interpreter makes.
   explicit VyrMMediaSVGInterpreter(VyrPrintInputStream* ipInput);
   /// Interprets ispElement and its following siblings (a reference is taken).
   explicit VyrMMediaSVGInterpreter(const VyrIDOMElement_var& ispElement);
@@ -67,6 +70,9 @@ public:
   /// model at all. E_OUTOFMEMORY (0x8007000E) when memory ran out: the root
   /// being built is taken out of the model again, earlier roots stay, and
   /// nothing after it is interpreted.
+  /// The stream's document is parsed by the first call; a later call
+  /// interprets that same parsed document again (a theme pass then runs on
+  /// the tree the first one rewrote, as it does for a DOM element given).
   virtual HRESULT Interpret(VyrPrtModel** iopModel);
 
   /// The budgets of each later Interpret call. Default: VyrSVGLimits().
@@ -103,19 +109,26 @@ private:
   void RemoveUnicodeBOM();
   void BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const;
   void BuildSVGInfo();
-  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel);
+  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget);
   VyrDOMStatus GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const;
-  VyrIDOMElement_var ParseBuffer() const;
-  // The document walk; Interpret runs it inside the budgets and the
-  // allocation-failure boundary.
-  HRESULT InterpretDocument(VyrPrtModel** iopModel);
+  // Parses the buffer on the first call (the DOM takes it over) and gives
+  // that document's element on every call; null when it did not parse.
+  VyrIDOMElement_var ParseBuffer();
+  // The document walk; Interpret runs it inside the budgets of the call
+  // and the allocation-failure boundary.
+  HRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
 
   bool _iccProfileMode = false;
   VyrUnicodeString _iccProfileName;
   VyrIDOMElement_var _svgElement;
   VyrUnicodeString _currentPath;
-  std::unique_ptr<unsigned char[]> _paInputBuf;
+  // The document's bytes from the stream; those of a byte-order mark stay
+  // at the front, _inputOffset of them, and are not part of the document.
+  std::string _paInputBuf;
+  std::uint32_t _inputOffset = 0;
   std::uint32_t _inputBufSize = 0xFFFFFFFFu;
+  bool _inputParsed = false;
+  VyrIDOMElement_var _parsedElement;  // the buffer's document, once parsed
   std::unique_ptr<SVGStatistics> _statistics;
   VyrPrintSVGTransformation* _transformation = nullptr;
   bool _clockwiseRef = true;
@@ -123,5 +136,4 @@ private:
   int _inputEncoding = 0;
   bool _bigEndian = false;  // byte order of a UTF-16 document, from its mark
   VyrSVGLimits _limits;
-  std::shared_ptr<SVGBudget> _budget;  // made anew by every Interpret call
 };

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -83,45 +85,73 @@ void VyrUnicodeString::AppendCodePoint(std::string& ioText, char32_t iCode) {
   }
 }
 
+namespace {
+
+// The length of the valid sequence that starts with the non-ASCII byte at
+// ipBytes (iAvailable bytes from there), 0 when it is not one: overlong
+// forms, surrogates, values past U+10FFFF and cut sequences are invalid.
+std::size_t ValidSequenceLength(const unsigned char* ipBytes, std::size_t iAvailable) {
+  const unsigned char lead = ipBytes[0];
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (length == 0 || length > iAvailable) return 0;
+  char32_t code = lead & (0xFF >> (length + 1));
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((ipBytes[k] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (ipBytes[k] & 0x3F);
+  }
+  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+      (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+}  // namespace
+
+std::size_t VyrUnicodeString::ValidUTF8Prefix(const char* ipBytes, std::size_t iByteCount) {
+  if (!ipBytes) return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ipBytes);
+  std::size_t i = 0;
+  // Documents are mostly ASCII: pass over it 32, then 8 bytes at a time.
+  auto highBits = [bytes](std::size_t iAt) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + iAt, sizeof word);
+    return word & 0x8080808080808080ull;
+  };
+  while (i < iByteCount) {
+    if (i + 32 <= iByteCount && (highBits(i) | highBits(i + 8) | highBits(i + 16) | highBits(i + 24)) == 0) {
+      i += 32;
+      continue;
+    }
+    if (i + 8 <= iByteCount && highBits(i) == 0) {
+      i += 8;
+      continue;
+    }
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = ValidSequenceLength(bytes + i, iByteCount - i);
+    if (length == 0) return i;
+    i += length;
+  }
+  return iByteCount;
+}
+
 VyrUnicodeString VyrUnicodeString::BuildFromUTF8(const char* ipBytes, std::size_t iByteCount) {
   VyrUnicodeString result;
   if (!ipBytes) return result;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(ipBytes);
   std::string& text = result._text;
   text.reserve(iByteCount);
+  // Valid runs are copied whole; each byte that starts no valid sequence
+  // becomes one replacement character.
   std::size_t i = 0;
   while (i < iByteCount) {
-    unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      // Documents are mostly ASCII: copy each run of it in one go.
-      std::size_t run = i + 1;
-      while (run < iByteCount && bytes[run] < 0x80) ++run;
-      text.append(ipBytes + i, run - i);
-      i = run;
-      continue;
-    }
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
-    if (lead > 0xF4) length = 0;
-    bool valid = length != 0 && i + length <= iByteCount;
-    char32_t code = 0;
-    if (valid) {
-      code = lead & (0xFF >> (length + 1));
-      for (std::size_t k = 1; k < length && valid; ++k) {
-        valid = (bytes[i + k] & 0xC0) == 0x80;
-        code = (code << 6) | (bytes[i + k] & 0x3F);
-      }
-      // Reject overlong forms, surrogates and values past U+10FFFF.
-      if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-                    (code >= 0xD800 && code <= 0xDFFF)))
-        valid = false;
-    }
-    if (valid) {
-      text.append(ipBytes + i, length);
-      i += length;
-    } else {
-      VyrUnicodeString::AppendCodePoint(text, kReplacement);
-      ++i;
-    }
+    const std::size_t valid = ValidUTF8Prefix(ipBytes + i, iByteCount - i);
+    text.append(ipBytes + i, valid);
+    i += valid;
+    if (i == iByteCount) break;
+    VyrUnicodeString::AppendCodePoint(text, kReplacement);
+    ++i;
   }
   return result;
 }

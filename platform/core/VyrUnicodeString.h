@@ -21,8 +21,14 @@ public:
   VyrUnicodeString(std::string_view iUtf8) : _text(iUtf8) {}
   VyrUnicodeString(std::string iUtf8) : _text(std::move(iUtf8)) {}
 
-  /// Builds from UTF-8 bytes; invalid sequences become U+FFFD.
+  /// Builds from UTF-8 bytes; each byte that starts no valid sequence
+  /// becomes U+FFFD (overlong forms, surrogates and values past U+10FFFF
+  /// are not valid).
   static VyrUnicodeString BuildFromUTF8(const char* ipBytes, std::size_t iByteCount);
+  /// The length of the longest prefix of the bytes that is valid UTF-8:
+  /// iByteCount when all of them are, so that valid text can be used where
+  /// it is and only invalid text needs BuildFromUTF8's repaired copy.
+  static std::size_t ValidUTF8Prefix(const char* ipBytes, std::size_t iByteCount);
   /// Builds from iUnitCount 16-bit units read from raw bytes in the given byte
   /// order; unpaired surrogates become U+FFFD.
   static VyrUnicodeString BuildFromUTF16(const unsigned char* ipBytes, std::size_t iUnitCount,

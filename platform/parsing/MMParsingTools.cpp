@@ -85,6 +85,10 @@ VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* /*iDialect*/
   return VyrPugiParseDocument(iText.View(), oRoot);
 }
 
+VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* /*iDialect*/, VyrIDOMElement_var& oRoot) {
+  return VyrPugiParseDocumentInPlace(std::move(ioText), iFirst, oRoot);
+}
+
 VyrDOMStatus GetNextNode(const VyrIDOMNode_var& iNode, VyrIDOMNode_var& oNext, VyrUnicodeString& oName) {
   oNext = nullptr;
   oName.Clear();

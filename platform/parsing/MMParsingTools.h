@@ -2,6 +2,8 @@
 // The host's SVG micro-syntax tools: document building, sibling walking and
 // the number, list, rectangle and arc grammars of SVG 1.1.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,10 @@ namespace MMParsingTools {
 /// Success gives status >= 0 and the document element; malformed XML gives
 /// a negative status and a null element.
 VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* iDialect, VyrIDOMElement_var& oRoot);
+/// The same for the UTF-8 text of ioText from byte iFirst on, parsed where
+/// it is: the DOM takes the text over and ioText is left empty. The text
+/// must be valid UTF-8 (see VyrUnicodeString::ValidUTF8Prefix).
+VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* iDialect, VyrIDOMElement_var& oRoot);
 
 /// The next sibling of iNode (null at the end, status VYR_DOM_NOTHING) and
 /// its node name.

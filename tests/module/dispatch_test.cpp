@@ -104,6 +104,49 @@ TEST_F(DispatchTest, UnknownTagsAndDescriptionsCreateNothing) {
   }
 }
 
+// Tags are looked up once by name; the lookup must answer what comparing
+// the name with every tag of the chain answered: ASCII case ignored,
+// "Gradient" found in exact case after the first character.
+TEST(DispatchTags, EachNameGivesTheTagItCompares) {
+  struct Case {
+    const char* name;
+    SVGTag tag;
+  } cases[] = {
+      {"path", SVGTag::Path},         {"TEXT", SVGTag::Text},         {"Rect", SVGTag::Rect},
+      {"circle", SVGTag::Circle},     {"ellipse", SVGTag::Ellipse},   {"line", SVGTag::Line},
+      {"polyLINE", SVGTag::Polyline}, {"polygon", SVGTag::Polygon},   {"image", SVGTag::Image},
+      {"G", SVGTag::G},               {"defs", SVGTag::Defs},         {"use", SVGTag::Use},
+      {"symbol", SVGTag::Symbol},     {"SVG", SVGTag::SVG},           {"marker", SVGTag::Marker},
+      {"A", SVGTag::A},               {"pattern", SVGTag::Pattern},   {"switch", SVGTag::Switch},
+      {"filter", SVGTag::Filter},     {"clipPath", SVGTag::ClipPath}, {"CLIPPATH", SVGTag::ClipPath},
+      {"mask", SVGTag::Mask},         {"desc", SVGTag::Desc},         {"Title", SVGTag::Title},
+      {"linearGradient", SVGTag::Gradient},
+      {"radialGradient", SVGTag::Gradient},
+      {"xGradient", SVGTag::Gradient},
+      {"meshGradientPatch", SVGTag::Gradient},
+      {"Gradient", SVGTag::Other},          // at the first character
+      {"GradientGradient", SVGTag::Other},  // the first occurrence decides
+      {"lineargradient", SVGTag::Other},    // "Gradient" is not matched in another case
+      {"", SVGTag::Other},
+      {"rects", SVGTag::Other},
+      {"rec", SVGTag::Other},
+      {"polylines", SVGTag::Other},
+      {"s:rect", SVGTag::Other},
+      {"r\xC3\xA9ct", SVGTag::Other},
+      {"feGaussianBlur", SVGTag::Other},
+      {"color-profile", SVGTag::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SVGTagOf(c.name), c.tag) << c.name;
+}
+
+TEST_F(DispatchTest, TagsInAnotherCaseReachTheSameStep) {
+  for (const char* svg : {"<RECT/>", "<G/>", "<ClipPath/>", "<Filter/>", "<SWITCH/>"}) {
+    SetUp();
+    EXPECT_EQ(Dispatch(svg), 0) << svg;
+    EXPECT_EQ(gCalls.size(), 1u) << svg;
+  }
+}
+
 TEST_F(DispatchTest, EffectsInsideAGroupStayOutOfTheTree) {
   EXPECT_EQ(Dispatch(R"(<g><filter id="f"/><rect/><clipPath/><mask/><desc>about</desc></g>)"), 0);
   ASSERT_EQ(_group->GetChildCount(), 1);

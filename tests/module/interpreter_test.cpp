@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VyrPrintTransformation.h"
+#include "VyrModelJson.h"
 #include "VyrTestSupport.h"
 #include "interpreter/SVGStatistics.h"
 #include "parsing/MMParsingTools.h"
@@ -61,6 +62,49 @@ TEST(InterpreterEncoding, MarkIsRecordedAndRemoved) {
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     EXPECT_EQ(interpreter.GetInputEncoding(), c.encoding) << c.bytes;
     EXPECT_EQ(interpreter.GetInputBufferSize(), c.size) << c.bytes;
+  }
+}
+
+// The stream's bytes are parsed where they are; only text that is not
+// valid UTF-8 is repaired into a copy first, exactly as the text a host
+// decodes itself, and a document declaring entities is expanded first.
+TEST(InterpreterInput, BytesGiveTheModelOfTheirDecodedText) {
+  const std::string kInvalid =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>caf\xE9 \xC3\xA9</title>"
+      "<rect id=\"r\xC0\xAF\" width=\"4\" height=\"4\"/><desc>\xED\xA0\x80\xF4\x90\x80\x80 cut \xE2\x82</desc></svg>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"valid", kSizedDocument},
+      {"invalid sequences", kInvalid},
+      {"invalid after a mark", "\xEF\xBB\xBF" + kInvalid},
+      {"entities", "<!DOCTYPE svg [<!ENTITY w \"40\">]><svg><rect width=\"&w;\" height=\"&w;\"/></svg>"},
+  };
+  VyrTestOptions dom;
+  dom.viaDom = true;
+  for (const auto& c : cases) {
+    std::string_view text = c.bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    VyrTestResult expected = VyrInterpretSnippet(VyrUnicodeString::BuildFromUTF8(text.data(), text.size()).Str(), dom);
+    ASSERT_EQ(expected.result, S_OK) << c.name;
+    VyrTestResult result = VyrInterpretBytes(c.bytes);
+    EXPECT_EQ(result.result, S_OK) << c.name;
+    EXPECT_EQ(VyrRootsJson(result), VyrRootsJson(expected)) << c.name;
+  }
+}
+
+TEST(InterpreterInput, ASecondInterpretGivesTheSameModel) {
+  auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(kSizedDocument.data(), kSizedDocument.size()));
+  VyrMMediaSVGInterpreter interpreter(stream.Get());
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrPrtModel* pModel = model.Get();
+    EXPECT_EQ(interpreter.Interpret(&pModel), S_OK) << run;
+    std::string json = VyrModelRootsToJson(*model);
+    if (run == 0) first = json;
+    EXPECT_EQ(json, first) << run;
   }
 }
 

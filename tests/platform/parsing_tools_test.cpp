@@ -291,6 +291,70 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Keywords and files.
 
+// The document parsed where its text is owns that text: the nodes read
+// from it stay valid after the caller's handles to the document are gone,
+// and the text past iFirst alone is the document.
+TEST(BuildParserInPlace, TheDocumentKeepsTheTextItWasParsedIn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t first;
+  } cases[] = {
+      {"plain", "<svg><rect id=\"a&amp;b\"/></svg>", 0},
+      {"after skipped bytes", "\xFE\xFF<svg><rect id=\"a&amp;b\"/></svg>", 2},
+      {"entities", "<!DOCTYPE svg [<!ENTITY n \"a&amp;b\">]><svg><rect id=\"&n;\"/></svg>", 0},
+  };
+  for (auto& c : cases) {
+    VyrIDOMElement_var rect;
+    {
+      VyrIDOMElement_var root;
+      ASSERT_GE(MMParsingTools::BuildParser(std::move(c.text), c.first, "SVG", root), 0) << c.name;
+      EXPECT_TRUE(c.text.empty()) << c.name;
+      VyrIDOMNode_var child;
+      ASSERT_GE(root->getFirstChild(child), 0);
+      rect = VyrCastTo<VyrIDOMElement>(child);
+    }
+    ASSERT_TRUE(rect) << c.name;
+    VyrUnicodeString id;
+    EXPECT_GE(rect->getAttribute("id", id), 0);
+    EXPECT_EQ(id.Str(), "a&b") << c.name;
+  }
+  VyrCheckCapture capture;
+  VyrIDOMElement_var root;
+  EXPECT_LT(MMParsingTools::BuildParser(std::string("<svg><g></svg>"), 0, "SVG", root), 0);
+  EXPECT_FALSE(root);
+  EXPECT_TRUE(capture.Has("parseResult"));
+}
+
+// Entities are expanded from the text as written, so whether a document
+// may be parsed in place is read from its prolog; every prolog must give
+// the document the copying parse gives.
+TEST(BuildParserInPlace, ExpandsEntitiesWhateverThePrologHolds) {
+  const std::string kSubset = " [<!ENTITY w \"4\">]><svg width=\"&w;\"/>";
+  struct Case {
+    std::string text;
+    const char* width;
+  } cases[] = {
+      {"<!DOCTYPE svg" + kSubset, "4"},
+      {"<?xml version=\"1.0\"?>\n<!-- a > [ -->\n<?pi a>b?><!DOCTYPE svg" + kSubset, "4"},
+      {"<!DOCTYPE svg PUBLIC 'a>[' \"b'>\"" + kSubset, "4"},  // literals holding '>' and '['
+      {"<!DOCTYPE svg SYSTEM \"svg11.dtd\"><svg width=\"&amp;\"/>", "&"},
+      {"<!DOCTYPE svg SYSTEM \"a\"><!DOCTYPE svg" + kSubset, "&w;"},  // only the first one counts
+  };
+  for (const auto& c : cases) {
+    VyrIDOMElement_var copied;
+    VyrIDOMElement_var inPlace;
+    ASSERT_GE(MMParsingTools::BuildParser(VyrUnicodeString(c.text), "SVG", copied), 0) << c.text;
+    ASSERT_GE(MMParsingTools::BuildParser(std::string(c.text), 0, "SVG", inPlace), 0) << c.text;
+    VyrUnicodeString copiedWidth;
+    VyrUnicodeString width;
+    copied->getAttribute("width", copiedWidth);
+    inPlace->getAttribute("width", width);
+    EXPECT_EQ(copiedWidth.Str(), c.width) << c.text;
+    EXPECT_EQ(width.Str(), c.width) << c.text;
+  }
+}
+
 TEST(KeywordLookups, MatchExactCaseOnly) {
   EXPECT_EQ(MMParsingTools::StringToUnitType("userSpaceOnUse"), VYR_SVG_UNIT_USERSPACEONUSE);
   EXPECT_EQ(MMParsingTools::StringToUnitType("objectBoundingBox"), VYR_SVG_UNIT_OBJECTBOUNDINGBOX);

@@ -39,19 +39,28 @@ TEST(UnicodeStringBuild, ReplacesInvalidUtf8) {
   struct Case {
     std::string bytes;
     std::string expected;
+    std::size_t validPrefix;  // what ValidUTF8Prefix answers
   };
   const std::string r = "\xEF\xBF\xBD";  // U+FFFD
   const Case cases[] = {
-      {"ok \xC3\xA9", "ok \xC3\xA9"},
-      {"\x80", r},                          // lone continuation byte
-      {"\xC0\xAF", r + r},                  // overlong '/'
-      {"\xED\xA0\x80", r + r + r},          // encoded surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
-      {"a\xE2\x82", "a" + r + r},           // cut short at the end
-      {"\xFF" "b", r + "b"},
+      {"ok \xC3\xA9", "ok \xC3\xA9", 5},
+      {"\x80", r, 0},                          // lone continuation byte
+      {"\xC0\xAF", r + r, 0},                  // overlong '/'
+      {"\xED\xA0\x80", r + r + r, 0},          // encoded surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r, 0},  // past U+10FFFF
+      {"a\xE2\x82", "a" + r + r, 1},           // cut short at the end
+      {"\xFF" "b", r + "b", 0},
+      // Runs of ASCII longer than a machine word, around the sequences.
+      {"0123456789abcdef\xF0\x9F\x98\x80", "0123456789abcdef\xF0\x9F\x98\x80", 20},
+      {"0123456\xC3\xA9" "789abcdef\x80xyz", "0123456\xC3\xA9" "789abcdef" + r + "xyz", 18},
+      {std::string(40, 'a') + "\x80", std::string(40, 'a') + r, 40},
+      {std::string(31, 'a') + "\xC3\xA9" + std::string(33, 'b'), std::string(31, 'a') + "\xC3\xA9" + std::string(33, 'b'), 66},
+      {"", "", 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(VyrUnicodeString::BuildFromUTF8(c.bytes.data(), c.bytes.size()).Str(), c.expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(VyrUnicodeString::BuildFromUTF8(c.bytes.data(), c.bytes.size()).Str(), c.expected) << c.bytes;
+    EXPECT_EQ(VyrUnicodeString::ValidUTF8Prefix(c.bytes.data(), c.bytes.size()), c.validPrefix) << c.bytes;
+  }
 }
 
 TEST(UnicodeStringScan, ReadsIntegersLikeTheCFormats) {

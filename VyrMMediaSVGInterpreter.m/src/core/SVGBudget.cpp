@@ -124,9 +124,8 @@ bool SVGAllowsAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& 
 
 bool SVGBudgetExhausted(const SVGParserContext& iContext) { return iContext.budget->Exhausted(); }
 
-int SVGParseRootWithinBudget(SVGParserContext& ioContext, const std::shared_ptr<SVGBudget>& ispBudget,
-                             const VyrIDOMElement_var& ispXMLElement, VyrPrtModel* iprModel) {
-  if (ispBudget) ioContext.budget = ispBudget;
+int SVGParseRootWithinBudget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                             VyrPrtModel* iprModel) {
   if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispXMLElement)) return -1;
   if (!VYR_CHECK(iprModel)) return -1;
   UnfinishedRoots unfinished(iprModel);

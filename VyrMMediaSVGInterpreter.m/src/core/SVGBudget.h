@@ -63,13 +63,13 @@ bool SVGAllowsAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& 
 /// True once a budget of the document is past: nothing more is made.
 bool SVGBudgetExhausted(const SVGParserContext& iContext);
 
-/// Runs the document root parse of one root inside the document's budget:
+/// Runs the document root parse of one root inside the context's budget:
 /// nothing is made once the budget is exhausted or when the root carries
 /// too many attributes. A root left half-built by an allocation failure
 /// (an exception passing through) is taken out of the model again.
 /// Answers the root parse's result, -1 when skipped.
-int SVGParseRootWithinBudget(SVGParserContext& ioContext, const std::shared_ptr<SVGBudget>& ispBudget,
-                             const VyrIDOMElement_var& ispXMLElement, VyrPrtModel* iprModel);
+int SVGParseRootWithinBudget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                             VyrPrtModel* iprModel);
 
 /// For as long as it lives, charges the storage of every element and
 /// segment the factory makes on this thread to the budget's model bytes

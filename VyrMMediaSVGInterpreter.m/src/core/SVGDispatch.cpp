@@ -10,39 +10,94 @@
 
 namespace {
 
-bool IsGradientTag(const VyrUnicodeString& iTag) {
-  std::size_t position = iTag.Find("Gradient");
-  return position != VyrUnicodeString::npos && position > 0;
+// The names of the tags, each written once. Looking one up lowers its
+// ASCII letters and hashes them into a small open-addressing table, so an
+// element costs one hash and at most a few probes however long the chain.
+struct TagName {
+  std::string_view name;  // in lower case
+  SVGTag tag;
+};
+
+constexpr TagName kTagNames[] = {
+    {"path", SVGTag::Path},         {"text", SVGTag::Text},         {"rect", SVGTag::Rect},
+    {"circle", SVGTag::Circle},     {"ellipse", SVGTag::Ellipse},   {"line", SVGTag::Line},
+    {"polyline", SVGTag::Polyline}, {"polygon", SVGTag::Polygon},   {"image", SVGTag::Image},
+    {"g", SVGTag::G},               {"defs", SVGTag::Defs},         {"use", SVGTag::Use},
+    {"symbol", SVGTag::Symbol},     {"svg", SVGTag::SVG},           {"marker", SVGTag::Marker},
+    {"a", SVGTag::A},               {"pattern", SVGTag::Pattern},   {"switch", SVGTag::Switch},
+    {"filter", SVGTag::Filter},     {"clippath", SVGTag::ClipPath}, {"mask", SVGTag::Mask},
+    {"desc", SVGTag::Desc},         {"title", SVGTag::Title},
+};
+
+constexpr std::size_t kLongestTagName = 8;
+constexpr std::size_t kTagSlots = 64;  // a power of two, under half full
+
+constexpr char LowerAscii(char iChar) { return iChar >= 'A' && iChar <= 'Z' ? static_cast<char>(iChar + 32) : iChar; }
+
+// FNV-1a over the lowered bytes.
+constexpr std::size_t TagSlot(std::string_view iLowerName) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : iLowerName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash & (kTagSlots - 1);
+}
+
+struct TagTable {
+  TagName slots[kTagSlots] = {};
+};
+
+constexpr TagTable BuildTagTable() {
+  TagTable table;
+  for (const TagName& entry : kTagNames) {
+    std::size_t slot = TagSlot(entry.name);
+    while (!table.slots[slot].name.empty()) slot = (slot + 1) & (kTagSlots - 1);
+    table.slots[slot] = entry;
+  }
+  return table;
+}
+
+constexpr TagTable kTagTable = BuildTagTable();
+
+SVGTag LookUpName(std::string_view iTagName) {
+  if (iTagName.empty() || iTagName.size() > kLongestTagName) return SVGTag::Other;
+  char lowered[kLongestTagName];
+  for (std::size_t i = 0; i < iTagName.size(); ++i) lowered[i] = LowerAscii(iTagName[i]);
+  const std::string_view name(lowered, iTagName.size());
+  for (std::size_t slot = TagSlot(name);; slot = (slot + 1) & (kTagSlots - 1)) {
+    const TagName& entry = kTagTable.slots[slot];
+    if (entry.name.empty()) return SVGTag::Other;
+    if (entry.name == name) return entry.tag;
+  }
+}
+
+bool IsGradientTag(std::string_view iTag) {
+  std::size_t position = iTag.find("Gradient");
+  return position != std::string_view::npos && position > 0;
 }
 
 const SVGDispatchEntry kChain[] = {
-    {SVGStepShapes, "path", &SVGMakeElement<VyrPrtPathElt>, SVGPlacement::Attached, "pPathElt", SVGHandlePath},
-    {SVGStepShapes, "text", nullptr, SVGPlacement::Attached, "pText", SVGHandleText},
-    {SVGStepShapes, "rect", &SVGMakeElement<VyrPrtRectangleElt>, SVGPlacement::Attached, "paRectangle", SVGHandleRect},
-    {SVGStepShapes, "circle", &SVGMakeElement<VyrPrtCircleElt>, SVGPlacement::Attached, "paCircle", SVGHandleCircle},
-    {SVGStepShapes, "ellipse", &SVGMakeElement<VyrPrtEllipseElt>, SVGPlacement::Attached, "paEllipse", SVGHandleEllipse},
-    {SVGStepShapes, "line", &SVGMakeElement<VyrPrtLineElt>, SVGPlacement::Attached, "paLine", SVGHandleLine},
-    {SVGStepShapes, "polyline", &SVGMakeElement<VyrPrtPolylineElt>, SVGPlacement::Attached, "paPolyline", SVGHandlePolyline},
-    {SVGStepShapes, "polygon", &SVGMakeElement<VyrPrtPolygonElt>, SVGPlacement::Attached, "paPolygon", SVGHandlePolygon},
-    {SVGStepShapes, "image", nullptr, SVGPlacement::Attached, "paBitmapImage", SVGHandleImage},
-    {SVGStepContainers, "g", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleGroup},
-    {SVGStepContainers, "defs", nullptr, SVGPlacement::None, nullptr, SVGHandleDefs},
-    {SVGStepContainers, "use", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleUse},
-    {SVGStepContainers, "symbol", nullptr, SVGPlacement::None, nullptr, SVGHandleSymbol},
-    {SVGStepContainers, "svg", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleNestedSVG},
-    {SVGStepMarker, "marker", nullptr, SVGPlacement::None, nullptr, SVGHandleMarker},
-    {SVGStepLink, "a", &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleLink},
-    {SVGStepPattern, "pattern", nullptr, SVGPlacement::None, nullptr, SVGHandlePattern},
-    {SVGStepGradient, "", nullptr, SVGPlacement::None, nullptr, SVGHandleGradient},
-    {SVGStepSwitch, "switch", &SVGMakeElement<VyrPrtSwitchElt>, SVGPlacement::Attached, "pSwitchElt", SVGHandleSwitch},
-    {SVGStepEffects, "filter", &SVGMakeElement<VyrPrtFilterContainerElt>, SVGPlacement::FilterList, "pFilterContainerElt", SVGHandleFilter},
-    {SVGStepEffects, "clipPath", &SVGMakeElement<VyrPrtClipPathElt>, SVGPlacement::ClipPathList, "pClipPathElt", SVGHandleClipPath},
-    {SVGStepEffects, "mask", &SVGMakeElement<VyrPrtMaskElt>, SVGPlacement::MaskList, "pMaskElt", SVGHandleMask},
+    {SVGStepShapes, SVGTag::Path, &SVGMakeElement<VyrPrtPathElt>, SVGPlacement::Attached, "pPathElt", SVGHandlePath},
+    {SVGStepShapes, SVGTag::Text, nullptr, SVGPlacement::Attached, "pText", SVGHandleText},
+    {SVGStepShapes, SVGTag::Rect, &SVGMakeElement<VyrPrtRectangleElt>, SVGPlacement::Attached, "paRectangle", SVGHandleRect},
+    {SVGStepShapes, SVGTag::Circle, &SVGMakeElement<VyrPrtCircleElt>, SVGPlacement::Attached, "paCircle", SVGHandleCircle},
+    {SVGStepShapes, SVGTag::Ellipse, &SVGMakeElement<VyrPrtEllipseElt>, SVGPlacement::Attached, "paEllipse", SVGHandleEllipse},
+    {SVGStepShapes, SVGTag::Line, &SVGMakeElement<VyrPrtLineElt>, SVGPlacement::Attached, "paLine", SVGHandleLine},
+    {SVGStepShapes, SVGTag::Polyline, &SVGMakeElement<VyrPrtPolylineElt>, SVGPlacement::Attached, "paPolyline", SVGHandlePolyline},
+    {SVGStepShapes, SVGTag::Polygon, &SVGMakeElement<VyrPrtPolygonElt>, SVGPlacement::Attached, "paPolygon", SVGHandlePolygon},
+    {SVGStepShapes, SVGTag::Image, nullptr, SVGPlacement::Attached, "paBitmapImage", SVGHandleImage},
+    {SVGStepContainers, SVGTag::G, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleGroup},
+    {SVGStepContainers, SVGTag::Defs, nullptr, SVGPlacement::None, nullptr, SVGHandleDefs},
+    {SVGStepContainers, SVGTag::Use, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleUse},
+    {SVGStepContainers, SVGTag::Symbol, nullptr, SVGPlacement::None, nullptr, SVGHandleSymbol},
+    {SVGStepContainers, SVGTag::SVG, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleNestedSVG},
+    {SVGStepMarker, SVGTag::Marker, nullptr, SVGPlacement::None, nullptr, SVGHandleMarker},
+    {SVGStepLink, SVGTag::A, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleLink},
+    {SVGStepPattern, SVGTag::Pattern, nullptr, SVGPlacement::None, nullptr, SVGHandlePattern},
+    {SVGStepGradient, SVGTag::Gradient, nullptr, SVGPlacement::None, nullptr, SVGHandleGradient},
+    {SVGStepSwitch, SVGTag::Switch, &SVGMakeElement<VyrPrtSwitchElt>, SVGPlacement::Attached, "pSwitchElt", SVGHandleSwitch},
+    {SVGStepEffects, SVGTag::Filter, &SVGMakeElement<VyrPrtFilterContainerElt>, SVGPlacement::FilterList, "pFilterContainerElt", SVGHandleFilter},
+    {SVGStepEffects, SVGTag::ClipPath, &SVGMakeElement<VyrPrtClipPathElt>, SVGPlacement::ClipPathList, "pClipPathElt", SVGHandleClipPath},
+    {SVGStepEffects, SVGTag::Mask, &SVGMakeElement<VyrPrtMaskElt>, SVGPlacement::MaskList, "pMaskElt", SVGHandleMask},
 };
-
-bool Matches(const SVGDispatchEntry& iEntry, const VyrUnicodeString& iTag) {
-  return iEntry.tag.empty() ? IsGradientTag(iTag) : iTag.Compare(iEntry.tag) > 0;
-}
 
 // Makes the entry's element and puts it where it belongs; -1 after a
 // reported check when the factory makes nothing or it cannot be attached.
@@ -87,17 +142,28 @@ private:
 
 std::span<const SVGDispatchEntry> SVGDefaultDispatchChain() { return kChain; }
 
+SVGTag SVGTagOf(std::string_view iTagName) {
+  SVGTag tag = LookUpName(iTagName);
+  if (tag == SVGTag::Other && IsGradientTag(iTagName)) return SVGTag::Gradient;
+  return tag;
+}
+
 int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
                      const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
                      unsigned iSteps) {
+  return SVGDispatchChild(ioContext, ispChildElement, SVGTagOf(iTagName), iopGPElt, ioDefinitionCount, iSteps);
+}
+
+int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement, SVGTag iTag,
+                     VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount, unsigned iSteps) {
   if (!VYR_CHECK(ispChildElement)) return -1;
   if (!VYR_CHECK(iopGPElt)) return -1;
-  if (iTagName.Compare("desc") > 0 || iTagName.Compare("title") > 0) return 1;
+  if (iTag == SVGTag::Desc || iTag == SVGTag::Title) return 1;
   // Past a budget of the document nothing more is made.
   if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispChildElement)) return -1;
   NestingGuard nesting(ioContext);
   for (const SVGDispatchEntry& entry : ioContext.dispatchChain) {
-    if (!(iSteps & entry.step) || !entry.handler || !Matches(entry, iTagName)) continue;
+    if (entry.tag != iTag || !(iSteps & entry.step) || !entry.handler) continue;
     if (nesting.TooDeep()) return -1;
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element;
     if (PlaceElement(ioContext, entry, iopGPElt, element) < 0) return -1;
@@ -112,9 +178,12 @@ int SVGParseChildren(SVGParserContext& ioContext, const VyrIDOMElement_var& ispX
                      VyrPrtGraphicPrimitiveElt* iopContainerElt, int* ioDefinitionCount, unsigned iSteps,
                      bool iTakeDescriptions) {
   int result = 0;
-  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
-    if (iTakeDescriptions && SVGReadDescriptionOrTitle(ioContext, iChild, iTag, iopContainerElt) != 1) return true;
-    result = SVGDispatchChild(ioContext, iChild, iTag, iopContainerElt, ioDefinitionCount, iSteps);
+  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
+    const SVGTag tag = SVGTagOf(iTagName);
+    const bool describes = tag == SVGTag::Desc || tag == SVGTag::Title;
+    if (iTakeDescriptions && describes && SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, iopContainerElt) != 1)
+      return true;
+    result = SVGDispatchChild(ioContext, iChild, tag, iopContainerElt, ioDefinitionCount, iSteps);
     return true;
   });
   return result;

@@ -7,6 +7,7 @@
 // tried), 0 handled, -1 failed after a reported check; a failure ends the
 // handling of that child only.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -32,6 +33,41 @@ enum SVGDispatchStep : unsigned {
   SVGStepsWithoutEffects = SVGAllSteps & ~SVGStepEffects,
 };
 
+/// The tags the chain tells apart, as small numbers: an element's tag is
+/// looked up once and the chain then compares numbers, not text.
+enum class SVGTag : std::uint8_t {
+  Other,  ///< any tag the chain does not handle
+  Path,
+  Text,
+  Rect,
+  Circle,
+  Ellipse,
+  Line,
+  Polyline,
+  Polygon,
+  Image,
+  G,
+  Defs,
+  Use,
+  Symbol,
+  SVG,
+  Marker,
+  A,
+  Pattern,
+  Gradient,  ///< any tag with "Gradient" after its first character
+  Switch,
+  Filter,
+  ClipPath,
+  Mask,
+  Desc,
+  Title,
+};
+
+/// The tag of an element name: the names compare with ASCII case ignored
+/// ("RECT" is Rect); a name that is none of them and holds "Gradient"
+/// (exact case) at a position after its first character is Gradient.
+SVGTag SVGTagOf(std::string_view iTagName);
+
 /// The handler every step calls: the element made by the dispatcher (null
 /// for handlers that make their own), the container and the container's
 /// definition counter.
@@ -48,7 +84,7 @@ enum class SVGPlacement { None, Attached, FilterList, ClipPathList, MaskList };
 /// not handled and nothing is made for it.
 struct SVGDispatchEntry {
   SVGDispatchStep step;
-  std::string_view tag;            ///< empty: any tag with "Gradient" after its first character
+  SVGTag tag;
   /// Makes the element for the tag, or null when the handler makes its own.
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> (*make)();
   SVGPlacement placement;
@@ -74,6 +110,9 @@ constexpr int kSVGMaxNestingDepth = 512;
 int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
                      const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
                      unsigned iSteps = SVGAllSteps);
+/// The same for a child whose tag was looked up already.
+int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement, SVGTag iTag,
+                     VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount, unsigned iSteps = SVGAllSteps);
 
 /// Walks the children of a container: "desc" and "title" go to the
 /// description and title step when iTakeDescriptions is set, every other

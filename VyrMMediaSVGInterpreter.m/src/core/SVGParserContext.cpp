@@ -4,7 +4,11 @@
 #include "interpreter/SVGStatistics.h"
 #include "system/VyrDesktop.h"
 
-SVGParserContext::SVGParserContext() : budget(std::make_shared<SVGBudget>()) {
+// A shared budget is held without ownership (an empty owner: no count, no
+// allocation); only a context on its own allocates one.
+SVGParserContext::SVGParserContext(SVGBudget* iopBudget)
+    : budget(iopBudget ? std::shared_ptr<SVGBudget>(std::shared_ptr<void>(), iopBudget)
+                       : std::make_shared<SVGBudget>()) {
   VyrRect desktop = VyrGetDesktopWindowRect();
   viewportWidth = static_cast<double>(desktop.right);
   viewportHeight = static_cast<double>(desktop.bottom);

@@ -21,7 +21,10 @@ struct SVGBudget;
 /// Handlers save the inherited fields on entry and restore them on exit
 /// (see SVGStyleSnapshot), so an element's changes reach only its children.
 struct SVGParserContext {
-  SVGParserContext();
+  /// iopBudget: the budgets of the whole document, shared with the other
+  /// roots' contexts and not owned. Without it the context makes its own,
+  /// of the default limits.
+  explicit SVGParserContext(SVGBudget* iopBudget = nullptr);
 
   VyrPrtModel* model = nullptr;
   VyrPrtImageElt* _pImageElt = nullptr;

@@ -22,11 +22,12 @@ void ReportOutOfMemory() noexcept {
 
 HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
   try {
-    _budget = std::make_shared<SVGBudget>(_limits);
-    SVGModelMemoryWatch watch(*_budget);
-    HRESULT result = InterpretDocument(iopModel);
+    // The budgets live for this call only, so they need no allocation.
+    SVGBudget budget(_limits);
+    SVGModelMemoryWatch watch(budget);
+    HRESULT result = InterpretDocument(iopModel, budget);
     // A document cut short by a budget says so, also when no root was left.
-    return _budget->Exhausted() && result != E_POINTER ? E_BOUNDS : result;
+    return budget.Exhausted() && result != E_POINTER ? E_BOUNDS : result;
   } catch (const std::bad_alloc&) {
     // The root being built was taken out while unwinding; earlier roots stay.
     ReportOutOfMemory();

@@ -1,8 +1,8 @@
 #include "VyrMMediaSVGInterpreter.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
+#include <string>
 
 #include "VyrPrintTransformation.h"
 #include "core/SVGBudget.h"
@@ -23,14 +23,32 @@ void SetFactoryBlockSizeFor(std::uint32_t iSize) {
 
 bool IsSVGName(const VyrUnicodeString& iName) { return iName.Compare("svg") > 0; }
 
-// The child elements of ispElement named "svg", in document order.
-std::vector<VyrIDOMElement_var> SVGChildren(const VyrIDOMElement_var& ispElement) {
-  std::vector<VyrIDOMElement_var> children;
-  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
-    if (IsSVGName(iTag)) children.push_back(iChild);
+// Room for iSize bytes, all zero, so that a stream delivering fewer than
+// it announced leaves no uninitialised bytes; false when memory runs out.
+bool MakeBuffer(std::string& oBuffer, std::uint32_t iSize) noexcept {
+  try {
+    oBuffer.resize(iSize);
     return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Calls iVisit on each child element of ispElement named "svg", in
+// document order, while it answers true.
+template <class Visit>
+void ForEachSVGChild(const VyrIDOMElement_var& ispElement, Visit&& iVisit) {
+  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+    return !IsSVGName(iTag) || iVisit(iChild);
   });
-  return children;
+}
+
+// Whether ispElement has two or more children named "svg"; the walk stops
+// at the second.
+bool HasSeveralSVGChildren(const VyrIDOMElement_var& ispElement) {
+  int count = 0;
+  ForEachSVGChild(ispElement, [&count](const VyrIDOMElement_var&) { return ++count < 2; });
+  return count >= 2;
 }
 
 }  // namespace
@@ -53,12 +71,11 @@ VyrMMediaSVGInterpreter::VyrMMediaSVGInterpreter(VyrPrintInputStream* ipInput) {
   ipInput->Reset();
   ipInput->Seek(0, VyrPrintInputStream::FromStart);
   if (!VYR_CHECK(_inputBufSize > 0)) return;
-  _paInputBuf.reset(new (std::nothrow) unsigned char[_inputBufSize]);
-  if (!VYR_CHECK(_paInputBuf)) return;
-  std::size_t read = ipInput->Read(_paInputBuf.get(), _inputBufSize);
-  // A stream that delivered fewer bytes than it announced must not leave
-  // uninitialised bytes in the document.
-  if (read < _inputBufSize) std::memset(_paInputBuf.get() + read, 0, _inputBufSize - read);
+  if (!MakeBuffer(_paInputBuf, _inputBufSize)) {
+    VYR_REPORT("_paInputBuf");
+    return;
+  }
+  ipInput->Read(_paInputBuf.data(), _inputBufSize);
   RemoveUnicodeBOM();
   ipInput->Reset();
   ipInput->Seek(0, VyrPrintInputStream::FromStart);
@@ -68,26 +85,24 @@ VyrMMediaSVGInterpreter::VyrMMediaSVGInterpreter(const VyrIDOMElement_var& ispEl
 
 VyrMMediaSVGInterpreter::~VyrMMediaSVGInterpreter() = default;
 
+// The dropped bytes stay in the buffer, before the document: moving the
+// document down would cost a copy of it.
 void VyrMMediaSVGInterpreter::RemoveBufferPart(int iCount) {
-  if (iCount <= 0 || !_paInputBuf || static_cast<std::uint32_t>(iCount) > _inputBufSize) return;
-  std::uint32_t newSize = _inputBufSize - static_cast<std::uint32_t>(iCount);
-  std::unique_ptr<unsigned char[]> tempBuf(new (std::nothrow) unsigned char[newSize ? newSize : 1]);
-  if (!VYR_CHECK(tempBuf)) return;
-  std::memcpy(tempBuf.get(), _paInputBuf.get() + iCount, newSize);
-  _paInputBuf = std::move(tempBuf);
-  _inputBufSize = newSize;
+  if (iCount <= 0 || _paInputBuf.empty() || static_cast<std::uint32_t>(iCount) > _inputBufSize) return;
+  _inputOffset += static_cast<std::uint32_t>(iCount);
+  _inputBufSize -= static_cast<std::uint32_t>(iCount);
 }
 
 void VyrMMediaSVGInterpreter::RemoveUnicodeBOM() {
-  const unsigned char* bytes = _paInputBuf.get();
-  if (_inputBufSize > 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+  auto bytes = [this] { return reinterpret_cast<const unsigned char*>(_paInputBuf.data()) + _inputOffset; };
+  if (_inputBufSize > 3 && bytes()[0] == 0xEF && bytes()[1] == 0xBB && bytes()[2] == 0xBF) {
     _inputEncoding = 0;
     RemoveBufferPart(3);
-    bytes = _paInputBuf.get();
   }
-  if (_inputBufSize > 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE))) {
+  if (_inputBufSize > 2 &&
+      ((bytes()[0] == 0xFE && bytes()[1] == 0xFF) || (bytes()[0] == 0xFF && bytes()[1] == 0xFE))) {
     _inputEncoding = 1;
-    _bigEndian = bytes[0] == 0xFE;
+    _bigEndian = bytes()[0] == 0xFE;
     RemoveBufferPart(2);
   }
 }
@@ -118,18 +133,28 @@ HRESULT VyrMMediaSVGInterpreter::SetTransformations(VyrPrintTransformation* ipTr
   return _transformation ? S_OK : E_FAIL;
 }
 
-VyrIDOMElement_var VyrMMediaSVGInterpreter::ParseBuffer() const {
-  VyrUnicodeString text =
-      _inputEncoding == 1
-          ? VyrUnicodeString::BuildFromUTF16(_paInputBuf.get(), _inputBufSize / 2, _bigEndian)
-          : VyrUnicodeString::BuildFromUTF8(reinterpret_cast<const char*>(_paInputBuf.get()), _inputBufSize);
-  VyrIDOMElement_var root;
-  if (MMParsingTools::BuildParser(text, "SVG", root) < 0) root.Reset();
-  return root;
+VyrIDOMElement_var VyrMMediaSVGInterpreter::ParseBuffer() {
+  if (_inputParsed) return _parsedElement;
+  _inputParsed = true;
+  std::string text = std::move(_paInputBuf);
+  std::size_t first = _inputOffset;
+  const char* document = text.data() + first;
+  // Text that is not valid UTF-8 as it stands is decoded into a copy,
+  // which replaces the bytes read.
+  if (_inputEncoding == 1) {
+    text = std::move(VyrUnicodeString::BuildFromUTF16(reinterpret_cast<const unsigned char*>(document),
+                                                      _inputBufSize / 2, _bigEndian).Str());
+    first = 0;
+  } else if (VyrUnicodeString::ValidUTF8Prefix(document, _inputBufSize) < _inputBufSize) {
+    text = std::move(VyrUnicodeString::BuildFromUTF8(document, _inputBufSize).Str());
+    first = 0;
+  }
+  if (MMParsingTools::BuildParser(std::move(text), first, "SVG", _parsedElement) < 0) _parsedElement.Reset();
+  return _parsedElement;
 }
 
-HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel) {
-  if (!_paInputBuf && !_svgElement) return E_FAIL;
+HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget) {
+  if (!_inputParsed && _paInputBuf.empty() && !_svgElement) return E_FAIL;
   if (!VYR_CHECK(iopModel)) return E_POINTER;
   VyrPrtModel* model = *iopModel;
   if (!VYR_CHECK(model)) return E_POINTER;
@@ -149,17 +174,20 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel) {
     if (IsSVGName(name)) {
       // A plain document gets its counts too, not only a wrapped one.
       if (!_statistics) BuildSVGInfo();
-      std::vector<VyrIDOMElement_var> roots = SVGChildren(current);
-      if (roots.size() >= 2) {
-        for (const auto& root : roots) ParseHelper(root, model);
+      if (HasSeveralSVGChildren(current)) {
+        ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
+          ParseHelper(iRoot, model, ioBudget);
+          return true;
+        });
       } else {
-        ParseHelper(current, model);
+        ParseHelper(current, model, ioBudget);
       }
     } else {
-      for (const auto& root : SVGChildren(current)) {
+      ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
         if (!_statistics) BuildSVGInfo();
-        ParseHelper(root, model);
-      }
+        ParseHelper(iRoot, model, ioBudget);
+        return true;
+      });
     }
     if (GetNextNodeHelper(current, name) < 0) break;
   }
@@ -189,14 +217,15 @@ VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioEl
   }
 }
 
-void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel) {
-  auto context = std::unique_ptr<SVGParserContext>(new (std::nothrow) SVGParserContext());
-  if (!context) return;
-  context->currentPath = _currentPath;
-  context->clockwiseRef = _clockwiseRef;
-  context->keepImageOrigin = _keepImageOrigin;
-  if (_statistics) context->AttachStatistics(_statistics.get());
-  SVGParseRootWithinBudget(*context, _budget, ispElement, iopModel);
+void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel,
+                                          SVGBudget& ioBudget) {
+  // On the stack: a context lives for one root parse only.
+  SVGParserContext context(&ioBudget);
+  context.currentPath = _currentPath;
+  context.clockwiseRef = _clockwiseRef;
+  context.keepImageOrigin = _keepImageOrigin;
+  if (_statistics) context.AttachStatistics(_statistics.get());
+  SVGParseRootWithinBudget(context, ispElement, iopModel);
 }
 
 void VyrMMediaSVGInterpreter::BuildSVGInfo() { _statistics = std::make_unique<SVGStatistics>(); }

@@ -24,6 +24,9 @@ public:
     return _orphanage;
   }
 
+  /// The text a document parsed in place was read from: its names and
+  /// values point into it, so it goes last.
+  std::string _text;
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
   /// Counts attribute insertions and removals, so that element handles can
@@ -629,6 +632,16 @@ pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iTe
   return ioDocument.load_buffer(iText.data(), iText.size(), kParseOptions, pugi::encoding_utf8);
 }
 
+// The document element of a parsed document, which must have exactly one.
+VyrDOMStatus GiveDocumentElement(const VyrPugiHolder_var& isHolder, VyrIDOMElement_var& oRoot) {
+  int elementCount = 0;
+  for (pugi::xml_node child = isHolder->_document.first_child(); child; child = child.next_sibling())
+    elementCount += child.type() == pugi::node_element;
+  if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
+  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(isHolder, DocumentElementOf(*isHolder)));
+  return VYR_DOM_OK;
+}
+
 struct VyrPugiStringWriter final : pugi::xml_writer {
   explicit VyrPugiStringWriter(std::string& ioText) : _rText(ioText) {}
   void write(const void* ipData, std::size_t iSize) override { _rText.append(static_cast<const char*>(ipData), iSize); }
@@ -656,13 +669,67 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
     parseResult = Load(document, expanded);
     if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
   }
+  return GiveDocumentElement(sHolder, oRoot);
+}
 
-  int elementCount = 0;
-  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
-    elementCount += child.type() == pugi::node_element;
-  if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
-  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(sHolder, DocumentElementOf(*sHolder)));
-  return VYR_DOM_OK;
+namespace {
+
+// True when the prolog (what comes before the document element) holds no
+// DOCTYPE with an internal subset, the only place entities are declared.
+// Only the prolog is read, so the test costs nothing on a large document;
+// anything it does not know answers false.
+bool DeclaresNoEntities(std::string_view iText) {
+  constexpr std::string_view kSpaces = " \t\r\n";
+  std::size_t pos = 0;
+  auto skipPast = [&](std::string_view iClose, std::size_t iFrom) {
+    std::size_t at = iText.find(iClose, iFrom);
+    pos = at == std::string_view::npos ? at : at + iClose.size();
+    return pos != std::string_view::npos;
+  };
+  while ((pos = iText.find_first_not_of(kSpaces, pos)) != std::string_view::npos) {
+    std::string_view rest = iText.substr(pos);
+    if (rest.starts_with("<?")) {
+      if (!skipPast("?>", pos + 2)) return false;
+    } else if (rest.starts_with("<!--")) {
+      if (!skipPast("-->", pos + 4)) return false;
+    } else if (rest.starts_with("<!DOCTYPE")) {
+      // Its literals may hold '[' and '>'; a '[' outside them opens the subset.
+      std::size_t at = pos + 9;
+      while (at < iText.size() && iText[at] != '>') {
+        if (iText[at] == '[') return false;
+        if (iText[at] == '"' || iText[at] == '\'') {
+          at = iText.find(iText[at], at + 1);
+          if (at == std::string_view::npos) return false;
+        }
+        ++at;
+      }
+      if (at >= iText.size()) return false;
+      pos = at + 1;
+    } else {
+      // The document element, or text the parser will judge.
+      return rest.size() > 1 && rest[0] == '<' && rest[1] != '!' && rest[1] != '?';
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot) {
+  oRoot = nullptr;
+  std::string text = std::move(ioText);
+  iFirst = iFirst < text.size() ? iFirst : text.size();
+  // Entity expansion reads the text as written, which an in-place parse
+  // overwrites: a document that may declare entities is parsed from a copy.
+  if (!DeclaresNoEntities(std::string_view(text).substr(iFirst)))
+    return VyrPugiParseDocument(std::string_view(text).substr(iFirst), oRoot);
+  auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
+  sHolder->_text = std::move(text);
+  std::string& rText = sHolder->_text;
+  pugi::xml_parse_result parseResult = sHolder->_document.load_buffer_inplace(
+      rText.data() + iFirst, rText.size() - iFirst, kParseOptions, pugi::encoding_utf8);
+  if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+  return GiveDocumentElement(sHolder, oRoot);
 }
 
 VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {

@@ -16,6 +16,13 @@
 /// gives VYR_DOM_E_FAIL and a null element.
 VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot);
 
+/// The same for the text of ioText from byte iFirst on, without a copy: the
+/// document takes the text over (ioText is left empty) and parses it where
+/// it is. Only a text whose DOCTYPE has an internal subset (where entities
+/// are declared) is parsed from a copy, since the expansion needs the text
+/// as written.
+VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot);
+
 /// Writes a node of this implementation and its subtree as XML text (no
 /// declaration, no indentation added, so white-space text comes out as it
 /// went in) into oText, replacing its content. A document writes its
