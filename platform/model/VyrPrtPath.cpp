@@ -2,97 +2,113 @@
 
 #include "VyrPrtEltFactory.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <utility>
 
-VYR_DEFINE_CLASS(VyrPrtPathSeg, VyrBaseUnknown)
-VYR_DEFINE_CLASS(VyrPrtPathSegWithSinglePoint, VyrPrtPathSeg)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegMoveTo, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegLineTo, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegCurveToCubic, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegCurveToQuadratic, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegArcTo, VyrPrtPathSeg)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegClosePath, VyrPrtPathSeg)
 VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathElt, VyrPrtBaseShapeElt)
 
 namespace {
 
-struct LetterType {
-  char letter;
-  MM2D::PathSegType type;
-};
+// The absolute command type of each kind, in the order of PathSegKind.
+constexpr MM2D::PathSegType kKindTypes[] = {MM2D::PathSegMoveToAbs,         MM2D::PathSegLineToAbs,
+                                            MM2D::PathSegCurveToCubicAbs,   MM2D::PathSegCurveToQuadraticAbs,
+                                            MM2D::PathSegArcAbs,            MM2D::PathSegClosePath};
 
-constexpr LetterType kLetterTypes[] = {
-    {'Z', MM2D::PathSegClosePath},
-    {'z', MM2D::PathSegClosePath},
-    {'M', MM2D::PathSegMoveToAbs},
-    {'m', MM2D::PathSegMoveToRel},
-    {'L', MM2D::PathSegLineToAbs},
-    {'l', MM2D::PathSegLineToRel},
-    {'H', MM2D::PathSegLineToHorizontalAbs},
-    {'h', MM2D::PathSegLineToHorizontalRel},
-    {'V', MM2D::PathSegLineToVerticalAbs},
-    {'v', MM2D::PathSegLineToVerticalRel},
-    {'C', MM2D::PathSegCurveToCubicAbs},
-    {'c', MM2D::PathSegCurveToCubicRel},
-    {'S', MM2D::PathSegCurveToCubicSmoothAbs},
-    {'s', MM2D::PathSegCurveToCubicSmoothRel},
-    {'Q', MM2D::PathSegCurveToQuadraticAbs},
-    {'q', MM2D::PathSegCurveToQuadraticRel},
-    {'T', MM2D::PathSegCurveToQuadraticSmoothAbs},
-    {'t', MM2D::PathSegCurveToQuadraticSmoothRel},
-    {'A', MM2D::PathSegArcAbs},
-    {'a', MM2D::PathSegArcRel},
-};
-
-template <class T>
-VyrSmartPtr<VyrPrtPathSeg> CopyOf(const T& iSegment) {
-  VyrSmartPtr<T> copy = VyrPrtEltFactory::Get().Create<T>();
-  if (copy) *copy = iSegment;
-  return copy;
-}
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::size_t kMaxWords = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-MM2D::PathSegType MM2D::GetPathSegType(char iLetter) {
-  for (const LetterType& row : kLetterTypes)
-    if (row.letter == iLetter) return row.type;
-  return PathSegUnknown;
+MM2D::PathSegType VyrPrtPathSeg::GetPathSegType() const {
+  const MM2D::PathSegType type = kKindTypes[static_cast<std::size_t>(_kind)];
+  return type != MM2D::PathSegClosePath && _coordMode == 1 ? static_cast<MM2D::PathSegType>(type + 1) : type;
 }
 
-int MM2D::GetPathCoordMode(PathSegType iType) {
-  // Past the close path, absolute and relative types alternate, relative odd.
-  return iType > PathSegClosePath && (iType % 2) == 1 ? 1 : 0;
+// ------------------------------------------------------------ store
+
+VyrPrtPathSegmentStore::VyrPrtPathSegmentStore(const VyrPrtPathSegmentStore& iOther) : _starts(iOther._starts) {
+  if (iOther._wordCount == 0) return;
+  Grow(iOther._wordCount);
+  // The segments are trivially copyable: copying the words copies them.
+  std::memcpy(_pWords, iOther._pWords, iOther._wordCount * kWordBytes);
+  _wordCount = iOther._wordCount;
 }
 
-MM2D::PathSegType VyrPrtPathSeg::InMode(MM2D::PathSegType iAbsoluteType) const {
-  return _coordMode == 1 ? static_cast<MM2D::PathSegType>(iAbsoluteType + 1) : iAbsoluteType;
+VyrPrtPathSegmentStore& VyrPrtPathSegmentStore::operator=(const VyrPrtPathSegmentStore& iOther) {
+  if (this == &iOther) return *this;
+  VyrPrtPathSegmentStore copy(iOther);
+  std::swap(_pWords, copy._pWords);
+  std::swap(_wordCount, copy._wordCount);
+  std::swap(_wordCapacity, copy._wordCapacity);
+  std::swap(_starts, copy._starts);
+  return *this;
 }
 
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegMoveTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegLineTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegCurveToCubic::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegCurveToQuadratic::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegArcTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegClosePath::Clone() const { return CopyOf(*this); }
+VyrPrtPathSegmentStore::~VyrPrtPathSegmentStore() { ::operator delete(_pWords); }
+
+bool VyrPrtPathSegmentStore::Grow(std::size_t iWords) {
+  if (iWords <= _wordCapacity) return true;
+  if (iWords > kMaxWords) return false;
+  auto* pWords = static_cast<std::uint64_t*>(::operator new(iWords * kWordBytes));
+  if (_wordCount > 0) std::memcpy(pWords, _pWords, _wordCount * kWordBytes);
+  ::operator delete(_pWords);
+  _pWords = pWords;
+  _wordCapacity = iWords;
+  return true;
+}
+
+void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
+  const std::size_t needed = _wordCount + iWords;
+  if (needed > _wordCapacity && !Grow(std::min(std::max(needed, 2 * _wordCapacity), kMaxWords))) return nullptr;
+  if (needed > _wordCapacity) return nullptr;
+  _starts.push_back(static_cast<std::uint32_t>(_wordCount));
+  void* pSlot = _pWords + _wordCount;
+  _wordCount = needed;
+  return pSlot;
+}
+
+bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) {
+  if (iWords > kMaxWords || iSegments > kMaxWords) return false;
+  _starts.reserve(iSegments);
+  return Grow(iWords);
+}
+
+void VyrPrtPathSegmentStore::Trim() {
+  if (_starts.capacity() - _starts.size() > _starts.capacity() / 4) _starts.shrink_to_fit();
+  if (_wordCapacity - _wordCount <= _wordCapacity / 4) return;
+  std::uint64_t* pWords = nullptr;
+  if (_wordCount > 0) {
+    pWords = static_cast<std::uint64_t*>(::operator new(_wordCount * kWordBytes));
+    std::memcpy(pWords, _pWords, _wordCount * kWordBytes);
+  }
+  ::operator delete(_pWords);
+  _pWords = pWords;
+  _wordCapacity = _wordCount;
+}
+
+std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {
+  return _wordCapacity * kWordBytes + _starts.capacity() * sizeof(std::uint32_t);
+}
+
+// ------------------------------------------------------------ path
 
 bool VyrPrtPathElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtBaseShapeElt::Assign(iOther)) return false;
   const auto* pOther = static_cast<const VyrPrtPathElt*>(&iOther);
   if (pOther == this) return true;
-  SegmentArray segments;
-  segments.reserve(pOther->_segments.size());
-  for (const auto& sSegment : pOther->_segments) segments.push_back(sSegment->Clone());
-  _segments = std::move(segments);
+  // Segments are no factory objects: the observer that budgets the model
+  // hears of their storage here.
+  VyrPrtEltFactoryObserver* pObserver = VyrPrtEltFactory::GetObserver();
+  if (pObserver && pOther->_segments.GetCount() > 0 &&
+      !pObserver->BeforeCreate(MetaObject(), pOther->_segments.GetCopyBytes()))
+    return false;
+  _segments = pOther->_segments;
   return true;
 }
 
-int VyrPrtPathElt::AddPathSegment(VyrPrtPathSeg* ipSegment) {
-  if (!VYR_CHECK(ipSegment)) return -1;
-  _segments.emplace_back(ipSegment);
-  return 0;
-}
-
-VyrPrtPathSeg* VyrPrtPathElt::GetPathSegment(int iIndex) const {
+const VyrPrtPathSeg* VyrPrtPathElt::GetPathSegment(int iIndex) const {
   if (iIndex < 0 || iIndex >= GetPathSegmentCount()) return nullptr;
-  return _segments[static_cast<std::size_t>(iIndex)].Get();
+  return &_segments.Get(static_cast<std::size_t>(iIndex));
 }
