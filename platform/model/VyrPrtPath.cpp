@@ -3,6 +3,7 @@
 #include "VyrPrtEltFactory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -28,36 +29,44 @@ MM2D::PathSegType VyrPrtPathSeg::GetPathSegType() const {
 
 // ------------------------------------------------------------ store
 
-VyrPrtPathSegmentStore::VyrPrtPathSegmentStore(const VyrPrtPathSegmentStore& iOther) : _starts(iOther._starts) {
-  if (iOther._wordCount == 0) return;
-  Grow(iOther._wordCount);
-  // The segments are trivially copyable: copying the words copies them.
-  std::memcpy(_pWords, iOther._pWords, iOther._wordCount * kWordBytes);
-  _wordCount = iOther._wordCount;
-}
+// The block lives in malloc storage so that growing and trimming it can
+// resize it in place (large blocks are remapped rather than copied).
 
-VyrPrtPathSegmentStore& VyrPrtPathSegmentStore::operator=(const VyrPrtPathSegmentStore& iOther) {
-  if (this == &iOther) return *this;
-  VyrPrtPathSegmentStore copy(iOther);
-  std::swap(_pWords, copy._pWords);
-  std::swap(_wordCount, copy._wordCount);
-  std::swap(_wordCapacity, copy._wordCapacity);
-  std::swap(_starts, copy._starts);
-  return *this;
-}
+VyrPrtPathSegmentStore::~VyrPrtPathSegmentStore() { std::free(_pWords); }
 
-VyrPrtPathSegmentStore::~VyrPrtPathSegmentStore() { ::operator delete(_pWords); }
-
-bool VyrPrtPathSegmentStore::Grow(std::size_t iWords) {
-  if (iWords <= _wordCapacity) return true;
-  if (iWords > kMaxWords) return false;
-  auto* pWords = static_cast<std::uint64_t*>(::operator new(iWords * kWordBytes));
-  if (_wordCount > 0) std::memcpy(pWords, _pWords, _wordCount * kWordBytes);
-  ::operator delete(_pWords);
+bool VyrPrtPathSegmentStore::CopyFrom(const VyrPrtPathSegmentStore& iOther) {
+  if (this == &iOther) return true;
+  std::vector<std::uint32_t> starts;
+  std::uint64_t* pWords = nullptr;
+  if (iOther._wordCount > 0) {
+    pWords = static_cast<std::uint64_t*>(std::malloc(iOther._wordCount * kWordBytes));
+    if (!pWords) return false;
+    // The segments are trivially copyable: copying the words copies them.
+    std::memcpy(pWords, iOther._pWords, iOther._wordCount * kWordBytes);
+  }
+  starts = iOther._starts;
+  std::free(_pWords);
   _pWords = pWords;
+  _wordCount = _wordCapacity = iOther._wordCount;
+  _starts = std::move(starts);
+  return true;
+}
+
+bool VyrPrtPathSegmentStore::Resize(std::size_t iWords) {
+  if (iWords > kMaxWords) return false;
+  if (iWords == 0) {
+    std::free(_pWords);
+    _pWords = nullptr;
+  } else {
+    void* pWords = std::realloc(_pWords, iWords * kWordBytes);
+    if (!pWords) return false;
+    _pWords = static_cast<std::uint64_t*>(pWords);
+  }
   _wordCapacity = iWords;
   return true;
 }
+
+bool VyrPrtPathSegmentStore::Grow(std::size_t iWords) { return iWords <= _wordCapacity || Resize(iWords); }
 
 void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
   const std::size_t needed = _wordCount + iWords;
@@ -77,15 +86,7 @@ bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) 
 
 void VyrPrtPathSegmentStore::Trim() {
   if (_starts.capacity() - _starts.size() > _starts.capacity() / 4) _starts.shrink_to_fit();
-  if (_wordCapacity - _wordCount <= _wordCapacity / 4) return;
-  std::uint64_t* pWords = nullptr;
-  if (_wordCount > 0) {
-    pWords = static_cast<std::uint64_t*>(::operator new(_wordCount * kWordBytes));
-    std::memcpy(pWords, _pWords, _wordCount * kWordBytes);
-  }
-  ::operator delete(_pWords);
-  _pWords = pWords;
-  _wordCapacity = _wordCount;
+  if (_wordCapacity - _wordCount > _wordCapacity / 4) Resize(_wordCount);
 }
 
 std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {
@@ -104,8 +105,7 @@ bool VyrPrtPathElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (pObserver && pOther->_segments.GetCount() > 0 &&
       !pObserver->BeforeCreate(MetaObject(), pOther->_segments.GetCopyBytes()))
     return false;
-  _segments = pOther->_segments;
-  return true;
+  return _segments.CopyFrom(pOther->_segments);
 }
 
 const VyrPrtPathSeg* VyrPrtPathElt::GetPathSegment(int iIndex) const {

@@ -221,17 +221,21 @@ public:
 class VyrPrtPathSegmentStore {
 public:
   VyrPrtPathSegmentStore() = default;
-  VyrPrtPathSegmentStore(const VyrPrtPathSegmentStore& iOther);
-  VyrPrtPathSegmentStore& operator=(const VyrPrtPathSegmentStore& iOther);
+  VyrPrtPathSegmentStore(const VyrPrtPathSegmentStore&) = delete;
+  VyrPrtPathSegmentStore& operator=(const VyrPrtPathSegmentStore&) = delete;
   ~VyrPrtPathSegmentStore();
+
+  /// Replaces the segments by copies of iOther's; false, with nothing
+  /// changed, when memory runs out.
+  bool CopyFrom(const VyrPrtPathSegmentStore& iOther);
 
   std::size_t GetCount() const { return _starts.size(); }
   /// The segment at iIndex, which must be below GetCount().
   const VyrPrtPathSeg& Get(std::size_t iIndex) const {
     return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + _starts[iIndex]);
   }
-  /// A copy of the segment at the end; null (nothing stored) when the block
-  /// would pass its largest size (2^32 words).
+  /// A copy of the segment at the end; null (nothing stored) when memory
+  /// runs out or the block would pass its largest size (2^32 words).
   template <class T>
   const T* Append(const T& iSegment) {
     static_assert(std::is_base_of_v<VyrPrtPathSeg, T> && std::is_trivially_copyable_v<T> &&
@@ -240,7 +244,7 @@ public:
     return pSlot ? ::new (pSlot) T(iSegment) : nullptr;
   }
   /// Room for iSegments segments taking iWords 8-byte words in all before
-  /// the storage grows; false past the largest size.
+  /// the storage grows; false when memory runs out or past the largest size.
   bool Reserve(std::size_t iSegments, std::size_t iWords);
   /// Gives back the room reserved past the segments when it is more than a
   /// quarter of what is held.
@@ -253,6 +257,7 @@ public:
 private:
   void* Extend(std::size_t iWords);
   bool Grow(std::size_t iWords);
+  bool Resize(std::size_t iWords);
 
   std::uint64_t* _pWords = nullptr;  // segments, each a whole number of words
   std::size_t _wordCount = 0;
@@ -269,8 +274,8 @@ public:
   VyrPrtPathElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
 
-  /// Appends a copy of the segment; -1 when the path holds as many as it
-  /// can. Running out of memory throws std::bad_alloc, as a vector does.
+  /// Appends a copy of the segment; -1 when memory runs out or the path
+  /// holds as many as it can.
   template <class T>
   int AddPathSegment(const T& iSegment) {
     return _segments.Append(iSegment) ? 0 : -1;

@@ -21,7 +21,7 @@ int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLEl
   // below bounds the memory of huge data.
   parser.SetStorageLimit(SVGRemainingModelBytes(ioContext));
   // Segments read before bad data stay; the path is kept either way.
-  parser.Parse(data, pPathElt);
+  parser.Parse(data.View(), pPathElt);
   SVGChargePathSegments(ioContext, static_cast<std::uint64_t>(pPathElt->GetPathSegmentCount()));
   SVGChargePathStorage(ioContext, pPathElt);
   return 0;

@@ -362,10 +362,6 @@ void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength) {
 
 }  // namespace
 
-bool VyrPrintSVGPathParser::Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const {
-  return Parse(iText.View(), iopPathElt);
-}
-
 bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPathElt) const {
   if (!iopPathElt) {
     VYR_REPORT("o_pPathElt");

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-
-#include "core/VyrUnicodeString.h"
-
 class VyrPrtPathElt;
 
 /// Reads path data onto a path element in one pass, one absolute segment
@@ -29,7 +26,6 @@ public:
   /// Reading stops, as at text that does not read, once the path's segments
   /// take more than the storage limit (SetStorageLimit; none by default).
   bool Parse(std::string_view iText, VyrPrtPathElt* iopPathElt) const;
-  bool Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const;
 
   /// Bytes of segment storage a path may reach before reading stops.
   void SetStorageLimit(std::uint64_t iBytes) { _storageLimit = iBytes; }
