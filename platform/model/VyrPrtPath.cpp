@@ -103,7 +103,7 @@ bool VyrPrtPathElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   // hears of their storage here.
   VyrPrtEltFactoryObserver* pObserver = VyrPrtEltFactory::GetObserver();
   if (pObserver && pOther->_segments.GetCount() > 0 &&
-      !pObserver->BeforeCreate(MetaObject(), pOther->_segments.GetCopyBytes()))
+      !pObserver->BeforeCreate(MetaObject(), pOther->_segments.GetUsedBytes()))
     return false;
   return _segments.CopyFrom(pOther->_segments);
 }

@@ -251,8 +251,8 @@ public:
   void Trim();
   /// The bytes held, index included.
   std::size_t GetStorageBytes() const;
-  /// The bytes a copy holds.
-  std::size_t GetCopyBytes() const { return _wordCount * sizeof(std::uint64_t) + _starts.size() * sizeof(std::uint32_t); }
+  /// The bytes the segments use, which is what a copy holds.
+  std::size_t GetUsedBytes() const { return _wordCount * sizeof(std::uint64_t) + _starts.size() * sizeof(std::uint32_t); }
 
 private:
   void* Extend(std::size_t iWords);
@@ -292,8 +292,10 @@ public:
   const VyrPrtPathSeg* GetPathSegment(int iIndex) const;
   /// The last segment, or null for an empty path.
   const VyrPrtPathSeg* GetLastPathSegment() const { return GetPathSegment(GetPathSegmentCount() - 1); }
-  /// The bytes the segments take, for memory budgets.
+  /// The bytes the segments hold, reserved room included, for memory budgets.
   std::size_t GetSegmentStorageBytes() const { return _segments.GetStorageBytes(); }
+  /// The bytes the segments use.
+  std::size_t GetSegmentUsedBytes() const { return _segments.GetUsedBytes(); }
 
 private:
   VyrPrtPathSegmentStore _segments;

@@ -202,6 +202,7 @@ TEST(PathDataParser, StorageLimitEndsTheData) {
   EXPECT_TRUE(parser.Parse(data, sPath.Get()));
   EXPECT_GT(sPath->GetSegmentCount(), 1u);
   EXPECT_LT(sPath->GetSegmentCount(), 2001u);
+  EXPECT_GT(sPath->GetSegmentUsedBytes(), 16384u);
   EXPECT_LE(sPath->GetSegmentStorageBytes(), 2 * 16384u);
 
   parser.SetStorageLimit(UINT64_MAX);

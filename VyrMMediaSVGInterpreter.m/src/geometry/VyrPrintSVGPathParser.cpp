@@ -128,7 +128,7 @@ bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char*
   }
   ioState.hasLast = true;
   ioState.lastKind = T::kKind;
-  if (ioState.pPath->GetSegmentStorageBytes() > ioState.storageLimit) ioState.stopped = true;
+  if (ioState.pPath->GetSegmentUsedBytes() > ioState.storageLimit) ioState.stopped = true;
   return true;
 }
 
@@ -352,12 +352,14 @@ const SVGPathCommandEntry& SVGReadCommandLetter(SVGPathParseState& ioState) {
 
 // Room for the segments of iLength bytes of data. Most segments take two
 // to three bytes of storage per byte of text, their index half a byte; the
-// estimate is capped so that a long text grows its storage as it reads.
-void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength) {
+// estimate is capped, and kept within the storage limit, so that a long
+// text grows its storage as it reads.
+void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength, std::uint64_t iStorageLimit) {
   constexpr std::size_t kMaxWords = std::size_t{1} << 20;
-  const std::size_t words = std::min(iLength / 2 + 4, kMaxWords);
-  ioPath.ReservePathSegments(ioPath.GetSegmentCount() + std::min(iLength / 8 + 1, kMaxWords / 4),
-                             ioPath.GetSegmentStorageBytes() / 8 + words);
+  const std::uint64_t limitWords = iStorageLimit / 10;  // words and index within nine tenths of it
+  const std::size_t words = static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 2 + 4, kMaxWords, limitWords}));
+  ioPath.ReservePathSegments(ioPath.GetSegmentCount() + std::min(iLength / 8 + 1, words / 4),
+                             ioPath.GetSegmentUsedBytes() / 8 + words);
 }
 
 }  // namespace
@@ -388,7 +390,7 @@ bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPath
   MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
   const SVGPathCommandEntry* pCommand = &SVGReadCommandLetter(state);
   if (pCommand->absoluteType != MM2D::PathSegMoveToAbs) return false;
-  SVGReserveSegments(*iopPathElt, iText.size());
+  SVGReserveSegments(*iopPathElt, iText.size(), _storageLimit);
   bool read = true;
   while (pCommand->run) {
     MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
