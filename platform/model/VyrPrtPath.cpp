@@ -85,8 +85,13 @@ bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) 
 }
 
 void VyrPrtPathSegmentStore::Trim() {
-  if (_starts.capacity() - _starts.size() > _starts.capacity() / 4) _starts.shrink_to_fit();
-  if (_wordCapacity - _wordCount > _wordCapacity / 4) Resize(_wordCount);
+  // Small spare room is not worth an allocation: most paths are short.
+  constexpr std::size_t kWorthTrimming = 4096;
+  const std::size_t spareStarts = (_starts.capacity() - _starts.size()) * sizeof(std::uint32_t);
+  if (spareStarts > kWorthTrimming && spareStarts > _starts.capacity() * sizeof(std::uint32_t) / 4)
+    _starts.shrink_to_fit();
+  const std::size_t spareWords = _wordCapacity - _wordCount;
+  if (spareWords * kWordBytes > kWorthTrimming && spareWords > _wordCapacity / 4) Resize(_wordCount);
 }
 
 std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {

@@ -247,7 +247,7 @@ public:
   /// the storage grows; false when memory runs out or past the largest size.
   bool Reserve(std::size_t iSegments, std::size_t iWords);
   /// Gives back the room reserved past the segments when it is more than a
-  /// quarter of what is held.
+  /// quarter of what is held and more than 4 KiB.
   void Trim();
   /// The bytes held, index included.
   std::size_t GetStorageBytes() const;
