@@ -350,14 +350,17 @@ const SVGPathCommandEntry& SVGReadCommandLetter(SVGPathParseState& ioState) {
   return entry;
 }
 
-// Room for the segments of iLength bytes of data. Most segments take two
-// to three bytes of storage per byte of text, their index at most one; the
-// estimate is capped, and kept within the storage limit, so that a long
-// text grows its storage as it reads.
+// Room for the segments of iLength bytes of data, so that the storage
+// seldom grows (growing may copy it, holding both copies for a moment).
+// Segments take up to six bytes of storage per byte of text, their index
+// at most one; room reserved and not used is given back at the end and,
+// untouched, costs no resident memory meanwhile. The estimate is capped,
+// and kept within the storage limit.
 void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength, std::uint64_t iStorageLimit) {
-  constexpr std::size_t kMaxWords = std::size_t{1} << 20;
+  constexpr std::size_t kMaxWords = std::size_t{1} << 24;
   const std::uint64_t limitWords = iStorageLimit / 10;  // words and index within nine tenths of it
-  const std::size_t words = static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 2 + 4, kMaxWords, limitWords}));
+  const std::size_t words =
+      static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 4 * 3 + 4, kMaxWords, limitWords}));
   ioPath.ReservePathSegments(ioPath.GetSegmentCount() + std::min(iLength / 4 + 1, words / 2),
                              ioPath.GetSegmentUsedBytes() / 8 + words);
 }
