@@ -196,42 +196,53 @@ bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool 
   return true;
 }
 
+// The control point a following smooth curve reflects.
+const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToCubic& iCubic) { return iCubic.GetCP2(); }
+const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToQuadratic& iQuadratic) { return iQuadratic.GetCP1(); }
+
+// Reads the groups of iGroupSize pairs of one curve command, iMake making
+// the segment of each group. An incomplete group at the end is ignored.
+template <class T, class Make>
+bool SVGDrawCurves(SVGPathParseState& ioState, bool iRelative, std::size_t iGroupSize, const char* iCheck,
+                   Make iMake) {
+  VyrMathPoint2D points[3];
+  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, iGroupSize, points);
+       first = false) {
+    const T curve = iMake(points);
+    if (!SVGReadable(ioState, {curve.GetCP1(), SVGLastControl(curve), curve.GetTarget()})) return true;
+    if (!SVGAppendSegment(ioState, curve, iCheck)) return false;
+    ioState.lastControl = SVGLastControl(curve);
+    ioState.current = curve.GetTarget();
+  }
+  return true;
+}
+
 // C and c take groups of (control 1, control 2, end); S and s groups of
-// (control 2, end). An incomplete group at the end is ignored.
+// (control 2, end).
 bool SVGRunCubic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool smooth = iType == MM2D::PathSegCurveToCubicSmoothAbs;
   const std::size_t groupSize = smooth ? 2 : 3;
-  VyrMathPoint2D points[3];
-  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, groupSize, points);
-       first = false) {
-    VyrPrtPathSegCurveToCubic cubic;
-    cubic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToCubic) : points[0]);
-    cubic.SetCP2(points[groupSize - 2]);
-    cubic.SetTarget(points[groupSize - 1]);
-    if (!SVGReadable(ioState, {cubic.GetCP1(), cubic.GetCP2(), cubic.GetTarget()})) return true;
-    if (!SVGAppendSegment(ioState, cubic, "pCurveToCubic")) return false;
-    ioState.lastControl = cubic.GetCP2();
-    ioState.current = cubic.GetTarget();
-  }
-  return true;
+  return SVGDrawCurves<VyrPrtPathSegCurveToCubic>(
+      ioState, iRelative, groupSize, "pCurveToCubic", [&](const VyrMathPoint2D* iPoints) {
+        VyrPrtPathSegCurveToCubic cubic;
+        cubic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToCubic) : iPoints[0]);
+        cubic.SetCP2(iPoints[groupSize - 2]);
+        cubic.SetTarget(iPoints[groupSize - 1]);
+        return cubic;
+      });
 }
 
 // Q and q take groups of (control, end); T and t one end point each.
 bool SVGRunQuadratic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool smooth = iType == MM2D::PathSegCurveToQuadraticSmoothAbs;
   const std::size_t groupSize = smooth ? 1 : 2;
-  VyrMathPoint2D points[2];
-  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, groupSize, points);
-       first = false) {
-    VyrPrtPathSegCurveToQuadratic quadratic;
-    quadratic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToQuadratic) : points[0]);
-    quadratic.SetTarget(points[groupSize - 1]);
-    if (!SVGReadable(ioState, {quadratic.GetCP1(), quadratic.GetTarget()})) return true;
-    if (!SVGAppendSegment(ioState, quadratic, "pCurveToQuad")) return false;
-    ioState.lastControl = quadratic.GetCP1();
-    ioState.current = quadratic.GetTarget();
-  }
-  return true;
+  return SVGDrawCurves<VyrPrtPathSegCurveToQuadratic>(
+      ioState, iRelative, groupSize, "pCurveToQuad", [&](const VyrMathPoint2D* iPoints) {
+        VyrPrtPathSegCurveToQuadratic quadratic;
+        quadratic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToQuadratic) : iPoints[0]);
+        quadratic.SetTarget(iPoints[groupSize - 1]);
+        return quadratic;
+      });
 }
 
 /// The seven arguments of one arc, as written.
