@@ -158,7 +158,8 @@ bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
   if (digits <= kMaxAccumulatedDigits && mantissa <= kMaxExactMantissa && scale >= -kMaxExactPower &&
       scale <= kMaxExactPower) {
     double value = static_cast<double>(mantissa);
-    value = scale < 0 ? value / kPowersOfTen[-scale] : value * kPowersOfTen[scale];
+    if (scale < 0) value /= kPowersOfTen[-scale];
+    else if (scale > 0) value *= kPowersOfTen[scale];
     oValue = negative ? -value : value;
     ioCursor = p;
     return true;

@@ -362,16 +362,15 @@ const SVGPathCommandEntry& SVGReadCommandLetter(SVGPathParseState& ioState) {
 }
 
 // Room for the segments of iLength bytes of data, so that the storage
-// seldom grows (growing may copy it, holding both copies for a moment).
-// Segments take up to six bytes of storage per byte of text, their index
-// at most one; room reserved and not used is given back at the end and,
-// untouched, costs no resident memory meanwhile. The estimate is capped,
-// and kept within the storage limit.
+// seldom grows. Segments take two to six bytes of storage per byte of
+// text, their index at most one; room reserved and not used is given back
+// at the end and, untouched, costs no resident memory meanwhile. The
+// estimate is capped, and kept within the storage limit.
 void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength, std::uint64_t iStorageLimit) {
-  constexpr std::size_t kMaxWords = std::size_t{1} << 24;
-  const std::uint64_t limitWords = iStorageLimit / 10;  // words and index within nine tenths of it
+  constexpr std::size_t kMaxWords = std::size_t{1} << 24;  // 128 MiB
+  const std::uint64_t limitWords = iStorageLimit / 10;  // 8 bytes a word and 4 for every other: within it
   const std::size_t words =
-      static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 4 * 3 + 4, kMaxWords, limitWords}));
+      static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 2 + 4, kMaxWords, limitWords}));
   ioPath.ReservePathSegments(ioPath.GetSegmentCount() + std::min(iLength / 4 + 1, words / 2),
                              ioPath.GetSegmentUsedBytes() / 8 + words);
 }
