@@ -74,19 +74,19 @@ void AddQuadratic(const VyrMathPoint2D& iP0, const VyrMathPoint2D& iP1, const Vy
 void PathBox(const VyrPrtGraphicPrimitiveElt& iElt, Box& ioBox) {
   const auto& path = static_cast<const VyrPrtPathElt&>(iElt);
   VyrMathPoint2D current, subpathStart;
-  for (const auto& sSegment : path.GetPathSegments()) {
-    const VyrPrtPathSeg* pSegment = sSegment.Get();
-    if (const auto* pCubic = VyrDynamicCast<VyrPrtPathSegCurveToCubic>(pSegment)) {
+  for (std::size_t i = 0; i < path.GetSegmentCount(); ++i) {
+    const VyrPrtPathSeg& segment = path.GetSegment(i);
+    if (const auto* pCubic = segment.As<VyrPrtPathSegCurveToCubic>()) {
       AddCubic(current, pCubic->GetCP1(), pCubic->GetCP2(), pCubic->GetTarget(), ioBox);
       current = pCubic->GetTarget();
-    } else if (const auto* pQuadratic = VyrDynamicCast<VyrPrtPathSegCurveToQuadratic>(pSegment)) {
+    } else if (const auto* pQuadratic = segment.As<VyrPrtPathSegCurveToQuadratic>()) {
       AddQuadratic(current, pQuadratic->GetCP1(), pQuadratic->GetTarget(), ioBox);
       current = pQuadratic->GetTarget();
-    } else if (const auto* pSingle = VyrDynamicCast<VyrPrtPathSegWithSinglePoint>(pSegment)) {
+    } else if (const auto* pSingle = segment.As<VyrPrtPathSegWithSinglePoint>()) {
       ioBox.Add(pSingle->GetTarget());
       current = pSingle->GetTarget();
-      if (pSingle->IsAKindOf(VyrPrtPathSegMoveTo::MetaObject())) subpathStart = current;
-    } else if (const auto* pArc = VyrDynamicCast<VyrPrtPathSegArcTo>(pSegment)) {
+      if (segment.As<VyrPrtPathSegMoveTo>()) subpathStart = current;
+    } else if (const auto* pArc = segment.As<VyrPrtPathSegArcTo>()) {
       const double phi = pArc->GetRotation() * VyrDegreeToRadian;
       const double rx = pArc->GetRX(), ry = pArc->GetRY();
       ioBox.AddAround(pArc->GetCenter(), std::hypot(rx * std::cos(phi), ry * std::sin(phi)),

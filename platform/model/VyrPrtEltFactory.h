@@ -45,8 +45,8 @@ private:
   int _capacity = 0;
 };
 
-/// Told of every element or segment the factory is about to make on the
-/// calling thread. A host budgets the model with it; tests make allocations
+/// Told of every element the factory is about to make on the calling
+/// thread, and of the segment storage a copied path is about to take. A host budgets the model with it; tests make allocations
 /// fail with it.
 class VyrPrtEltFactoryObserver {
 public:
@@ -81,7 +81,7 @@ public:
   static VyrPrtEltFactoryObserver* GetObserver();
   static VyrPrtEltFactoryObserver* SetObserver(VyrPrtEltFactoryObserver* ipObserver);
 
-  /// A new element (or path segment) of class T, or null when memory runs
+  /// A new element of class T, or null when memory runs
   /// out or the thread's observer refuses it.
   template <class T>
   VyrSmartPtr<T> Create() {

@@ -2,97 +2,118 @@
 
 #include "VyrPrtEltFactory.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <utility>
 
-VYR_DEFINE_CLASS(VyrPrtPathSeg, VyrBaseUnknown)
-VYR_DEFINE_CLASS(VyrPrtPathSegWithSinglePoint, VyrPrtPathSeg)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegMoveTo, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegLineTo, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegCurveToCubic, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegCurveToQuadratic, VyrPrtPathSegWithSinglePoint)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegArcTo, VyrPrtPathSeg)
-VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathSegClosePath, VyrPrtPathSeg)
 VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathElt, VyrPrtBaseShapeElt)
 
 namespace {
 
-struct LetterType {
-  char letter;
-  MM2D::PathSegType type;
-};
+// The absolute command type of each kind, in the order of PathSegKind.
+constexpr MM2D::PathSegType kKindTypes[] = {MM2D::PathSegMoveToAbs,         MM2D::PathSegLineToAbs,
+                                            MM2D::PathSegCurveToCubicAbs,   MM2D::PathSegCurveToQuadraticAbs,
+                                            MM2D::PathSegArcAbs,            MM2D::PathSegClosePath};
 
-constexpr LetterType kLetterTypes[] = {
-    {'Z', MM2D::PathSegClosePath},
-    {'z', MM2D::PathSegClosePath},
-    {'M', MM2D::PathSegMoveToAbs},
-    {'m', MM2D::PathSegMoveToRel},
-    {'L', MM2D::PathSegLineToAbs},
-    {'l', MM2D::PathSegLineToRel},
-    {'H', MM2D::PathSegLineToHorizontalAbs},
-    {'h', MM2D::PathSegLineToHorizontalRel},
-    {'V', MM2D::PathSegLineToVerticalAbs},
-    {'v', MM2D::PathSegLineToVerticalRel},
-    {'C', MM2D::PathSegCurveToCubicAbs},
-    {'c', MM2D::PathSegCurveToCubicRel},
-    {'S', MM2D::PathSegCurveToCubicSmoothAbs},
-    {'s', MM2D::PathSegCurveToCubicSmoothRel},
-    {'Q', MM2D::PathSegCurveToQuadraticAbs},
-    {'q', MM2D::PathSegCurveToQuadraticRel},
-    {'T', MM2D::PathSegCurveToQuadraticSmoothAbs},
-    {'t', MM2D::PathSegCurveToQuadraticSmoothRel},
-    {'A', MM2D::PathSegArcAbs},
-    {'a', MM2D::PathSegArcRel},
-};
-
-template <class T>
-VyrSmartPtr<VyrPrtPathSeg> CopyOf(const T& iSegment) {
-  VyrSmartPtr<T> copy = VyrPrtEltFactory::Get().Create<T>();
-  if (copy) *copy = iSegment;
-  return copy;
-}
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::size_t kMaxWords = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-MM2D::PathSegType MM2D::GetPathSegType(char iLetter) {
-  for (const LetterType& row : kLetterTypes)
-    if (row.letter == iLetter) return row.type;
-  return PathSegUnknown;
+MM2D::PathSegType VyrPrtPathSeg::GetPathSegType() const {
+  const MM2D::PathSegType type = kKindTypes[static_cast<std::size_t>(_kind)];
+  return type != MM2D::PathSegClosePath && _coordMode == 1 ? static_cast<MM2D::PathSegType>(type + 1) : type;
 }
 
-int MM2D::GetPathCoordMode(PathSegType iType) {
-  // Past the close path, absolute and relative types alternate, relative odd.
-  return iType > PathSegClosePath && (iType % 2) == 1 ? 1 : 0;
+// ------------------------------------------------------------ store
+
+// The block lives in malloc storage so that growing and trimming it can
+// resize it in place (large blocks are remapped rather than copied).
+
+VyrPrtPathSegmentStore::~VyrPrtPathSegmentStore() { std::free(_pWords); }
+
+bool VyrPrtPathSegmentStore::CopyFrom(const VyrPrtPathSegmentStore& iOther) {
+  if (this == &iOther) return true;
+  std::vector<std::uint32_t> starts;
+  std::uint64_t* pWords = nullptr;
+  if (iOther._wordCount > 0) {
+    pWords = static_cast<std::uint64_t*>(std::malloc(iOther._wordCount * kWordBytes));
+    if (!pWords) return false;
+    // The segments are trivially copyable: copying the words copies them.
+    std::memcpy(pWords, iOther._pWords, iOther._wordCount * kWordBytes);
+  }
+  starts = iOther._starts;
+  std::free(_pWords);
+  _pWords = pWords;
+  _wordCount = _wordCapacity = iOther._wordCount;
+  _starts = std::move(starts);
+  return true;
 }
 
-MM2D::PathSegType VyrPrtPathSeg::InMode(MM2D::PathSegType iAbsoluteType) const {
-  return _coordMode == 1 ? static_cast<MM2D::PathSegType>(iAbsoluteType + 1) : iAbsoluteType;
+bool VyrPrtPathSegmentStore::Resize(std::size_t iWords) {
+  if (iWords > kMaxWords) return false;
+  if (iWords == 0) {
+    std::free(_pWords);
+    _pWords = nullptr;
+  } else {
+    void* pWords = std::realloc(_pWords, iWords * kWordBytes);
+    if (!pWords) return false;
+    _pWords = static_cast<std::uint64_t*>(pWords);
+  }
+  _wordCapacity = iWords;
+  return true;
 }
 
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegMoveTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegLineTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegCurveToCubic::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegCurveToQuadratic::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegArcTo::Clone() const { return CopyOf(*this); }
-VyrSmartPtr<VyrPrtPathSeg> VyrPrtPathSegClosePath::Clone() const { return CopyOf(*this); }
+bool VyrPrtPathSegmentStore::Grow(std::size_t iWords) { return iWords <= _wordCapacity || Resize(iWords); }
+
+void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
+  const std::size_t needed = _wordCount + iWords;
+  if (needed > _wordCapacity && !Grow(std::min(std::max(needed, 2 * _wordCapacity), kMaxWords))) return nullptr;
+  if (needed > _wordCapacity) return nullptr;
+  _starts.push_back(static_cast<std::uint32_t>(_wordCount));
+  void* pSlot = _pWords + _wordCount;
+  _wordCount = needed;
+  return pSlot;
+}
+
+bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) {
+  if (iWords > kMaxWords || iSegments > kMaxWords) return false;
+  _starts.reserve(iSegments);
+  return Grow(iWords);
+}
+
+void VyrPrtPathSegmentStore::Trim() {
+  // Small spare room is not worth an allocation: most paths are short.
+  constexpr std::size_t kWorthTrimming = 4096;
+  const std::size_t spareStarts = (_starts.capacity() - _starts.size()) * sizeof(std::uint32_t);
+  if (spareStarts > kWorthTrimming && spareStarts > _starts.capacity() * sizeof(std::uint32_t) / 4)
+    _starts.shrink_to_fit();
+  const std::size_t spareWords = _wordCapacity - _wordCount;
+  if (spareWords * kWordBytes > kWorthTrimming && spareWords > _wordCapacity / 4) Resize(_wordCount);
+}
+
+std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {
+  return _wordCapacity * kWordBytes + _starts.capacity() * sizeof(std::uint32_t);
+}
+
+// ------------------------------------------------------------ path
 
 bool VyrPrtPathElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtBaseShapeElt::Assign(iOther)) return false;
   const auto* pOther = static_cast<const VyrPrtPathElt*>(&iOther);
   if (pOther == this) return true;
-  SegmentArray segments;
-  segments.reserve(pOther->_segments.size());
-  for (const auto& sSegment : pOther->_segments) segments.push_back(sSegment->Clone());
-  _segments = std::move(segments);
-  return true;
+  // Segments are no factory objects: the observer that budgets the model
+  // hears of their storage here.
+  VyrPrtEltFactoryObserver* pObserver = VyrPrtEltFactory::GetObserver();
+  if (pObserver && pOther->_segments.GetCount() > 0 &&
+      !pObserver->BeforeCreate(MetaObject(), pOther->_segments.GetUsedBytes()))
+    return false;
+  return _segments.CopyFrom(pOther->_segments);
 }
 
-int VyrPrtPathElt::AddPathSegment(VyrPrtPathSeg* ipSegment) {
-  if (!VYR_CHECK(ipSegment)) return -1;
-  _segments.emplace_back(ipSegment);
-  return 0;
-}
-
-VyrPrtPathSeg* VyrPrtPathElt::GetPathSegment(int iIndex) const {
+const VyrPrtPathSeg* VyrPrtPathElt::GetPathSegment(int iIndex) const {
   if (iIndex < 0 || iIndex >= GetPathSegmentCount()) return nullptr;
-  return _segments[static_cast<std::size_t>(iIndex)].Get();
+  return &_segments.Get(static_cast<std::size_t>(iIndex));
 }

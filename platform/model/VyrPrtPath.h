@@ -1,6 +1,10 @@
 #pragma once
 // The path element, its segments and the path command types.
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "VyrPrtGraphicPrimitiveElt.h"
@@ -32,10 +36,36 @@ enum PathSegType : int {
 };
 
 /// The type of a path command letter; PathSegUnknown for any other character.
-PathSegType GetPathSegType(char iLetter);
+constexpr PathSegType GetPathSegType(char iLetter) {
+  switch (iLetter) {
+    case 'Z': case 'z': return PathSegClosePath;
+    case 'M': return PathSegMoveToAbs;
+    case 'm': return PathSegMoveToRel;
+    case 'L': return PathSegLineToAbs;
+    case 'l': return PathSegLineToRel;
+    case 'H': return PathSegLineToHorizontalAbs;
+    case 'h': return PathSegLineToHorizontalRel;
+    case 'V': return PathSegLineToVerticalAbs;
+    case 'v': return PathSegLineToVerticalRel;
+    case 'C': return PathSegCurveToCubicAbs;
+    case 'c': return PathSegCurveToCubicRel;
+    case 'S': return PathSegCurveToCubicSmoothAbs;
+    case 's': return PathSegCurveToCubicSmoothRel;
+    case 'Q': return PathSegCurveToQuadraticAbs;
+    case 'q': return PathSegCurveToQuadraticRel;
+    case 'T': return PathSegCurveToQuadraticSmoothAbs;
+    case 't': return PathSegCurveToQuadraticSmoothRel;
+    case 'A': return PathSegArcAbs;
+    case 'a': return PathSegArcRel;
+    default: return PathSegUnknown;
+  }
+}
 /// 0 (absolute) or 1 (relative), the values of MM2D::CoordinateMode; the
 /// close path and unknown types answer 0.
-int GetPathCoordMode(PathSegType iType);
+constexpr int GetPathCoordMode(PathSegType iType) {
+  // Past the close path, absolute and relative types alternate, relative odd.
+  return iType > PathSegClosePath && (iType % 2) == 1 ? 1 : 0;
+}
 
 /// An elliptical arc in end-point form.
 struct ArcEndPointParameters {
@@ -48,32 +78,44 @@ struct ArcEndPointParameters {
 
 }  // namespace MM2D
 
+namespace MM2D {
+
+/// The class of a stored segment; a segment's command type adds its
+/// coordinate mode.
+enum class PathSegKind : std::uint8_t { MoveTo, LineTo, CurveToCubic, CurveToQuadratic, Arc, ClosePath };
+
+}  // namespace MM2D
+
 /// One piece of a path, with its coordinate mode (0 absolute, the default;
-/// 1 relative).
-class VyrPrtPathSeg : public VyrPrtPooledObject {
-  VYR_DECLARE_CLASS(VyrPrtPathSeg)
+/// 1 relative). Segments are plain values kept inside their path; As<T>()
+/// answers the segment as its own class, or null.
+class VyrPrtPathSeg {
 public:
   /// The segment's command type in its coordinate mode.
-  virtual MM2D::PathSegType GetPathSegType() const = 0;
-  /// A copy with one reference for the caller.
-  virtual VyrSmartPtr<VyrPrtPathSeg> Clone() const = 0;
+  MM2D::PathSegType GetPathSegType() const;
+  MM2D::PathSegKind GetKind() const { return _kind; }
 
-  void SetCoordMode(int iMode) { _coordMode = iMode; }
+  void SetCoordMode(int iMode) { _coordMode = iMode == 1 ? 1 : 0; }
   int GetCoordMode() const { return _coordMode; }
 
+  template <class T>
+  const T* As() const {
+    return T::Holds(_kind) ? static_cast<const T*>(this) : nullptr;
+  }
+
 protected:
-  explicit VyrPrtPathSeg(int iCoordMode) : _coordMode(iCoordMode) {}
-  /// The absolute or relative form of a type given in its absolute form.
-  MM2D::PathSegType InMode(MM2D::PathSegType iAbsoluteType) const;
+  VyrPrtPathSeg(MM2D::PathSegKind iKind, int iCoordMode) : _kind(iKind) { SetCoordMode(iCoordMode); }
 
 private:
-  int _coordMode;
+  MM2D::PathSegKind _kind;
+  std::uint8_t _coordMode = 0;
 };
 
 /// A segment that ends at one target point.
 class VyrPrtPathSegWithSinglePoint : public VyrPrtPathSeg {
-  VYR_DECLARE_CLASS(VyrPrtPathSegWithSinglePoint)
 public:
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind < MM2D::PathSegKind::Arc; }
+
   void SetTarget(const VyrMathPoint2D& iTarget) { _target = iTarget; }
   const VyrMathPoint2D& GetTarget() const { return _target; }
 
@@ -86,29 +128,26 @@ private:
 
 /// Starts a subpath at its target.
 class VyrPrtPathSegMoveTo : public VyrPrtPathSegWithSinglePoint {
-  VYR_DECLARE_CLASS(VyrPrtPathSegMoveTo)
 public:
-  explicit VyrPrtPathSegMoveTo(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return InMode(MM2D::PathSegMoveToAbs); }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::MoveTo;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegMoveTo(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(kKind, iCoordMode) {}
 };
 
 /// A straight piece to its target.
 class VyrPrtPathSegLineTo : public VyrPrtPathSegWithSinglePoint {
-  VYR_DECLARE_CLASS(VyrPrtPathSegLineTo)
 public:
-  explicit VyrPrtPathSegLineTo(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return InMode(MM2D::PathSegLineToAbs); }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::LineTo;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegLineTo(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(kKind, iCoordMode) {}
 };
 
 /// A cubic Bezier piece with two control points.
 class VyrPrtPathSegCurveToCubic : public VyrPrtPathSegWithSinglePoint {
-  VYR_DECLARE_CLASS(VyrPrtPathSegCurveToCubic)
 public:
-  explicit VyrPrtPathSegCurveToCubic(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return InMode(MM2D::PathSegCurveToCubicAbs); }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::CurveToCubic;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegCurveToCubic(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(kKind, iCoordMode) {}
 
   void SetCP1(const VyrMathPoint2D& iPoint) { _cp1 = iPoint; }
   const VyrMathPoint2D& GetCP1() const { return _cp1; }
@@ -122,11 +161,10 @@ private:
 
 /// A quadratic Bezier piece with one control point.
 class VyrPrtPathSegCurveToQuadratic : public VyrPrtPathSegWithSinglePoint {
-  VYR_DECLARE_CLASS(VyrPrtPathSegCurveToQuadratic)
 public:
-  explicit VyrPrtPathSegCurveToQuadratic(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return InMode(MM2D::PathSegCurveToQuadraticAbs); }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::CurveToQuadratic;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegCurveToQuadratic(int iCoordMode = 0) : VyrPrtPathSegWithSinglePoint(kKind, iCoordMode) {}
 
   void SetCP1(const VyrMathPoint2D& iPoint) { _cp1 = iPoint; }
   const VyrMathPoint2D& GetCP1() const { return _cp1; }
@@ -138,11 +176,10 @@ private:
 /// An elliptical arc, kept both in centre form (angles in degrees) and in
 /// end-point form.
 class VyrPrtPathSegArcTo : public VyrPrtPathSeg {
-  VYR_DECLARE_CLASS(VyrPrtPathSegArcTo)
 public:
-  explicit VyrPrtPathSegArcTo(int iCoordMode = 0) : VyrPrtPathSeg(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return InMode(MM2D::PathSegArcAbs); }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::Arc;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegArcTo(int iCoordMode = 0) : VyrPrtPathSeg(kKind, iCoordMode) {}
 
   void SetCenter(const VyrMathPoint2D& iCenter) { _center = iCenter; }
   const VyrMathPoint2D& GetCenter() const { return _center; }
@@ -172,33 +209,94 @@ private:
 
 /// Closes the current subpath.
 class VyrPrtPathSegClosePath : public VyrPrtPathSeg {
-  VYR_DECLARE_CLASS(VyrPrtPathSegClosePath)
 public:
-  explicit VyrPrtPathSegClosePath(int iCoordMode = 0) : VyrPrtPathSeg(iCoordMode) {}
-  MM2D::PathSegType GetPathSegType() const override { return MM2D::PathSegClosePath; }
-  VyrSmartPtr<VyrPrtPathSeg> Clone() const override;
+  static constexpr MM2D::PathSegKind kKind = MM2D::PathSegKind::ClosePath;
+  static constexpr bool Holds(MM2D::PathSegKind iKind) { return iKind == kKind; }
+  explicit VyrPrtPathSegClosePath(int iCoordMode = 0) : VyrPrtPathSeg(kKind, iCoordMode) {}
+};
+
+/// The segments of one path, each stored by value, one after the other, in
+/// one block of memory, with the start of each in an index. Copies copy
+/// the block.
+class VyrPrtPathSegmentStore {
+public:
+  VyrPrtPathSegmentStore() = default;
+  VyrPrtPathSegmentStore(const VyrPrtPathSegmentStore&) = delete;
+  VyrPrtPathSegmentStore& operator=(const VyrPrtPathSegmentStore&) = delete;
+  ~VyrPrtPathSegmentStore();
+
+  /// Replaces the segments by copies of iOther's; false, with nothing
+  /// changed, when memory runs out.
+  bool CopyFrom(const VyrPrtPathSegmentStore& iOther);
+
+  std::size_t GetCount() const { return _starts.size(); }
+  /// The segment at iIndex, which must be below GetCount().
+  const VyrPrtPathSeg& Get(std::size_t iIndex) const {
+    return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + _starts[iIndex]);
+  }
+  /// A copy of the segment at the end; null (nothing stored) when memory
+  /// runs out or the block would pass its largest size (2^32 words).
+  template <class T>
+  const T* Append(const T& iSegment) {
+    static_assert(std::is_base_of_v<VyrPrtPathSeg, T> && std::is_trivially_copyable_v<T> &&
+                  alignof(T) <= alignof(std::uint64_t));
+    void* pSlot = Extend((sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    return pSlot ? ::new (pSlot) T(iSegment) : nullptr;
+  }
+  /// Room for iSegments segments taking iWords 8-byte words in all before
+  /// the storage grows; false when memory runs out or past the largest size.
+  bool Reserve(std::size_t iSegments, std::size_t iWords);
+  /// Gives back the room reserved past the segments when it is more than a
+  /// quarter of what is held and more than 4 KiB.
+  void Trim();
+  /// The bytes held, index included.
+  std::size_t GetStorageBytes() const;
+  /// The bytes the segments use, which is what a copy holds.
+  std::size_t GetUsedBytes() const { return _wordCount * sizeof(std::uint64_t) + _starts.size() * sizeof(std::uint32_t); }
+
+private:
+  void* Extend(std::size_t iWords);
+  bool Grow(std::size_t iWords);
+  bool Resize(std::size_t iWords);
+
+  std::uint64_t* _pWords = nullptr;  // segments, each a whole number of words
+  std::size_t _wordCount = 0;
+  std::size_t _wordCapacity = 0;
+  std::vector<std::uint32_t> _starts;  // first word of each segment
 };
 
 /// A shape drawn from a sequence of segments. Copies of a path copy its
-/// segments.
+/// segments, after the factory's observer of the thread agreed to their
+/// bytes.
 class VyrPrtPathElt : public VyrPrtBaseShapeElt {
   VYR_DECLARE_CLASS(VyrPrtPathElt)
 public:
-  using SegmentArray = std::vector<VyrSmartPtr<VyrPrtPathSeg>>;
-
   VyrPrtPathElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
 
-  /// Appends the segment, taking a reference; -1 after a failed check for
-  /// a null segment.
-  int AddPathSegment(VyrPrtPathSeg* ipSegment);
-  const SegmentArray& GetPathSegments() const { return _segments; }
-  int GetPathSegmentCount() const { return static_cast<int>(_segments.size()); }
+  /// Appends a copy of the segment; -1 when memory runs out or the path
+  /// holds as many as it can.
+  template <class T>
+  int AddPathSegment(const T& iSegment) {
+    return _segments.Append(iSegment) ? 0 : -1;
+  }
+  /// Room for iSegments segments taking iWords 8-byte words in all.
+  bool ReservePathSegments(std::size_t iSegments, std::size_t iWords) { return _segments.Reserve(iSegments, iWords); }
+  /// Gives back most room reserved past the segments held.
+  void TrimPathSegments() { _segments.Trim(); }
+  int GetPathSegmentCount() const { return static_cast<int>(_segments.GetCount()); }
+  std::size_t GetSegmentCount() const { return _segments.GetCount(); }
+  /// The segment at iIndex, which must be below GetSegmentCount().
+  const VyrPrtPathSeg& GetSegment(std::size_t iIndex) const { return _segments.Get(iIndex); }
   /// The segment at iIndex, or null out of range.
-  VyrPrtPathSeg* GetPathSegment(int iIndex) const;
+  const VyrPrtPathSeg* GetPathSegment(int iIndex) const;
   /// The last segment, or null for an empty path.
-  VyrPrtPathSeg* GetLastPathSegment() const { return _segments.empty() ? nullptr : _segments.back().Get(); }
+  const VyrPrtPathSeg* GetLastPathSegment() const { return GetPathSegment(GetPathSegmentCount() - 1); }
+  /// The bytes the segments hold, reserved room included, for memory budgets.
+  std::size_t GetSegmentStorageBytes() const { return _segments.GetStorageBytes(); }
+  /// The bytes the segments use.
+  std::size_t GetSegmentUsedBytes() const { return _segments.GetUsedBytes(); }
 
 private:
-  SegmentArray _segments;
+  VyrPrtPathSegmentStore _segments;
 };

@@ -15,37 +15,37 @@ namespace {
 bool IsSVGSpace(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
 bool IsDigit(char iChar) { return iChar >= '0' && iChar <= '9'; }
 
-const char* SkipDigits(const char* ipCursor, const char* iEnd) {
-  while (ipCursor < iEnd && IsDigit(*ipCursor)) ++ipCursor;
-  return ipCursor;
+// Exact powers of ten: every one up to 1e22 is a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+// Up to this many digits fit a 64-bit integer; past it the general
+// conversion reads the number.
+constexpr int kMaxAccumulatedDigits = 19;
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+
+// The digits at ioCursor added to ioMantissa, counted in ioDigits (which
+// may pass kMaxAccumulatedDigits, the mantissa then being of no use).
+void ReadDigits(const char*& ioCursor, const char* iEnd, std::uint64_t& ioMantissa, int& ioDigits) {
+  for (; ioCursor < iEnd && IsDigit(*ioCursor); ++ioCursor) {
+    if (++ioDigits <= kMaxAccumulatedDigits) ioMantissa = ioMantissa * 10 + static_cast<std::uint64_t>(*ioCursor - '0');
+  }
 }
 
-// Most numbers of a document are short decimals such as -12.375. With at
-// most 15 digits and no exponent, the digits and the power of ten are both
-// exact doubles, so one division gives the correctly rounded value without
-// the general conversion.
-bool ReadShortDecimal(const char* ipFirst, const char* iEnd, double& oValue) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = ipFirst;
-  bool negative = p < iEnd && *p == '-';
-  if (negative) ++p;
-  std::uint64_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point, -1 before it
-  for (; p < iEnd; ++p) {
-    if (*p == '.') {
-      if (fraction >= 0) return false;
-      fraction = 0;
-      continue;
-    }
-    if (!IsDigit(*p) || ++count > 15) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    if (fraction >= 0) ++fraction;
+// The general conversion of [iFirst, iLast), which holds one number of the
+// grammar without a leading '+': correctly rounded, too large refused, too
+// small read as zero.
+bool ConvertGeneral(const char* iFirst, const char* iLast, double& oValue) {
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(iFirst, iLast, value);
+  if (end != iLast) return false;
+  if (ec == std::errc::result_out_of_range) {
+    if (!VyrDecimalUnderflows(std::string_view(iFirst, static_cast<std::size_t>(iLast - iFirst)))) return false;
+    value = *iFirst == '-' ? -0.0 : 0.0;
+  } else if (ec != std::errc() || !std::isfinite(value)) {
+    return false;
   }
-  double value = static_cast<double>(digits);
-  if (fraction > 0) value /= kPowersOfTen[fraction];
-  oValue = negative ? -value : value;
+  oValue = value;
   return true;
 }
 
@@ -122,46 +122,54 @@ bool GetValue(const VyrIDOMNode_var& iFirstChild, VyrUnicodeString& oValue) {
 
 bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
   if (!ioCursor || ioCursor >= iEnd) return false;
+  // One pass gathers the digits as an integer and the power of ten it is
+  // scaled by. When both are exact doubles (at most 2^53, at most 10^22),
+  // one multiplication or division rounds correctly, which is what the
+  // general conversion gives; other numbers go to it.
   const char* start = ioCursor;
   const char* p = start;
+  const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  const char* integerEnd = SkipDigits(p, iEnd);
-  bool hasDigits = integerEnd > p;
-  p = integerEnd;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  ReadDigits(p, iEnd, mantissa, digits);
+  int scale = 0;
   if (p < iEnd && *p == '.') {
-    const char* fractionEnd = SkipDigits(p + 1, iEnd);
+    const char* fraction = p + 1;
+    const int integerDigits = digits;
+    ReadDigits(fraction, iEnd, mantissa, digits);
     // "5." is a number; a lone "." is not.
-    if (hasDigits || fractionEnd > p + 1) {
-      hasDigits = true;
-      p = fractionEnd;
+    if (digits > 0) {
+      scale = integerDigits - digits;
+      p = fraction;
     }
   }
-  if (!hasDigits) return false;
+  if (digits == 0) return false;
   if (p < iEnd && (*p == 'e' || *p == 'E')) {
-    const char* digits = p + 1;
-    if (digits < iEnd && (*digits == '+' || *digits == '-')) ++digits;
-    const char* exponentEnd = SkipDigits(digits, iEnd);
+    const char* exponent = p + 1;
+    const bool negativeExponent = exponent < iEnd && *exponent == '-';
+    if (exponent < iEnd && (*exponent == '+' || *exponent == '-')) ++exponent;
+    int value = 0;
+    const char* exponentEnd = exponent;
+    for (; exponentEnd < iEnd && IsDigit(*exponentEnd); ++exponentEnd)
+      if (value < 100000) value = value * 10 + (*exponentEnd - '0');
     // An "e" without digits ("1em") belongs to what follows the number.
-    if (exponentEnd > digits) p = exponentEnd;
+    if (exponentEnd > exponent) {
+      scale += negativeExponent ? -value : value;
+      p = exponentEnd;
+    }
   }
-  // from_chars takes no leading '+'.
-  const char* first = *start == '+' ? start + 1 : start;
-  double value = 0.0;
-  if (ReadShortDecimal(first, p, value)) {
-    oValue = value;
+  if (digits <= kMaxAccumulatedDigits && mantissa <= kMaxExactMantissa && scale >= -kMaxExactPower &&
+      scale <= kMaxExactPower) {
+    double value = static_cast<double>(mantissa);
+    if (scale < 0) value /= kPowersOfTen[-scale];
+    else if (scale > 0) value *= kPowersOfTen[scale];
+    oValue = negative ? -value : value;
     ioCursor = p;
     return true;
   }
-  auto [end, ec] = std::from_chars(first, p, value);
-  if (end != p) return false;
-  if (ec == std::errc::result_out_of_range) {
-    // Too large fails; too small reads as zero.
-    if (!VyrDecimalUnderflows(std::string_view(first, static_cast<std::size_t>(p - first)))) return false;
-    value = *first == '-' ? -0.0 : 0.0;
-  } else if (ec != std::errc() || !std::isfinite(value)) {
-    return false;
-  }
-  oValue = value;
+  // from_chars takes no leading '+'.
+  if (!ConvertGeneral(*start == '+' ? start + 1 : start, p, oValue)) return false;
   ioCursor = p;
   return true;
 }

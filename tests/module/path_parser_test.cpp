@@ -27,29 +27,28 @@ std::string Pt(const VyrMathPoint2D& iPoint) { return Num(iPoint.x) + "," + Num(
 //   M<target>  L<target>  C<cp1> <cp2> <target>  Q<cp1> <target>  Z
 //   A<center> <rx>,<ry> <rotation> <start>,<sweep> <start point>><end point> <largeArc><sweep>
 std::string Describe(const VyrPrtPathSeg& iSegment) {
-  if (auto* pArc = VyrDynamicCast<VyrPrtPathSegArcTo>(&iSegment)) {
+  if (auto* pArc = iSegment.As<VyrPrtPathSegArcTo>()) {
     const MM2D::ArcEndPointParameters& ends = pArc->GetEndPointParameters();
     return "A" + Pt(pArc->GetCenter()) + " " + Num(pArc->GetRX()) + "," + Num(pArc->GetRY()) + " " +
            Num(pArc->GetRotation()) + " " + Num(pArc->GetStartAngle()) + "," + Num(pArc->GetSweepAngle()) + " " +
            Pt(ends.start) + ">" + Pt(ends.end) + " " + (ends.largeArc ? "1" : "0") + (ends.sweep ? "1" : "0");
   }
-  if (auto* pCubic = VyrDynamicCast<VyrPrtPathSegCurveToCubic>(&iSegment))
+  if (auto* pCubic = iSegment.As<VyrPrtPathSegCurveToCubic>())
     return "C" + Pt(pCubic->GetCP1()) + " " + Pt(pCubic->GetCP2()) + " " + Pt(pCubic->GetTarget());
-  if (auto* pQuadratic = VyrDynamicCast<VyrPrtPathSegCurveToQuadratic>(&iSegment))
+  if (auto* pQuadratic = iSegment.As<VyrPrtPathSegCurveToQuadratic>())
     return "Q" + Pt(pQuadratic->GetCP1()) + " " + Pt(pQuadratic->GetTarget());
-  if (auto* pMove = VyrDynamicCast<VyrPrtPathSegMoveTo>(&iSegment)) return "M" + Pt(pMove->GetTarget());
-  if (auto* pLine = VyrDynamicCast<VyrPrtPathSegLineTo>(&iSegment)) return "L" + Pt(pLine->GetTarget());
-  if (iSegment.IsAKindOf(VyrPrtPathSegClosePath::MetaObject())) return "Z";
-  return iSegment.ClassName();
+  if (auto* pMove = iSegment.As<VyrPrtPathSegMoveTo>()) return "M" + Pt(pMove->GetTarget());
+  if (auto* pLine = iSegment.As<VyrPrtPathSegLineTo>()) return "L" + Pt(pLine->GetTarget());
+  return "Z";
 }
 
 std::string Describe(const VyrPrtPathElt& iPath) {
   std::string text;
-  for (const auto& sSegment : iPath.GetPathSegments()) {
+  for (std::size_t i = 0; i < iPath.GetSegmentCount(); ++i) {
     if (!text.empty()) text += " ";
-    text += Describe(*sSegment);
+    text += Describe(iPath.GetSegment(i));
     // Every segment is stored in absolute form, whatever the command was.
-    if (sSegment->GetCoordMode() != 0) text += "(relative!)";
+    if (iPath.GetSegment(i).GetCoordMode() != 0) text += "(relative!)";
   }
   return text;
 }
@@ -154,6 +153,19 @@ const PathCase kPathCases[] = {
     {"BadNumberEndsTheArguments", "M 0 0 L 1 1 2 x L 3 3", 0, "M0,0 L1,1", true},
     {"IncompleteArcEndsTheData", "M 0 0 A 5 5 0 1 L 3 3", 0, "M0,0", true},
     {"NonAsciiTextEndsTheData", "M 0 0 L 1 1 \xC3\xA9 L 3 3", 0, "M0,0 L1,1", true},
+    // Separators: one comma may stand between numbers and before a letter;
+    // none between a letter and its first number, except for an arc.
+    {"CommaBeforeTheNextLetter", "M1 2,L3 4 , Z", 0, "M1,2 L3,4 Z", true},
+    {"TwoCommasBeforeALetterEndTheData", "M1 2,,L3 4", 0, "M1,2", true},
+    {"AHorizontalLineTakesTwoCommasBeforeALetter", "M0 0 H1,,L2 2", 0, "M0,0 L1,0 L2,2", true},
+    {"CommaAfterALetterLeavesItWithoutArguments", "M0 0 L,M3 4", 0, "M0,0 M3,4", true},
+    {"CommaAfterALetterBeforeANumberEndsTheData", "M0 0 L,3 4", 0, "M0,0", true},
+    {"MoveWithoutArgumentsGoesOn", "M L1 2", 0, "L1,2", true},
+    {"CubicCutShortByALetterIsIgnored", "M0 0 C1 1 2 2 L5 5", 0, "M0,0 L5,5", true},
+    {"CubicCutShortInsideAPairEndsTheData", "M0 0 C1 1 2 2 3 L5 5", 0, "M0,0", true},
+    {"ArgumentsAfterACloseEndTheData", "M0 0 L1 1 Z 2 2", 0, "M0,0 L1,1 Z", true},
+    {"ArcMayTakeACommaAfterItsLetter", "M0 0 A,5 5 0 0 1 10 0", 0, "M0,0 A5,0 5,5 0 180,180 0,0>10,0 01", true},
+    {"ExponentsAndSignsInArguments", "M1e1-2E-1L+.5e+1.25", 0, "M10,-0.2 L5,0.25", true},
 
     // Numbers that overflow, read or summed, end the data at the piece they
     // would make: the model never holds an infinity.
@@ -177,6 +189,26 @@ TEST(PathDataParser, NullElementIsRefused) {
   const VyrPrintSVGPathParser parser(100.0, 100.0, true);
   EXPECT_FALSE(parser.Parse("M 0 0", nullptr));
   EXPECT_TRUE(capture.Has("o_pPathElt"));
+}
+
+// The storage limit stops the data as bad text would, keeping the segment
+// that crossed it; reservations made from the text's length count too.
+TEST(PathDataParser, StorageLimitEndsTheData) {
+  std::string data = "M0 0";
+  for (int i = 0; i < 2000; ++i) data += " L1 1";
+  VyrPrintSVGPathParser parser(100.0, 0.0, false);
+  parser.SetStorageLimit(16384);
+  VyrSmartPtr<VyrPrtPathElt> sPath = VyrPrtEltFactory::Get().Create<VyrPrtPathElt>();
+  EXPECT_TRUE(parser.Parse(data, sPath.Get()));
+  EXPECT_GT(sPath->GetSegmentCount(), 1u);
+  EXPECT_LT(sPath->GetSegmentCount(), 2001u);
+  EXPECT_GT(sPath->GetSegmentUsedBytes(), 16384u);
+  EXPECT_LE(sPath->GetSegmentStorageBytes(), 2 * 16384u);
+
+  parser.SetStorageLimit(UINT64_MAX);
+  sPath = VyrPrtEltFactory::Get().Create<VyrPrtPathElt>();
+  EXPECT_TRUE(parser.Parse(data, sPath.Get()));
+  EXPECT_EQ(sPath->GetSegmentCount(), 2001u);
 }
 
 TEST(PathDataParser, SegmentsAreAppendedAfterExistingOnes) {
@@ -252,6 +284,24 @@ TEST(PathElement, BadOrMissingDataKeepsThePath) {
     EXPECT_EQ(Describe(*pPath), c.segments) << c.path;
     EXPECT_TRUE(result.checks.empty()) << c.path;
   }
+}
+
+// Segments are charged to the model bytes when the path is complete, and
+// a long path stops growing at what is left: memory stays bounded.
+TEST(PathElement, SegmentStorageIsChargedToTheModelBytes) {
+  std::string data = "M0 0";
+  for (int i = 0; i < 5000; ++i) data += " L1 1";
+  const std::string svg = "<svg><path d=\"" + data + "\"/><path d=\"M0 0 L1 1\"/></svg>";
+  VyrTestOptions options = Clockwise(false);
+  ASSERT_TRUE(VyrSetSVGLimit(options.limits, "model-bytes", 20000));
+  auto result = VyrInterpretSnippet(svg, options);
+  EXPECT_EQ(result.result, E_BOUNDS);
+  EXPECT_TRUE(result.HasCheck("modelBytes <= limits.maxModelBytes"));
+  VyrPrtPathElt* pPath = FirstPath(result);
+  ASSERT_TRUE(pPath);
+  EXPECT_GT(pPath->GetSegmentCount(), 0u);
+  EXPECT_LT(pPath->GetSegmentCount(), 5001u);
+  EXPECT_EQ(result.Root()->GetChildCount(), 1);  // the second path is not made
 }
 
 TEST(PathElement, PathLengthChangesNothing) {

@@ -126,16 +126,18 @@ TEST(ModelClasses, EveryClassIsAKindOfItsBases) {
   }
 }
 
-TEST(ModelClasses, SegmentsAndHostObjectsKnowTheirClasses) {
-  auto sCubic = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegCurveToCubic());
-  EXPECT_TRUE(sCubic->IsAKindOf("VyrPrtPathSegWithSinglePoint"));
-  EXPECT_TRUE(sCubic->IsAKindOf("VyrPrtPathSeg"));
-  auto sArc = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegArcTo());
-  EXPECT_FALSE(sArc->IsAKindOf("VyrPrtPathSegWithSinglePoint"));
-  for (const VyrMetaObject* pMeta :
-       {&VyrPrtPathSegMoveTo::MetaObject(), &VyrPrtPathSegLineTo::MetaObject(),
-        &VyrPrtPathSegCurveToQuadratic::MetaObject(), &VyrPrtPathSegClosePath::MetaObject(),
-        &VyrPrtColourTable::MetaObject(), &VyrPrtModel::MetaObject()}) {
+// Segments are plain values now, not class objects: what they are is their
+// kind, which As<T>() answers by.
+TEST(ModelClasses, SegmentsAnswerAsTheirKindAndHostObjectsKnowTheirClasses) {
+  const VyrPrtPathSegCurveToCubic cubic;
+  const VyrPrtPathSeg& segment = cubic;
+  EXPECT_EQ(segment.As<VyrPrtPathSegCurveToCubic>(), &cubic);
+  EXPECT_NE(segment.As<VyrPrtPathSegWithSinglePoint>(), nullptr);
+  EXPECT_EQ(segment.As<VyrPrtPathSegCurveToQuadratic>(), nullptr);
+  const VyrPrtPathSegArcTo arc;
+  EXPECT_EQ(static_cast<const VyrPrtPathSeg&>(arc).As<VyrPrtPathSegWithSinglePoint>(), nullptr);
+  EXPECT_EQ(VyrPrtPathSegClosePath().As<VyrPrtPathSegWithSinglePoint>(), nullptr);
+  for (const VyrMetaObject* pMeta : {&VyrPrtColourTable::MetaObject(), &VyrPrtModel::MetaObject()}) {
     auto sObject = VyrSmartPtr<VyrBaseUnknown>::Adopt(pMeta->CreateItself());
     ASSERT_TRUE(sObject) << pMeta->ClassName();
     EXPECT_TRUE(sObject->IsAKindOf(sObject->ClassName())) << pMeta->ClassName();
@@ -152,7 +154,9 @@ TEST(ModelCopies, DuplicateCopiesValuesAndChildrenDeeply) {
   VyrSmartPtr<VyrPrtCircleElt> sCircle = Make<VyrPrtCircleElt>();
   sCircle->SetRadius(4.0);
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
-  sPath->AddPathSegment(VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegMoveTo()).Get());
+  VyrPrtPathSegMoveTo move;
+  move.SetTarget({3, 4});
+  sPath->AddPathSegment(move);
   VyrSmartPtr<VyrPrtRectangleElt> sClip = Make<VyrPrtRectangleElt>();
   sCircle->SetClipPath(sClip.Get());
   sInner->AddChild(sCircle.Get());
@@ -182,6 +186,8 @@ TEST(ModelCopies, DuplicateCopiesValuesAndChildrenDeeply) {
   ASSERT_NE(pPathCopy, nullptr);
   ASSERT_EQ(pPathCopy->GetPathSegmentCount(), 1);
   EXPECT_NE(pPathCopy->GetPathSegment(0), sPath->GetPathSegment(0));
+  ASSERT_NE(pPathCopy->GetSegment(0).As<VyrPrtPathSegMoveTo>(), nullptr);
+  EXPECT_EQ(pPathCopy->GetSegment(0).As<VyrPrtPathSegMoveTo>()->GetTarget(), VyrMathPoint2D(3, 4));
 
   pCircleCopy->SetRadius(9.0);
   EXPECT_EQ(sCircle->GetRadius(), 4.0);
@@ -480,14 +486,12 @@ TEST(ModelBoundingBox, ShapesGiveTheirGeometricBoxes) {
   // The curve bulges to y 7.5, past its end points but short of its
   // control points at y 10.
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
-  auto sMove = VyrSmartPtr<VyrPrtPathSegMoveTo>::Adopt(new VyrPrtPathSegMoveTo());
-  sMove->SetTarget({0, 0});
-  auto sCubic = VyrSmartPtr<VyrPrtPathSegCurveToCubic>::Adopt(new VyrPrtPathSegCurveToCubic());
-  sCubic->SetCP1({0, 10});
-  sCubic->SetCP2({10, 10});
-  sCubic->SetTarget({10, 0});
-  sPath->AddPathSegment(sMove.Get());
-  sPath->AddPathSegment(sCubic.Get());
+  VyrPrtPathSegCurveToCubic cubic;
+  cubic.SetCP1({0, 10});
+  cubic.SetCP2({10, 10});
+  cubic.SetTarget({10, 0});
+  sPath->AddPathSegment(VyrPrtPathSegMoveTo());
+  sPath->AddPathSegment(cubic);
   ExpectBox(BoxOf(sPath.Get()), 0, 10, 0, 7.5);
 }
 
@@ -547,11 +551,9 @@ TEST(ModelRoots, ContainersAndPathsRefuseWhatTheyCannotHold) {
   VyrCheckCapture capture;
   EXPECT_EQ(sGroup->AddChild(nullptr), -1);
   EXPECT_EQ(sGroup->AddChild(sGroup.Get()), -1);
-  EXPECT_EQ(sPath->AddPathSegment(nullptr), -1);
   EXPECT_EQ(sPolyline->SetPoints(nullptr, 2), -1);
   EXPECT_TRUE(capture.Has("ipChild"));
   EXPECT_TRUE(capture.Has("ipChild != this"));
-  EXPECT_TRUE(capture.Has("ipSegment"));
   EXPECT_TRUE(capture.Has("ipaPoints || iCount == 0"));
   EXPECT_EQ(sGroup->GetChildCount(), 0);
   EXPECT_EQ(sPath->GetLastPathSegment(), nullptr);
@@ -577,6 +579,73 @@ TEST(ModelPath, CommandLettersMapToSegmentTypes) {
   }
   EXPECT_EQ(VyrPrtPathSegCurveToCubic().GetPathSegType(), MM2D::PathSegCurveToCubicAbs);
   EXPECT_EQ(VyrPrtPathSegLineTo(1).GetPathSegType(), MM2D::PathSegLineToRel);
+  EXPECT_EQ(VyrPrtPathSegArcTo(1).GetPathSegType(), MM2D::PathSegArcRel);
+  EXPECT_EQ(VyrPrtPathSegClosePath(1).GetPathSegType(), MM2D::PathSegClosePath);
+}
+
+// Segments of every size share one block: they must come back intact,
+// in order, after the block grew and in a copy, and a copy must be told
+// to the factory's observer, which may refuse it.
+TEST(ModelPath, SegmentStorageKeepsEverySegmentThroughGrowthAndCopies) {
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  for (int i = 0; i < 1000; ++i) {
+    const double v = i;
+    if (i % 3 == 0) {
+      VyrPrtPathSegLineTo line;
+      line.SetTarget({v, -v});
+      sPath->AddPathSegment(line);
+    } else if (i % 3 == 1) {
+      VyrPrtPathSegArcTo arc;
+      arc.SetRX(v);
+      arc.SetEndPointParameters({{v, v}, {v + 1, v}, true, false});
+      sPath->AddPathSegment(arc);
+    } else {
+      VyrPrtPathSegCurveToCubic cubic;
+      cubic.SetCP2({v, 2 * v});
+      sPath->AddPathSegment(cubic);
+    }
+  }
+  auto expectIntact = [](const VyrPrtPathElt& iPath) {
+    ASSERT_EQ(iPath.GetSegmentCount(), 1000u);
+    for (std::size_t i = 0; i < 1000; ++i) {
+      const double v = static_cast<double>(i);
+      const VyrPrtPathSeg& segment = iPath.GetSegment(i);
+      if (i % 3 == 0) {
+        ASSERT_NE(segment.As<VyrPrtPathSegLineTo>(), nullptr) << i;
+        EXPECT_EQ(segment.As<VyrPrtPathSegLineTo>()->GetTarget(), VyrMathPoint2D(v, -v)) << i;
+      } else if (i % 3 == 1) {
+        ASSERT_NE(segment.As<VyrPrtPathSegArcTo>(), nullptr) << i;
+        EXPECT_EQ(segment.As<VyrPrtPathSegArcTo>()->GetRX(), v) << i;
+        EXPECT_EQ(segment.As<VyrPrtPathSegArcTo>()->GetEndPointParameters().end, VyrMathPoint2D(v + 1, v)) << i;
+      } else {
+        ASSERT_NE(segment.As<VyrPrtPathSegCurveToCubic>(), nullptr) << i;
+        EXPECT_EQ(segment.As<VyrPrtPathSegCurveToCubic>()->GetCP2(), VyrMathPoint2D(v, 2 * v)) << i;
+      }
+    }
+  };
+  expectIntact(*sPath);
+  EXPECT_EQ(sPath->GetPathSegment(1000), nullptr);
+  EXPECT_EQ(sPath->GetPathSegment(-1), nullptr);
+  EXPECT_EQ(sPath->GetLastPathSegment(), &sPath->GetSegment(999));
+
+  struct Recorder : VyrPrtEltFactoryObserver {
+    std::size_t bytes = 0;
+    bool allow = true;
+    bool BeforeCreate(const VyrMetaObject&, std::size_t iBytes) override {
+      bytes += iBytes;
+      return allow;
+    }
+  } recorder;
+  VyrPrtEltFactoryObserver* pPrevious = VyrPrtEltFactory::SetObserver(&recorder);
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = sPath->Duplicate();
+  const std::size_t copyBytes = recorder.bytes;
+  recorder.allow = false;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sRefused = sPath->Duplicate();
+  VyrPrtEltFactory::SetObserver(pPrevious);
+  ASSERT_NE(VyrDynamicCast<VyrPrtPathElt>(sCopy.Get()), nullptr);
+  expectIntact(*VyrDynamicCast<VyrPrtPathElt>(sCopy.Get()));
+  EXPECT_GE(copyBytes, 1000u * sizeof(VyrPrtPathSegLineTo));
+  EXPECT_EQ(sRefused, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -404,5 +405,71 @@ TEST(ParseNumberRoads, ShortDecimalsReadAsTheGeneralConversionDoes) {
     ASSERT_TRUE(MMParsingTools::ParseNumber(std::string_view(text), value)) << text;
     EXPECT_EQ(value, expected) << text;
     EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+  }
+}
+
+namespace {
+
+// The general conversion of a text the number grammar accepts whole: the
+// double it means, or false when it is beyond the range of a double.
+bool GeneralConversion(const std::string& iText, double& oValue) {
+  const char* first = iText.data() + (iText[0] == '+' ? 1 : 0);
+  auto [end, ec] = std::from_chars(first, iText.data() + iText.size(), oValue);
+  EXPECT_EQ(end, iText.data() + iText.size()) << iText;
+  return ec == std::errc();
+}
+
+void ExpectSameBits(const std::string& iText) {
+  double expected = 0.0;
+  const bool inRange = GeneralConversion(iText, expected);
+  const char* cursor = iText.data();
+  double value = 12345.0;
+  const bool read = MMParsingTools::ParseNumber(cursor, iText.data() + iText.size(), value);
+  if (!inRange) {
+    // Past the range: a huge value is refused, a tiny one reads as zero.
+    if (read) EXPECT_EQ(value, 0.0) << iText;
+    return;
+  }
+  ASSERT_TRUE(read) << iText;
+  EXPECT_EQ(cursor, iText.data() + iText.size()) << iText;
+  std::uint64_t valueBits = 0, expectedBits = 0;
+  std::memcpy(&valueBits, &value, sizeof value);
+  std::memcpy(&expectedBits, &expected, sizeof expected);
+  EXPECT_EQ(valueBits, expectedBits) << iText;
+}
+
+}  // namespace
+
+// The one-pass reading scales exact digits by exact powers of ten and
+// leaves the rest to the general conversion: every number must come out
+// with the very bits the general conversion gives.
+TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
+  const char* tricky[] = {
+      "0", "-0", "+0", "-0.0e5", ".5", "-.5e-3", "1.", "5.e2", "0.1", "0.3", "2.675", "1e22", "1e23", "9e22",
+      "9007199254740992", "9007199254740993", "9007199254740993e-3", "18446744073709551615",
+      "18446744073709551616", "1234567890123456789", "12345678901234567890", "0.000000000000000000001234",
+      "123456789012345678901234567890", "4.9406564584124654e-324", "2.2250738585072011e-308",
+      "1.7976931348623157e308", "1.7976931348623158e308", "8.98846567431158e307", "1e-22", "1e-23",
+      "3.0517578125e-5", "1e000000000000000000001", "0e99999999999", "1E+0", "-2.5e-0"};
+  for (const char* text : tricky) ExpectSameBits(text);
+
+  std::uint64_t state = 987654321;
+  auto next = [&state](std::uint64_t iRange) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % iRange;
+  };
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = next(3) == 0 ? "-" : (next(8) == 0 ? "+" : "");
+    const int integerDigits = static_cast<int>(next(22));
+    const int fractionDigits = static_cast<int>(next(integerDigits == 0 ? 21 : 22));
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + next(10));
+    if (fractionDigits > 0 || next(4) == 0) text += '.';
+    for (int d = 0; d < fractionDigits || (integerDigits == 0 && d == 0); ++d) text += static_cast<char>('0' + next(10));
+    if (next(2) == 0) {
+      text += next(2) ? 'e' : 'E';
+      if (next(2)) text += next(2) ? '-' : '+';
+      text += std::to_string(next(4) == 0 ? next(400) : next(30));
+    }
+    ExpectSameBits(text);
   }
 }

@@ -151,28 +151,26 @@ TEST(ModelJson, ContainersWriteTheirOwnFieldsBeforeTheirChildren) {
 
 TEST(ModelJson, PathSegmentsCarryTheirPoints) {
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
-  auto sMove = VyrSmartPtr<VyrPrtPathSegMoveTo>::Adopt(new VyrPrtPathSegMoveTo());
-  sMove->SetTarget({0, 0});
-  auto sCubic = VyrSmartPtr<VyrPrtPathSegCurveToCubic>::Adopt(new VyrPrtPathSegCurveToCubic());
-  sCubic->SetCP1({0, 10});
-  sCubic->SetCP2({10, 10});
-  sCubic->SetTarget({10, 0});
-  auto sQuadratic = VyrSmartPtr<VyrPrtPathSegCurveToQuadratic>::Adopt(new VyrPrtPathSegCurveToQuadratic());
-  sQuadratic->SetCP1({15, -5});
-  sQuadratic->SetTarget({20, 0});
-  auto sArc = VyrSmartPtr<VyrPrtPathSegArcTo>::Adopt(new VyrPrtPathSegArcTo());
-  sArc->SetCenter({25, 0});
-  sArc->SetRX(5);
-  sArc->SetRY(5);
-  sArc->SetStartAngle(180);
-  sArc->SetSweepAngle(-180);
-  sArc->SetEndPointParameters({{20, 0}, {30, 0}, false, true});
-  auto sLine = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegLineTo());
-  auto sClose = VyrSmartPtr<VyrPrtPathSeg>::Adopt(new VyrPrtPathSegClosePath());
-  for (VyrPrtPathSeg* pSegment : {static_cast<VyrPrtPathSeg*>(sMove.Get()), static_cast<VyrPrtPathSeg*>(sCubic.Get()),
-                                  static_cast<VyrPrtPathSeg*>(sQuadratic.Get()), static_cast<VyrPrtPathSeg*>(sArc.Get()),
-                                  sLine.Get(), sClose.Get()})
-    sPath->AddPathSegment(pSegment);
+  VyrPrtPathSegCurveToCubic cubic;
+  cubic.SetCP1({0, 10});
+  cubic.SetCP2({10, 10});
+  cubic.SetTarget({10, 0});
+  VyrPrtPathSegCurveToQuadratic quadratic;
+  quadratic.SetCP1({15, -5});
+  quadratic.SetTarget({20, 0});
+  VyrPrtPathSegArcTo arc;
+  arc.SetCenter({25, 0});
+  arc.SetRX(5);
+  arc.SetRY(5);
+  arc.SetStartAngle(180);
+  arc.SetSweepAngle(-180);
+  arc.SetEndPointParameters({{20, 0}, {30, 0}, false, true});
+  sPath->AddPathSegment(VyrPrtPathSegMoveTo());
+  sPath->AddPathSegment(cubic);
+  sPath->AddPathSegment(quadratic);
+  sPath->AddPathSegment(arc);
+  sPath->AddPathSegment(VyrPrtPathSegLineTo());
+  sPath->AddPathSegment(VyrPrtPathSegClosePath());
 
   const std::string json = VyrElementToJson(sPath.Get());
   const std::string segments =

@@ -231,41 +231,22 @@ void WritePaint(VyrJsonWriter& ioW, const VyrPrtPaintAttributes& iPaint) {
 
 // ---------------------------------------------------------------- segments
 
-struct SegmentRow {
-  const VyrMetaObject& (*meta)();
-  const char* type;
-};
-
-// Most derived first: a cubic is also a segment with a single point.
-constexpr SegmentRow kSegmentTypes[] = {
-    {&VyrPrtPathSegMoveTo::MetaObject, "moveTo"},
-    {&VyrPrtPathSegLineTo::MetaObject, "lineTo"},
-    {&VyrPrtPathSegCurveToCubic::MetaObject, "cubic"},
-    {&VyrPrtPathSegCurveToQuadratic::MetaObject, "quadratic"},
-    {&VyrPrtPathSegArcTo::MetaObject, "arc"},
-    {&VyrPrtPathSegClosePath::MetaObject, "close"},
-};
+// In the order of MM2D::PathSegKind.
+constexpr const char* kSegmentTypes[] = {"moveTo", "lineTo", "cubic", "quadratic", "arc", "close"};
 
 void WriteSegment(VyrJsonWriter& ioW, const VyrPrtPathSeg& iSegment) {
   ioW.BeginObject();
   ioW.Key("type");
-  const char* pType = nullptr;
-  for (const SegmentRow& row : kSegmentTypes)
-    if (iSegment.IsAKindOf(row.meta())) {
-      pType = row.type;
-      break;
-    }
-  if (pType) ioW.String(pType);
-  else ioW.String(iSegment.ClassName());
-  if (const auto* pCubic = VyrDynamicCast<VyrPrtPathSegCurveToCubic>(&iSegment)) {
+  ioW.String(kSegmentTypes[static_cast<std::size_t>(iSegment.GetKind())]);
+  if (const auto* pCubic = iSegment.As<VyrPrtPathSegCurveToCubic>()) {
     ioW.Key("cp1"), ioW.Point(pCubic->GetCP1());
     ioW.Key("cp2"), ioW.Point(pCubic->GetCP2());
-  } else if (const auto* pQuadratic = VyrDynamicCast<VyrPrtPathSegCurveToQuadratic>(&iSegment)) {
+  } else if (const auto* pQuadratic = iSegment.As<VyrPrtPathSegCurveToQuadratic>()) {
     ioW.Key("cp1"), ioW.Point(pQuadratic->GetCP1());
   }
-  if (const auto* pSingle = VyrDynamicCast<VyrPrtPathSegWithSinglePoint>(&iSegment))
+  if (const auto* pSingle = iSegment.As<VyrPrtPathSegWithSinglePoint>())
     ioW.Key("target"), ioW.Point(pSingle->GetTarget());
-  if (const auto* pArc = VyrDynamicCast<VyrPrtPathSegArcTo>(&iSegment)) {
+  if (const auto* pArc = iSegment.As<VyrPrtPathSegArcTo>()) {
     ioW.Key("center"), ioW.Point(pArc->GetCenter());
     ioW.Key("rx"), ioW.Number(pArc->GetRX());
     ioW.Key("ry"), ioW.Number(pArc->GetRY());
@@ -376,7 +357,8 @@ void PointBasedFields(ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt)
 void PathFields(ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) {
   VyrJsonWriter& w = ioD.W();
   w.Key("segments"), w.BeginArray();
-  for (const auto& sSegment : static_cast<const VyrPrtPathElt&>(iElt).GetPathSegments()) WriteSegment(w, *sSegment);
+  const auto& path = static_cast<const VyrPrtPathElt&>(iElt);
+  for (std::size_t i = 0; i < path.GetSegmentCount(); ++i) WriteSegment(w, path.GetSegment(i));
   w.EndArray();
 }
 

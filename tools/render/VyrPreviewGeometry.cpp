@@ -244,16 +244,16 @@ bool OutlinePath(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrP
   const auto& path = static_cast<const VyrPrtPathElt&>(iShape);
   OutlineBuilder outline(iopCairo);
   if (path.GetPathSegmentCount() == 0) return false;
-  for (const auto& segment : path.GetPathSegments()) {
-    const VyrPrtPathSeg* piece = segment.Get();
-    if (const auto* move = VyrDynamicCast<VyrPrtPathSegMoveTo>(piece)) outline.MoveTo(move->GetTarget());
-    else if (const auto* line = VyrDynamicCast<VyrPrtPathSegLineTo>(piece)) outline.LineTo(line->GetTarget());
-    else if (const auto* cubic = VyrDynamicCast<VyrPrtPathSegCurveToCubic>(piece))
+  for (std::size_t i = 0; i < path.GetSegmentCount(); ++i) {
+    const VyrPrtPathSeg& piece = path.GetSegment(i);
+    if (const auto* move = piece.As<VyrPrtPathSegMoveTo>()) outline.MoveTo(move->GetTarget());
+    else if (const auto* line = piece.As<VyrPrtPathSegLineTo>()) outline.LineTo(line->GetTarget());
+    else if (const auto* cubic = piece.As<VyrPrtPathSegCurveToCubic>())
       outline.CubicTo(cubic->GetCP1(), cubic->GetCP2(), cubic->GetTarget());
-    else if (const auto* quadratic = VyrDynamicCast<VyrPrtPathSegCurveToQuadratic>(piece))
+    else if (const auto* quadratic = piece.As<VyrPrtPathSegCurveToQuadratic>())
       outline.QuadraticTo(quadratic->GetCP1(), quadratic->GetTarget());
-    else if (const auto* arc = VyrDynamicCast<VyrPrtPathSegArcTo>(piece)) outline.Arc(*arc, iSpace);
-    else if (VyrDynamicCast<VyrPrtPathSegClosePath>(piece)) outline.Close();
+    else if (const auto* arc = piece.As<VyrPrtPathSegArcTo>()) outline.Arc(*arc, iSpace);
+    else if (piece.As<VyrPrtPathSegClosePath>()) outline.Close();
   }
   return outline.Finish();
 }

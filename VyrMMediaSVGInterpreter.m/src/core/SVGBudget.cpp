@@ -96,6 +96,14 @@ bool SVGChargePathSegments(SVGParserContext& ioContext, std::uint64_t iCount) {
   return ioContext.budget->Charge(SVGBudgetKind::PathSegments, iCount);
 }
 
+bool SVGChargePathStorage(SVGParserContext& ioContext, const VyrPrtPathElt* ipPath) {
+  return !ipPath || ioContext.budget->Charge(SVGBudgetKind::ModelBytes, ipPath->GetSegmentStorageBytes());
+}
+
+std::uint64_t SVGRemainingModelBytes(const SVGParserContext& iContext) {
+  return iContext.budget->Remaining(SVGBudgetKind::ModelBytes);
+}
+
 bool SVGChargeReferences(SVGParserContext& ioContext, std::uint64_t iCount) {
   return ioContext.budget->Charge(SVGBudgetKind::References, iCount);
 }

@@ -50,6 +50,11 @@ private:
 bool SVGChargeElement(SVGParserContext& ioContext);
 /// Charges the segments of one path. False past the budget.
 bool SVGChargePathSegments(SVGParserContext& ioContext, std::uint64_t iCount);
+/// Charges the storage of a complete path's segments to the model bytes.
+/// False past the budget.
+bool SVGChargePathStorage(SVGParserContext& ioContext, const VyrPrtPathElt* ipPath);
+/// Model bytes the document may still take.
+std::uint64_t SVGRemainingModelBytes(const SVGParserContext& iContext);
 /// Charges the elements one reference hands out. False past the budget.
 bool SVGChargeReferences(SVGParserContext& ioContext, std::uint64_t iCount);
 /// Elements references may still hand out.
@@ -71,8 +76,8 @@ bool SVGBudgetExhausted(const SVGParserContext& iContext);
 int SVGParseRootWithinBudget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                              VyrPrtModel* iprModel);
 
-/// For as long as it lives, charges the storage of every element and
-/// segment the factory makes on this thread to the budget's model bytes
+/// For as long as it lives, charges the storage of every element the
+/// factory makes on this thread to the budget's model bytes
 /// and refuses them once that budget is past. The observer it replaces
 /// is asked first and put back at the end.
 class SVGModelMemoryWatch : public VyrPrtEltFactoryObserver {

@@ -16,10 +16,14 @@ int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLEl
   auto* pPathElt = static_cast<VyrPrtPathElt*>(iopShapeElt);
   VyrUnicodeString data;
   if (ispXMLElement->getAttribute("d", data) < 0) data.Clear();
-  const VyrPrintSVGPathParser parser(ioContext.viewportWidth, ioContext.viewportHeight, ioContext.clockwiseRef);
+  VyrPrintSVGPathParser parser(ioContext.viewportWidth, ioContext.viewportHeight, ioContext.clockwiseRef);
+  // A path stops growing past the model bytes left, so that the charge
+  // below bounds the memory of huge data.
+  parser.SetStorageLimit(SVGRemainingModelBytes(ioContext));
   // Segments read before bad data stay; the path is kept either way.
-  parser.Parse(data, pPathElt);
+  parser.Parse(data.View(), pPathElt);
   SVGChargePathSegments(ioContext, static_cast<std::uint64_t>(pPathElt->GetPathSegmentCount()));
+  SVGChargePathStorage(ioContext, pPathElt);
   return 0;
 }
 

@@ -1,12 +1,13 @@
-// Path data read over a moving cursor, one command family per function.
+// Path data read in one pass over a moving cursor, one command family per
+// function. Segments are appended by value as their arguments are read.
 
 #include "geometry/VyrPrintSVGPathParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
-#include <new>
-#include <vector>
 
 #include "core/VyrCheck.h"
 #include "geometry/SVGArc.h"
@@ -27,16 +28,19 @@ struct SVGPathParseState {
   VyrMathPoint2D current;
   VyrMathPoint2D lastControl;   ///< what a following smooth curve reflects
   VyrMathPoint2D subpathStart;  ///< where a close path returns to
-  std::vector<VyrMathPoint2D> points;  ///< the arguments of one command, reused
-  /// Set when a point came out of range (an infinity, or no number at
-  /// all): the data ends there, as at text that does not read.
-  bool unreadable = false;
+  bool hasLast = false;         ///< whether the path holds a segment
+  MM2D::PathSegKind lastKind = MM2D::PathSegKind::MoveTo;  ///< of the last segment appended
+  std::uint64_t storageLimit = 0;  ///< bytes of segments the path may hold
+  /// Set when the data ends before its text does: a point came out of
+  /// range (an infinity, or no number at all), a pair or group was cut
+  /// short, or the segments reached the storage limit.
+  bool stopped = false;
 };
 
 // Between model y and document y; the turn is its own inverse.
 double SVGTurnY(const SVGPathParseState& iState, double iY) { return iState.flip ? iState.height - iY : iY; }
 
-// An argument point in model space. The point lists give a relative pair as
+// An argument point in model space. Pairs are read with a relative pair as
 // an offset whose y sign is already turned, so adding it is enough.
 VyrMathPoint2D SVGResolve(VyrMathPoint2D iArgument, bool iRelative, VyrMathPoint2D iOrigin) {
   return iRelative ? VyrMathPoint2D(iOrigin.x + iArgument.x, iOrigin.y + iArgument.y) : iArgument;
@@ -45,53 +49,94 @@ VyrMathPoint2D SVGResolve(VyrMathPoint2D iArgument, bool iRelative, VyrMathPoint
 // The first control point of a smooth curve: the previous curve's last
 // control point mirrored about the current point, when the previous segment
 // is a curve of the same kind.
-VyrMathPoint2D SVGSmoothControl(const SVGPathParseState& iState, MM2D::PathSegType iCurveType) {
-  const VyrPrtPathSeg* pLast = iState.pPath->GetLastPathSegment();
-  if (!pLast || pLast->GetPathSegType() != iCurveType) return iState.current;
+VyrMathPoint2D SVGSmoothControl(const SVGPathParseState& iState, MM2D::PathSegKind iCurveKind) {
+  if (!iState.hasLast || iState.lastKind != iCurveKind) return iState.current;
   return {2.0 * iState.current.x - iState.lastControl.x, 2.0 * iState.current.y - iState.lastControl.y};
 }
 
-// False, and the parse marked to end, when a point of the piece about to be
+// False, and the parse stopped, when a point of the piece about to be
 // appended overflowed: numbers near the limits of a double add up to
 // infinities, which the model must never hold.
 bool SVGReadable(SVGPathParseState& ioState, std::initializer_list<VyrMathPoint2D> iPoints) {
   for (const VyrMathPoint2D& point : iPoints) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-      ioState.unreadable = true;
+      ioState.stopped = true;
       return false;
     }
   }
   return true;
 }
 
-// Coordinate pairs up to the first text that is not a number.
-void SVGReadPoints(SVGPathParseState& ioState, bool iRelative) {
-  ioState.points.clear();
-  MMParsingTools::ParseSVGPointList(ioState.cursor, ioState.end, ioState.points,
-                                    iRelative ? MM2D::RelativeCoords : MM2D::AbsoluteCoords, ioState.flip,
-                                    ioState.height);
+bool SVGStartsNumber(char iChar) { return (iChar >= '0' && iChar <= '9') || iChar == '.' || iChar == '-' || iChar == '+'; }
+
+// A number at the cursor, tried only where one may start, so that the
+// letter ending a command costs no failing conversion.
+bool SVGReadNumber(SVGPathParseState& ioState, double& oValue) {
+  return ioState.cursor < ioState.end && SVGStartsNumber(*ioState.cursor) &&
+         MMParsingTools::ParseNumber(ioState.cursor, ioState.end, oValue);
+}
+
+enum class SVGPairRead { Read, None, Cut };
+
+// One coordinate pair at the cursor, turned as the flip asks (a relative
+// pair only changes its sign). None when no number starts here; Cut, and
+// the parse stopped, for an x without its y or a y the turn overflows.
+SVGPairRead SVGReadPair(SVGPathParseState& ioState, bool iRelative, VyrMathPoint2D& oPair) {
+  double x = 0.0, y = 0.0;
+  if (!SVGReadNumber(ioState, x)) return SVGPairRead::None;
+  MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
+  if (SVGReadNumber(ioState, y)) {
+    if (ioState.flip) y = iRelative ? -y : ioState.height - y;
+    if (std::isfinite(y)) {
+      oPair = {x, y};
+      return SVGPairRead::Read;
+    }
+  }
+  ioState.stopped = true;
+  return SVGPairRead::Cut;
+}
+
+// The next group of iCount pairs of a command, resolved into model space
+// against the current point. Pairs are separated by blanks and at most one
+// comma; before the command's first pair (iFirst) only blanks are allowed,
+// and those are passed already. False at the end of the command's groups:
+// the cursor is then after the last pair read, and a group the next
+// command letter cuts short is ignored.
+bool SVGReadGroup(SVGPathParseState& ioState, bool iRelative, bool iFirst, std::size_t iCount,
+                  VyrMathPoint2D* oPoints) {
+  for (std::size_t i = 0; i < iCount; ++i) {
+    const char* afterLast = ioState.cursor;
+    if (!iFirst || i > 0) MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
+    const SVGPairRead read = SVGReadPair(ioState, iRelative, oPoints[i]);
+    if (read == SVGPairRead::None) ioState.cursor = afterLast;
+    if (read != SVGPairRead::Read) return false;
+    oPoints[i] = SVGResolve(oPoints[i], iRelative, ioState.current);
+  }
+  return true;
 }
 
 // ------------------------------------------------------------ segments
 
-// Makes one absolute segment, lets iFill set it up and appends it. A
-// segment that cannot be made reports iCheck, the check text of its kind.
-template <class T, class Fill>
-bool SVGAppendSegment(SVGPathParseState& ioState, const char* iCheck, Fill iFill) {
-  // Segments come from the factory's pools: a long path makes many of them.
-  VyrSmartPtr<T> sSegment = VyrPrtEltFactory::Get().Create<T>();
-  if (!sSegment) {
+// Appends one absolute segment by value. A segment that cannot be stored
+// reports iCheck, the check text of its kind; a path past its storage
+// limit keeps what it holds and the data ends there.
+template <class T>
+bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
+  if (ioState.pPath->AddPathSegment(iSegment) < 0) {
     VYR_REPORT(iCheck);
     return false;
   }
-  sSegment->SetCoordMode(MM2D::AbsoluteCoords);
-  iFill(*sSegment);
-  return ioState.pPath->AddPathSegment(sSegment.Get()) >= 0;
+  ioState.hasLast = true;
+  ioState.lastKind = T::kKind;
+  if (ioState.pPath->GetSegmentUsedBytes() > ioState.storageLimit) ioState.stopped = true;
+  return true;
 }
 
 template <class T>
 bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const char* iCheck) {
-  return SVGAppendSegment<T>(ioState, iCheck, [&](T& ioSegment) { ioSegment.SetTarget(iTarget); });
+  T segment;
+  segment.SetTarget(iTarget);
+  return SVGAppendSegment(ioState, segment, iCheck);
 }
 
 // ------------------------------------------------------------ commands
@@ -100,7 +145,7 @@ bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const ch
 // appends one segment per group. A false result stops the parse.
 
 bool SVGRunClosePath(SVGPathParseState& ioState, MM2D::PathSegType, bool) {
-  if (!SVGAppendSegment<VyrPrtPathSegClosePath>(ioState, "pClosePath", [](VyrPrtPathSegClosePath&) {})) return false;
+  if (!SVGAppendSegment(ioState, VyrPrtPathSegClosePath(), "pClosePath")) return false;
   ioState.current = ioState.subpathStart;
   ioState.lastControl = ioState.current;
   return true;
@@ -109,10 +154,9 @@ bool SVGRunClosePath(SVGPathParseState& ioState, MM2D::PathSegType, bool) {
 // Straight pieces through the points read; with iMoveFirst the first point
 // starts a subpath instead.
 bool SVGDrawPolyline(SVGPathParseState& ioState, bool iRelative, bool iMoveFirst, const char* iCheck) {
-  SVGReadPoints(ioState, iRelative);
-  for (std::size_t i = 0; i < ioState.points.size(); ++i) {
-    const VyrMathPoint2D target = SVGResolve(ioState.points[i], iRelative, ioState.current);
-    const bool move = iMoveFirst && i == 0;
+  VyrMathPoint2D target;
+  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, 1, &target); first = false) {
+    const bool move = iMoveFirst && first;
     if (!SVGReadable(ioState, {target})) return true;
     const bool appended = move ? SVGAppendPoint<VyrPrtPathSegMoveTo>(ioState, target, iCheck)
                                : SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, iCheck);
@@ -137,7 +181,7 @@ bool SVGRunLineTo(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative)
 bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool horizontal = iType == MM2D::PathSegLineToHorizontalAbs;
   double value = 0.0;
-  while (MMParsingTools::ParseNumber(ioState.cursor, ioState.end, value)) {
+  while (!ioState.stopped && SVGReadNumber(ioState, value)) {
     VyrMathPoint2D target = ioState.current;
     if (horizontal)
       target.x = iRelative ? target.x + value : value;
@@ -152,56 +196,53 @@ bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool 
   return true;
 }
 
+// The control point a following smooth curve reflects.
+const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToCubic& iCubic) { return iCubic.GetCP2(); }
+const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToQuadratic& iQuadratic) { return iQuadratic.GetCP1(); }
+
+// Reads the groups of iGroupSize pairs of one curve command, iMake making
+// the segment of each group. An incomplete group at the end is ignored.
+template <class T, class Make>
+bool SVGDrawCurves(SVGPathParseState& ioState, bool iRelative, std::size_t iGroupSize, const char* iCheck,
+                   Make iMake) {
+  VyrMathPoint2D points[3];
+  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, iGroupSize, points);
+       first = false) {
+    const T curve = iMake(points);
+    if (!SVGReadable(ioState, {curve.GetCP1(), SVGLastControl(curve), curve.GetTarget()})) return true;
+    if (!SVGAppendSegment(ioState, curve, iCheck)) return false;
+    ioState.lastControl = SVGLastControl(curve);
+    ioState.current = curve.GetTarget();
+  }
+  return true;
+}
+
 // C and c take groups of (control 1, control 2, end); S and s groups of
-// (control 2, end). An incomplete group at the end is ignored.
+// (control 2, end).
 bool SVGRunCubic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool smooth = iType == MM2D::PathSegCurveToCubicSmoothAbs;
   const std::size_t groupSize = smooth ? 2 : 3;
-  SVGReadPoints(ioState, iRelative);
-  const std::vector<VyrMathPoint2D>& points = ioState.points;
-  for (std::size_t i = 0; i + groupSize <= points.size(); i += groupSize) {
-    // Every point of a relative group is an offset from the group's start.
-    const VyrMathPoint2D origin = ioState.current;
-    const VyrMathPoint2D cp1 = smooth ? SVGSmoothControl(ioState, MM2D::PathSegCurveToCubicAbs)
-                                      : SVGResolve(points[i], iRelative, origin);
-    const VyrMathPoint2D cp2 = SVGResolve(points[i + groupSize - 2], iRelative, origin);
-    const VyrMathPoint2D target = SVGResolve(points[i + groupSize - 1], iRelative, origin);
-    if (!SVGReadable(ioState, {cp1, cp2, target})) return true;
-    const bool appended = SVGAppendSegment<VyrPrtPathSegCurveToCubic>(
-        ioState, "pCurveToCubic", [&](VyrPrtPathSegCurveToCubic& ioCubic) {
-          ioCubic.SetCP1(cp1);
-          ioCubic.SetCP2(cp2);
-          ioCubic.SetTarget(target);
-        });
-    if (!appended) return false;
-    ioState.lastControl = cp2;
-    ioState.current = target;
-  }
-  return true;
+  return SVGDrawCurves<VyrPrtPathSegCurveToCubic>(
+      ioState, iRelative, groupSize, "pCurveToCubic", [&](const VyrMathPoint2D* iPoints) {
+        VyrPrtPathSegCurveToCubic cubic;
+        cubic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToCubic) : iPoints[0]);
+        cubic.SetCP2(iPoints[groupSize - 2]);
+        cubic.SetTarget(iPoints[groupSize - 1]);
+        return cubic;
+      });
 }
 
 // Q and q take groups of (control, end); T and t one end point each.
 bool SVGRunQuadratic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool smooth = iType == MM2D::PathSegCurveToQuadraticSmoothAbs;
   const std::size_t groupSize = smooth ? 1 : 2;
-  SVGReadPoints(ioState, iRelative);
-  const std::vector<VyrMathPoint2D>& points = ioState.points;
-  for (std::size_t i = 0; i + groupSize <= points.size(); i += groupSize) {
-    const VyrMathPoint2D origin = ioState.current;
-    const VyrMathPoint2D control = smooth ? SVGSmoothControl(ioState, MM2D::PathSegCurveToQuadraticAbs)
-                                          : SVGResolve(points[i], iRelative, origin);
-    const VyrMathPoint2D target = SVGResolve(points[i + groupSize - 1], iRelative, origin);
-    if (!SVGReadable(ioState, {control, target})) return true;
-    const bool appended = SVGAppendSegment<VyrPrtPathSegCurveToQuadratic>(
-        ioState, "pCurveToQuad", [&](VyrPrtPathSegCurveToQuadratic& ioQuadratic) {
-          ioQuadratic.SetCP1(control);
-          ioQuadratic.SetTarget(target);
-        });
-    if (!appended) return false;
-    ioState.lastControl = control;
-    ioState.current = target;
-  }
-  return true;
+  return SVGDrawCurves<VyrPrtPathSegCurveToQuadratic>(
+      ioState, iRelative, groupSize, "pCurveToQuad", [&](const VyrMathPoint2D* iPoints) {
+        VyrPrtPathSegCurveToQuadratic quadratic;
+        quadratic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToQuadratic) : iPoints[0]);
+        quadratic.SetTarget(iPoints[groupSize - 1]);
+        return quadratic;
+      });
 }
 
 /// The seven arguments of one arc, as written.
@@ -225,16 +266,15 @@ bool SVGAppendArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, VyrMa
                                             iRecord.sweep};
   SVGArcCenterForm form;
   if (!SVGConvertArcToCenter(written, iRecord.rotation, iRecord.rx, iRecord.ry, form)) return true;
-  const MM2D::ArcEndPointParameters model{ioState.current, iTarget, iRecord.largeArc, iRecord.sweep};
-  return SVGAppendSegment<VyrPrtPathSegArcTo>(ioState, "pArcTo", [&](VyrPrtPathSegArcTo& ioArc) {
-    ioArc.SetCenter({form.center.x, SVGTurnY(ioState, form.center.y)});
-    ioArc.SetRX(form.rx);
-    ioArc.SetRY(form.ry);
-    ioArc.SetRotation(form.rotation);
-    ioArc.SetStartAngle(form.startAngle);
-    ioArc.SetSweepAngle(form.sweepAngle);
-    ioArc.SetEndPointParameters(model);
-  });
+  VyrPrtPathSegArcTo arc;
+  arc.SetCenter({form.center.x, SVGTurnY(ioState, form.center.y)});
+  arc.SetRX(form.rx);
+  arc.SetRY(form.ry);
+  arc.SetRotation(form.rotation);
+  arc.SetStartAngle(form.startAngle);
+  arc.SetSweepAngle(form.sweepAngle);
+  arc.SetEndPointParameters({ioState.current, iTarget, iRecord.largeArc, iRecord.sweep});
+  return SVGAppendSegment(ioState, arc, "pArcTo");
 }
 
 bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iRelative) {
@@ -251,9 +291,17 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
   return appended;
 }
 
+// Whether another arc record may follow: its first argument, after blanks
+// and one comma, starts a number.
+bool SVGArcFollows(const SVGPathParseState& iState) {
+  const char* peek = iState.cursor;
+  MMParsingTools::SkipSVGSpacesAndDelimiters(peek, iState.end);
+  return peek < iState.end && SVGStartsNumber(*peek);
+}
+
 bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
   SVGArcRecord record;
-  while (!ioState.unreadable &&
+  while (!ioState.stopped && SVGArcFollows(ioState) &&
          MMParsingTools::ParseSVGEllipticalArc(ioState.cursor, ioState.end, record.rx, record.ry, record.rotation,
                                                record.largeArc, record.sweep, record.x, record.y))
     if (!SVGDrawArc(ioState, record, iRelative)) return false;
@@ -262,72 +310,108 @@ bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
 
 using SVGPathCommand = bool (*)(SVGPathParseState& ioState, MM2D::PathSegType iAbsoluteType, bool iRelative);
 
-struct SVGPathCommandRow {
-  MM2D::PathSegType absoluteType;
-  SVGPathCommand run;
+/// What a character starts: a command (its absolute type, its mode and its
+/// reader) or, with a null reader, nothing.
+struct SVGPathCommandEntry {
+  MM2D::PathSegType absoluteType = MM2D::PathSegUnknown;
+  bool relative = false;
+  SVGPathCommand run = nullptr;
 };
 
-constexpr SVGPathCommandRow kSVGPathCommands[] = {
-    {MM2D::PathSegClosePath, &SVGRunClosePath},
-    {MM2D::PathSegMoveToAbs, &SVGRunMoveTo},
-    {MM2D::PathSegLineToAbs, &SVGRunLineTo},
-    {MM2D::PathSegLineToHorizontalAbs, &SVGRunAxisLineTo},
-    {MM2D::PathSegLineToVerticalAbs, &SVGRunAxisLineTo},
-    {MM2D::PathSegCurveToCubicAbs, &SVGRunCubic},
-    {MM2D::PathSegCurveToCubicSmoothAbs, &SVGRunCubic},
-    {MM2D::PathSegCurveToQuadraticAbs, &SVGRunQuadratic},
-    {MM2D::PathSegCurveToQuadraticSmoothAbs, &SVGRunQuadratic},
-    {MM2D::PathSegArcAbs, &SVGRunArc},
+struct SVGPathCommandTable {
+  SVGPathCommandEntry entries[256];
 };
 
-const SVGPathCommandRow* SVGFindPathCommand(MM2D::PathSegType iAbsoluteType) {
-  for (const SVGPathCommandRow& row : kSVGPathCommands)
-    if (row.absoluteType == iAbsoluteType) return &row;
-  return nullptr;
+constexpr SVGPathCommandTable kSVGPathCommands = [] {
+  struct Row {
+    MM2D::PathSegType absoluteType;
+    SVGPathCommand run;
+  };
+  constexpr Row rows[] = {
+      {MM2D::PathSegClosePath, &SVGRunClosePath},
+      {MM2D::PathSegMoveToAbs, &SVGRunMoveTo},
+      {MM2D::PathSegLineToAbs, &SVGRunLineTo},
+      {MM2D::PathSegLineToHorizontalAbs, &SVGRunAxisLineTo},
+      {MM2D::PathSegLineToVerticalAbs, &SVGRunAxisLineTo},
+      {MM2D::PathSegCurveToCubicAbs, &SVGRunCubic},
+      {MM2D::PathSegCurveToCubicSmoothAbs, &SVGRunCubic},
+      {MM2D::PathSegCurveToQuadraticAbs, &SVGRunQuadratic},
+      {MM2D::PathSegCurveToQuadraticSmoothAbs, &SVGRunQuadratic},
+      {MM2D::PathSegArcAbs, &SVGRunArc},
+  };
+  SVGPathCommandTable table;
+  for (int c = 0; c < 256; ++c) {
+    const MM2D::PathSegType type = MM2D::GetPathSegType(static_cast<char>(c));
+    if (type == MM2D::PathSegUnknown) continue;
+    const int mode = MM2D::GetPathCoordMode(type);
+    const auto absoluteType = static_cast<MM2D::PathSegType>(type - mode);
+    for (const Row& row : rows)
+      if (row.absoluteType == absoluteType) table.entries[c] = {absoluteType, mode == MM2D::RelativeCoords, row.run};
+  }
+  return table;
+}();
+
+// The command whose letter is at the cursor, which then moves past it; a
+// null reader at the end of the text and at any other character.
+const SVGPathCommandEntry& SVGReadCommandLetter(SVGPathParseState& ioState) {
+  static constexpr SVGPathCommandEntry kNone;
+  if (ioState.cursor >= ioState.end) return kNone;
+  const SVGPathCommandEntry& entry = kSVGPathCommands.entries[static_cast<unsigned char>(*ioState.cursor)];
+  if (entry.run) ++ioState.cursor;
+  return entry;
 }
 
-// The command whose letter is at the cursor, which then moves past it;
-// PathSegUnknown at the end of the text and at any other character.
-MM2D::PathSegType SVGReadCommandLetter(SVGPathParseState& ioState) {
-  if (ioState.cursor >= ioState.end) return MM2D::PathSegUnknown;
-  const MM2D::PathSegType type = MM2D::GetPathSegType(*ioState.cursor);
-  if (type != MM2D::PathSegUnknown) ++ioState.cursor;
-  return type;
+// Room for the segments of iLength bytes of data, so that the storage
+// seldom grows. Segments take two to six bytes of storage per byte of
+// text, their index at most one; room reserved and not used is given back
+// at the end and, untouched, costs no resident memory meanwhile. The
+// estimate is capped, and kept within the storage limit.
+void SVGReserveSegments(VyrPrtPathElt& ioPath, std::size_t iLength, std::uint64_t iStorageLimit) {
+  constexpr std::size_t kMaxWords = std::size_t{1} << 24;  // 128 MiB
+  const std::uint64_t limitWords = iStorageLimit / 10;  // 8 bytes a word and 4 for every other: within it
+  const std::size_t words =
+      static_cast<std::size_t>(std::min<std::uint64_t>({iLength / 2 + 4, kMaxWords, limitWords}));
+  ioPath.ReservePathSegments(ioPath.GetSegmentCount() + std::min(iLength / 4 + 1, words / 2),
+                             ioPath.GetSegmentUsedBytes() / 8 + words);
 }
 
 }  // namespace
 
-bool VyrPrintSVGPathParser::Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const {
+bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPathElt) const {
   if (!iopPathElt) {
     VYR_REPORT("o_pPathElt");
     return false;
   }
-  if (iText.IsEmpty()) return false;
+  if (iText.empty()) return false;
 
   SVGPathParseState state;
-  state.cursor = iText.View().data();
-  state.end = state.cursor + iText.GetLength();
+  state.cursor = iText.data();
+  state.end = state.cursor + iText.size();
   state.pPath = iopPathElt;
   state.height = _viewportHeight;
   state.flip = _flip;
+  state.storageLimit = _storageLimit;
+  if (const VyrPrtPathSeg* pLast = iopPathElt->GetLastPathSegment()) {
+    state.hasLast = true;
+    state.lastKind = pLast->GetKind();
+  }
   // The document origin, in model space.
   state.current = VyrMathPoint2D(0.0, SVGTurnY(state, 0.0));
   state.lastControl = state.current;
   state.subpathStart = state.current;
 
   MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
-  MM2D::PathSegType type = SVGReadCommandLetter(state);
-  if (type != MM2D::PathSegMoveToAbs && type != MM2D::PathSegMoveToRel) return false;
-  for (;;) {
-    const int mode = MM2D::GetPathCoordMode(type);
-    const auto absoluteType = static_cast<MM2D::PathSegType>(type - mode);
-    const SVGPathCommandRow* pRow = SVGFindPathCommand(absoluteType);
-    if (!pRow) return true;
+  const SVGPathCommandEntry* pCommand = &SVGReadCommandLetter(state);
+  if (pCommand->absoluteType != MM2D::PathSegMoveToAbs) return false;
+  SVGReserveSegments(*iopPathElt, iText.size(), _storageLimit);
+  bool read = true;
+  while (pCommand->run) {
     MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
-    if (!pRow->run(state, absoluteType, mode == MM2D::RelativeCoords)) return false;
-    if (state.unreadable) return true;
+    read = pCommand->run(state, pCommand->absoluteType, pCommand->relative);
+    if (!read || state.stopped) break;
     MMParsingTools::SkipSVGSpacesAndDelimiters(state.cursor, state.end);
-    type = SVGReadCommandLetter(state);
-    if (type == MM2D::PathSegUnknown) return true;
+    pCommand = &SVGReadCommandLetter(state);
   }
+  iopPathElt->TrimPathSegments();
+  return read;
 }

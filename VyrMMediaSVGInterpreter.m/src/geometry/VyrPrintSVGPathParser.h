@@ -1,12 +1,13 @@
 #pragma once
 // Path data: the parser of one "d" attribute value.
 
-#include "core/VyrUnicodeString.h"
-
+#include <cstdint>
+#include <limits>
+#include <string_view>
 class VyrPrtPathElt;
 
-/// Reads path data onto a path element, one absolute segment per piece
-/// drawn. Relative commands are resolved against the current point; with
+/// Reads path data onto a path element in one pass, one absolute segment
+/// per piece drawn. Relative commands are resolved against the current point; with
 /// the flip set every y becomes viewport height - y.
 class VyrPrintSVGPathParser {
 public:
@@ -22,7 +23,12 @@ public:
   /// points overflow to infinity (relative steps adding up past the range
   /// of a double) ends the data like a number that does not read: true,
   /// with the pieces before it.
-  bool Parse(const VyrUnicodeString& iText, VyrPrtPathElt* iopPathElt) const;
+  /// Reading stops, as at text that does not read, once the path's segments
+  /// take more than the storage limit (SetStorageLimit; none by default).
+  bool Parse(std::string_view iText, VyrPrtPathElt* iopPathElt) const;
+
+  /// Bytes of segment storage a path may reach before reading stops.
+  void SetStorageLimit(std::uint64_t iBytes) { _storageLimit = iBytes; }
 
   double GetViewportWidth() const { return _viewportWidth; }
   double GetViewportHeight() const { return _viewportHeight; }
@@ -32,4 +38,5 @@ private:
   double _viewportWidth;  // kept with the viewport; the data never needs it
   double _viewportHeight;
   bool _flip;
+  std::uint64_t _storageLimit = std::numeric_limits<std::uint64_t>::max();
 };
