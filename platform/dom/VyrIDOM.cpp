@@ -17,3 +17,43 @@ VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeSt
   if (ispElement->getNamespaceURI(uri) < 0 || uri != kVyrSVGNamespace) return status;
   return ispElement->getLocalName(oName);
 }
+
+namespace {
+
+// The first element from iNode on along its siblings (iNode included).
+VyrDOMStatus ElementFrom(VyrIDOMNode_var iNode, VyrIDOMElement_var& oElement) {
+  oElement = nullptr;
+  while (iNode) {
+    int type = 0;
+    if (iNode->getNodeType(type) < 0) return VYR_DOM_E_FAIL;
+    if (type == VYR_DOM_ELEMENT_NODE) {
+      oElement = VyrCastTo<VyrIDOMElement>(iNode);
+      return oElement ? VYR_DOM_OK : VYR_DOM_E_FAIL;
+    }
+    VyrIDOMNode_var next;
+    if (iNode->getNextSibling(next) < 0) return VYR_DOM_E_FAIL;
+    iNode = std::move(next);
+  }
+  return VYR_DOM_NOTHING;
+}
+
+}  // namespace
+
+// Generic forms over the node navigation; an implementation may do better.
+VyrDOMStatus VyrIDOMNode::getFirstElementChild(VyrIDOMElement_var& oChild) {
+  VyrIDOMNode_var child;
+  if (getFirstChild(child) < 0) {
+    oChild = nullptr;
+    return VYR_DOM_E_FAIL;
+  }
+  return ElementFrom(std::move(child), oChild);
+}
+
+VyrDOMStatus VyrIDOMNode::getNextElementSibling(VyrIDOMElement_var& oSibling) {
+  VyrIDOMNode_var sibling;
+  if (getNextSibling(sibling) < 0) {
+    oSibling = nullptr;
+    return VYR_DOM_E_FAIL;
+  }
+  return ElementFrom(std::move(sibling), oSibling);
+}

@@ -3,6 +3,7 @@
 // operation returns a status (negative = failure) and delivers its result
 // through an out parameter, so a host can plug in a DOM of its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,6 +30,30 @@ enum VyrDOMNodeType : int {
   VYR_DOM_PROCESSING_INSTRUCTION_NODE = 7,
   VYR_DOM_COMMENT_NODE = 8,
   VYR_DOM_DOCUMENT_NODE = 9,
+};
+
+/// The hash attribute lookups compare before names (32-bit FNV-1a).
+constexpr std::uint32_t VyrDOMNameHash(std::string_view iName) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : iName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+/// An attribute name with its hash. A string literal converts implicitly
+/// and is hashed at compile time (`getAttributeView("fill", v)`); a name
+/// made at run time converts from a string_view and is hashed then.
+class VyrDOMName {
+public:
+  template <std::size_t N>
+  consteval VyrDOMName(const char (&iLiteral)[N]) : _name(iLiteral, N - 1), _hash(VyrDOMNameHash(_name)) {}
+  constexpr VyrDOMName(std::string_view iName) : _name(iName), _hash(VyrDOMNameHash(iName)) {}
+
+  constexpr std::string_view Name() const { return _name; }
+  constexpr std::uint32_t Hash() const { return _hash; }
+
+private:
+  std::string_view _name;
+  std::uint32_t _hash;
 };
 
 class VyrIDOMNode;
@@ -81,6 +106,11 @@ public:
   virtual VyrDOMStatus appendChild(const VyrIDOMNode_var& iNewChild, VyrIDOMNode_var& oAppended) = 0;
   virtual VyrDOMStatus removeChild(const VyrIDOMNode_var& iOldChild, VyrIDOMNode_var& oRemoved) = 0;
   virtual VyrDOMStatus hasChildNodes(bool& oHas) = 0;
+  /// The first child that is an element, passing over text, comments and
+  /// processing instructions; VYR_DOM_NOTHING and null when there is none.
+  virtual VyrDOMStatus getFirstElementChild(VyrIDOMElement_var& oChild);
+  /// The next sibling that is an element, as getFirstElementChild.
+  virtual VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling);
   /// True when both handles stand for the same node of the same document.
   virtual bool IsSameNode(const VyrIDOMNode* ipOther) const = 0;
 };
@@ -95,6 +125,10 @@ public:
   /// name written with another prefix bound to the XLink namespace (as do
   /// hasAttribute and getAttributeNode).
   virtual VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) = 0;
+  /// The attribute's value without a copy, found as getAttribute finds it.
+  /// The view stays valid until the element's attributes are changed or the
+  /// document goes; keep a copy (getAttribute) to hold the value longer.
+  virtual VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) = 0;
   virtual VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) = 0;
   virtual VyrDOMStatus removeAttribute(std::string_view iName) = 0;
   virtual VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) = 0;

@@ -1,10 +1,11 @@
 #include "VyrPugiDOM.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "../../core/VyrCheck.h"
@@ -12,35 +13,139 @@
 
 namespace {
 
-/// Owns one pugixml document. Every node handle holds a reference to it, so
-/// the document lives as long as any handle does. pugixml has no detached
-/// nodes: nodes made by the document or removed from the tree are kept
-/// under a hidden element (the orphanage) that no walk ever shows.
+class VyrPugiDocumentHolder;
+
+/// What every node handle of this implementation knows: its document and
+/// its node. An attribute handle holds the attribute and its element.
+struct VyrPugiNodeData {
+  VyrPugiNodeData(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iNode, pugi::xml_attribute iAttr)
+      : _pHolder(ipHolder), _node(iNode), _attribute(iAttr) {}
+  virtual ~VyrPugiNodeData() = default;
+
+  VyrPugiDocumentHolder* _pHolder;
+  pugi::xml_node _node;
+  pugi::xml_attribute _attribute;
+};
+
+/// Storage carved from large blocks and given back all at once with the
+/// arena: the per-node handles and attribute tables of a document.
+class VyrPugiArena {
+public:
+  void* Allocate(std::size_t iSize) {
+    iSize = (iSize + kAlign - 1) & ~(kAlign - 1);
+    if (iSize > _left) {
+      std::size_t blockSize = iSize > kBlockSize ? iSize : kBlockSize;
+      _blocks.push_back(std::make_unique<std::byte[]>(blockSize));
+      _pCursor = _blocks.back().get();
+      _left = blockSize;
+    }
+    void* pResult = _pCursor;
+    _pCursor += iSize;
+    _left -= iSize;
+    return pResult;
+  }
+
+private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kBlockSize = 32 * 1024;
+  std::vector<std::unique_ptr<std::byte[]>> _blocks;
+  std::byte* _pCursor = nullptr;
+  std::size_t _left = 0;
+};
+
+/// The handle made for each node, found by the node's address (open
+/// addressing, linear probing; entries are never removed).
+class VyrPugiHandleTable {
+public:
+  VyrPugiNodeData* Find(const void* ipKey) const {
+    if (_slots.empty()) return nullptr;
+    for (std::size_t i = SlotOf(ipKey);; i = (i + 1) & (_slots.size() - 1)) {
+      if (_slots[i].key == ipKey) return _slots[i].handle;
+      if (!_slots[i].key) return nullptr;
+    }
+  }
+  void Insert(const void* ipKey, VyrPugiNodeData* ipHandle) {
+    if (2 * (_count + 1) > _slots.size()) Grow();
+    Place(ipKey, ipHandle);
+    ++_count;
+  }
+  template <class F>
+  void ForEach(F&& iVisit) const {
+    for (const Slot& slot : _slots)
+      if (slot.key) iVisit(slot.handle);
+  }
+
+private:
+  struct Slot {
+    const void* key = nullptr;
+    VyrPugiNodeData* handle = nullptr;
+  };
+
+  std::size_t SlotOf(const void* ipKey) const {
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ipKey));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (_slots.size() - 1);
+  }
+  void Place(const void* ipKey, VyrPugiNodeData* ipHandle) {
+    std::size_t i = SlotOf(ipKey);
+    while (_slots[i].key) i = (i + 1) & (_slots.size() - 1);
+    _slots[i] = {ipKey, ipHandle};
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+    for (const Slot& slot : old)
+      if (slot.key) Place(slot.key, slot.handle);
+  }
+
+  std::vector<Slot> _slots;
+  std::size_t _count = 0;
+};
+
+/// Owns one pugixml document and one handle per node visited, made on first
+/// visit and kept until the document goes, so walking and re-reading never
+/// allocate. A handle in use holds a reference to the document; an unused
+/// one (count zero) holds none and waits in the table to be handed out
+/// again. pugixml has no detached nodes: nodes made by the document or
+/// removed from the tree are kept under a hidden element (the orphanage)
+/// that no walk ever shows.
 class VyrPugiDocumentHolder final : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPugiDocumentHolder)
 public:
+  VyrPugiDocumentHolder() = default;
+  VyrPugiDocumentHolder(const VyrPugiDocumentHolder&) = delete;
+  VyrPugiDocumentHolder& operator=(const VyrPugiDocumentHolder&) = delete;
+  ~VyrPugiDocumentHolder() override {
+    _handles.ForEach([](VyrPugiNodeData* ipHandle) { ipHandle->~VyrPugiNodeData(); });
+  }
+
   pugi::xml_node Orphanage() {
     if (!_orphanage) _orphanage = _document.prepend_child(pugi::node_element);
     return _orphanage;
   }
 
+  /// The handle of iNode, null for nodes the DOM does not show as nodes.
+  VyrIDOMNode_var Handle(pugi::xml_node iNode);
+  /// The handle of an element node.
+  VyrIDOMElement_var ElementHandle(pugi::xml_node iElement);
+  void* Allocate(std::size_t iSize) { return _arena.Allocate(iSize); }
+
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
   /// Counts attribute insertions and removals, so that element handles can
-  /// tell when the attribute index they keep is out of date.
-  std::uint64_t _attributeGeneration = 0;
+  /// tell when the attribute table they keep is out of date (0 is never
+  /// current).
+  std::uint64_t _attributeGeneration = 1;
+
+private:
+  template <class T>
+  T* Cached(pugi::xml_node iNode, bool& oMade);
+
+  VyrPugiArena _arena;
+  VyrPugiHandleTable _handles;
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
 
 using VyrPugiHolder_var = VyrSmartPtr<VyrPugiDocumentHolder>;
-
-/// What every node handle of this implementation knows: its document and
-/// its node. An attribute handle holds the attribute and its element.
-struct VyrPugiNodeData {
-  VyrPugiHolder_var _sHolder;
-  pugi::xml_node _node;
-  pugi::xml_attribute _attribute;
-};
 
 // ---------------------------------------------------------------------------
 // Tree shape as the DOM shows it: DOCTYPE, declarations, the orphanage and
@@ -90,8 +195,12 @@ pugi::xml_attribute LiveAttribute(const VyrPugiNodeData& iData) {
 
 // Compares a stored name with iName without measuring the stored one first:
 // attribute lookups run for every property of every element.
+// A name holding '\0' matches nothing, and the stored name is never read
+// past its end.
 bool NameEquals(const char* ipName, std::string_view iName) {
-  return std::strncmp(ipName, iName.data(), iName.size()) == 0 && ipName[iName.size()] == '\0';
+  for (std::size_t i = 0; i < iName.size(); ++i)
+    if (ipName[i] != iName[i] || ipName[i] == '\0') return false;
+  return ipName[iName.size()] == '\0';
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node iElement, std::string_view iName) {
@@ -162,13 +271,24 @@ bool IsUsableName(std::string_view iName) {
 
 const VyrPugiNodeData* DataOf(const VyrIDOMNode* ipNode) { return dynamic_cast<const VyrPugiNodeData*>(ipNode); }
 
-VyrIDOMNode_var Wrap(const VyrPugiHolder_var& isHolder, pugi::xml_node iNode);
-VyrIDOMNode_var WrapAttribute(const VyrPugiHolder_var& isHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr);
+VyrIDOMNode_var WrapAttribute(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr);
 
 // Gives a navigation result: the wrapped node, or nothing.
 VyrDOMStatus Deliver(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMNode_var& oNode) {
-  oNode = iFound ? Wrap(iData._sHolder, iFound) : VyrIDOMNode_var();
+  oNode = iFound ? iData._pHolder->Handle(iFound) : VyrIDOMNode_var();
   return oNode ? VYR_DOM_OK : VYR_DOM_NOTHING;
+}
+
+// The first element from iNode on along its siblings; the orphanage is
+// never one.
+pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
+  while (iNode && (iNode.type() != pugi::node_element || iNode == iHolder._orphanage)) iNode = iNode.next_sibling();
+  return iNode;
+}
+
+VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMElement_var& oElement) {
+  oElement = iFound ? iData._pHolder->ElementHandle(iFound) : VyrIDOMElement_var();
+  return oElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
 }
 
 // ---------------------------------------------------------------------------
@@ -250,32 +370,32 @@ int NodeType(const VyrPugiNodeData& iData) {
 }
 
 VyrDOMStatus ParentNode(const VyrPugiNodeData& iData, VyrIDOMNode_var& oParent) {
-  bool none = iData._attribute || IsDetached(*iData._sHolder, iData._node);
+  bool none = iData._attribute || IsDetached(*iData._pHolder, iData._node);
   return Deliver(iData, none ? pugi::xml_node() : iData._node.parent(), oParent);
 }
 
 VyrDOMStatus FirstChild(const VyrPugiNodeData& iData, VyrIDOMNode_var& oChild) {
   pugi::xml_node child = iData._attribute ? pugi::xml_node() : iData._node.first_child();
-  return Deliver(iData, VisibleForward(*iData._sHolder, child), oChild);
+  return Deliver(iData, VisibleForward(*iData._pHolder, child), oChild);
 }
 
 VyrDOMStatus LastChild(const VyrPugiNodeData& iData, VyrIDOMNode_var& oChild) {
   pugi::xml_node child = iData._attribute ? pugi::xml_node() : iData._node.last_child();
-  return Deliver(iData, VisibleBackward(*iData._sHolder, child), oChild);
+  return Deliver(iData, VisibleBackward(*iData._pHolder, child), oChild);
 }
 
 VyrDOMStatus Sibling(const VyrPugiNodeData& iData, bool iForward, VyrIDOMNode_var& oSibling) {
   pugi::xml_node sibling;
-  if (!iData._attribute && !IsDetached(*iData._sHolder, iData._node))
-    sibling = iForward ? VisibleForward(*iData._sHolder, iData._node.next_sibling())
-                       : VisibleBackward(*iData._sHolder, iData._node.previous_sibling());
+  if (!iData._attribute && !IsDetached(*iData._pHolder, iData._node))
+    sibling = iForward ? VisibleForward(*iData._pHolder, iData._node.next_sibling())
+                       : VisibleBackward(*iData._pHolder, iData._node.previous_sibling());
   return Deliver(iData, sibling, oSibling);
 }
 
 VyrDOMStatus OwnerDocument(const VyrPugiNodeData& iData, VyrIDOMDocument_var& oDocument) {
   oDocument = nullptr;
   if (!iData._attribute && iData._node.type() == pugi::node_document) return VYR_DOM_NOTHING;
-  oDocument = VyrCastTo<VyrIDOMDocument>(Wrap(iData._sHolder, iData._sHolder->_document));
+  oDocument = VyrCastTo<VyrIDOMDocument>(iData._pHolder->Handle(iData._pHolder->_document));
   return VYR_DOM_OK;
 }
 
@@ -288,7 +408,7 @@ bool CanHaveChildren(const VyrPugiNodeData& iData) {
 VyrDOMStatus CheckInsertion(const VyrPugiNodeData& iParent, const VyrPugiNodeData* ipNew,
                             const VyrPugiNodeData* ipRef, bool iHasRef) {
   if (!ipNew) return VYR_DOM_E_FAIL;
-  if (ipNew->_sHolder != iParent._sHolder) return VYR_DOM_E_WRONG_DOCUMENT;
+  if (ipNew->_pHolder != iParent._pHolder) return VYR_DOM_E_WRONG_DOCUMENT;
   if (!CanHaveChildren(iParent) || ipNew->_attribute || ipNew->_node.type() == pugi::node_document)
     return VYR_DOM_E_HIERARCHY;
   for (pugi::xml_node up = iParent._node; up; up = up.parent())
@@ -297,11 +417,11 @@ VyrDOMStatus CheckInsertion(const VyrPugiNodeData& iParent, const VyrPugiNodeDat
     // A document holds no text and a single element.
     pugi::xml_node_type type = ipNew->_node.type();
     if (type == pugi::node_pcdata || type == pugi::node_cdata) return VYR_DOM_E_HIERARCHY;
-    pugi::xml_node documentElement = DocumentElementOf(*iParent._sHolder);
+    pugi::xml_node documentElement = DocumentElementOf(*iParent._pHolder);
     if (type == pugi::node_element && documentElement && documentElement != ipNew->_node)
       return VYR_DOM_E_HIERARCHY;
   }
-  if (iHasRef && (!ipRef || ipRef->_sHolder != iParent._sHolder || ipRef->_attribute ||
+  if (iHasRef && (!ipRef || ipRef->_pHolder != iParent._pHolder || ipRef->_attribute ||
                   ipRef->_node.parent() != iParent._node))
     return VYR_DOM_E_NOT_FOUND;
   return VYR_DOM_OK;
@@ -327,10 +447,10 @@ VyrDOMStatus RemoveChild(const VyrPugiNodeData& iParent, const VyrIDOMNode_var& 
   oRemoved = nullptr;
   const VyrPugiNodeData* pOld = DataOf(iOldChild.Get());
   if (!pOld) return VYR_DOM_E_FAIL;
-  if (pOld->_sHolder != iParent._sHolder || pOld->_attribute || iParent._attribute ||
-      pOld->_node.parent() != iParent._node || IsHidden(*iParent._sHolder, pOld->_node))
+  if (pOld->_pHolder != iParent._pHolder || pOld->_attribute || iParent._attribute ||
+      pOld->_node.parent() != iParent._node || IsHidden(*iParent._pHolder, pOld->_node))
     return VYR_DOM_E_NOT_FOUND;
-  if (!iParent._sHolder->Orphanage().append_move(pOld->_node)) return VYR_DOM_E_FAIL;
+  if (!iParent._pHolder->Orphanage().append_move(pOld->_node)) return VYR_DOM_E_FAIL;
   oRemoved = iOldChild;
   return VYR_DOM_OK;
 }
@@ -357,7 +477,7 @@ public:
   VyrDOMStatus item(std::int32_t iIndex, VyrIDOMNode_var& oNode) override {
     oNode = nullptr;
     if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= _nodes.size()) return VYR_DOM_E_INDEX;
-    oNode = Wrap(_sHolder, _nodes[static_cast<std::size_t>(iIndex)]);
+    oNode = _sHolder->Handle(_nodes[static_cast<std::size_t>(iIndex)]);
     return VYR_DOM_OK;
   }
 
@@ -385,12 +505,12 @@ public:
     pugi::xml_attribute attr = _element.first_attribute();
     for (std::int32_t i = 0; attr && i < iIndex; ++i) attr = attr.next_attribute();
     if (!attr) return VYR_DOM_E_INDEX;
-    oNode = WrapAttribute(_sHolder, _element, attr);
+    oNode = WrapAttribute(_sHolder.Get(), _element, attr);
     return VYR_DOM_OK;
   }
   VyrDOMStatus getNamedItem(std::string_view iName, VyrIDOMNode_var& oNode) override {
     pugi::xml_attribute attr = FindAttribute(_element, iName);
-    oNode = attr ? WrapAttribute(_sHolder, _element, attr) : VyrIDOMNode_var();
+    oNode = attr ? WrapAttribute(_sHolder.Get(), _element, attr) : VyrIDOMNode_var();
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
 
@@ -405,8 +525,7 @@ VYR_DEFINE_CLASS(VyrPugiNamedNodeMap, VyrIDOMNamedNodeMap)
 template <class TBase>
 class VyrPugiNodeImpl : public TBase, public VyrPugiNodeData {
 public:
-  VyrPugiNodeImpl(VyrPugiHolder_var isHolder, pugi::xml_node iNode, pugi::xml_attribute iAttr)
-      : VyrPugiNodeData{std::move(isHolder), iNode, iAttr} {}
+  using VyrPugiNodeData::VyrPugiNodeData;
 
   VyrDOMStatus getNodeName(VyrUnicodeString& oName) override { return NodeName(*this, oName); }
   VyrDOMStatus getNodeValue(VyrUnicodeString& oValue) override { return NodeValue(*this, oValue); }
@@ -422,8 +541,8 @@ public:
     std::vector<pugi::xml_node> children;
     if (CanHaveChildren(*this))
       for (pugi::xml_node child = this->_node.first_child(); child; child = child.next_sibling())
-        if (!IsHidden(*this->_sHolder, child)) children.push_back(child);
-    oChildren = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(this->_sHolder, std::move(children)));
+        if (!IsHidden(*this->_pHolder, child)) children.push_back(child);
+    oChildren = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(VyrPugiHolder_var(this->_pHolder), std::move(children)));
     return VYR_DOM_OK;
   }
   VyrDOMStatus getFirstChild(VyrIDOMNode_var& oChild) override { return FirstChild(*this, oChild); }
@@ -432,7 +551,7 @@ public:
   VyrDOMStatus getNextSibling(VyrIDOMNode_var& oSibling) override { return Sibling(*this, true, oSibling); }
   VyrDOMStatus getAttributes(VyrIDOMNamedNodeMap_var& oAttributes) override {
     bool isElement = !this->_attribute && this->_node.type() == pugi::node_element;
-    oAttributes = isElement ? VyrIDOMNamedNodeMap_var::Adopt(new VyrPugiNamedNodeMap(this->_sHolder, this->_node))
+    oAttributes = isElement ? VyrIDOMNamedNodeMap_var::Adopt(new VyrPugiNamedNodeMap(VyrPugiHolder_var(this->_pHolder), this->_node))
                             : VyrIDOMNamedNodeMap_var();
     return isElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
@@ -448,10 +567,24 @@ public:
     return RemoveChild(*this, iOldChild, oRemoved);
   }
   VyrDOMStatus hasChildNodes(bool& oHas) override {
-    oHas = CanHaveChildren(*this) && VisibleForward(*this->_sHolder, this->_node.first_child());
+    oHas = CanHaveChildren(*this) && VisibleForward(*this->_pHolder, this->_node.first_child());
     return VYR_DOM_OK;
   }
+  VyrDOMStatus getFirstElementChild(VyrIDOMElement_var& oChild) override {
+    pugi::xml_node child = CanHaveChildren(*this) ? this->_node.first_child() : pugi::xml_node();
+    return DeliverElement(*this, ElementForward(*this->_pHolder, child), oChild);
+  }
+  VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling) override {
+    pugi::xml_node sibling;
+    if (!this->_attribute && !IsDetached(*this->_pHolder, this->_node)) sibling = this->_node.next_sibling();
+    return DeliverElement(*this, ElementForward(*this->_pHolder, sibling), oSibling);
+  }
   bool IsSameNode(const VyrIDOMNode* ipOther) const override { return SameNode(*this, ipOther); }
+
+protected:
+  // Handles live in the document's table: at count zero a handle gives back
+  // its reference to the document and stays for the next visit.
+  void Destroy() const override { this->_pHolder->Release(); }
 };
 
 /// Text, CDATA, comment and processing-instruction nodes.
@@ -473,9 +606,13 @@ public:
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
-    pugi::xml_attribute attr = IndexedAttribute(iName);
-    if (!attr) attr = FindXLinkAlias(_node, iName);
+    pugi::xml_attribute attr = Lookup(VyrDOMName(iName));
     oValue.Str().assign(attr.value());  // "" for a null attribute
+    return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
+  }
+  VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
+    pugi::xml_attribute attr = Lookup(iName);
+    oValue = attr.value();  // "" for a null attribute
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) override {
@@ -483,14 +620,14 @@ public:
     if (!attr) {
       if (!IsUsableName(iName)) return VYR_DOM_E_FAIL;
       attr = _node.append_attribute(std::string(iName).c_str());
-      ++_sHolder->_attributeGeneration;
+      ++_pHolder->_attributeGeneration;
     }
     return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
     if (!attr) return VYR_DOM_NOTHING;
-    ++_sHolder->_attributeGeneration;
+    ++_pHolder->_attributeGeneration;
     return _node.remove_attribute(attr) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) override {
@@ -499,7 +636,7 @@ public:
   }
   VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) override {
     pugi::xml_attribute attr = FindAttributeOrAlias(_node, iName);
-    oAttr = attr ? VyrCastTo<VyrIDOMAttr>(WrapAttribute(_sHolder, _node, attr)) : VyrIDOMAttr_var();
+    oAttr = attr ? VyrCastTo<VyrIDOMAttr>(WrapAttribute(_pHolder, _node, attr)) : VyrIDOMAttr_var();
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) override {
@@ -517,43 +654,58 @@ public:
       if (current == _node) break;
       current = current.next_sibling();
     }
-    oList = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(_sHolder, std::move(found)));
+    oList = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(VyrPugiHolder_var(_pHolder), std::move(found)));
     return VYR_DOM_OK;
   }
 
 private:
-  // Handlers read some thirty attributes of every element, most of them
-  // absent; one pass over the attributes builds an index that each later
-  // read searches without calling into the parser's accessors.
-  static constexpr int kIndexCapacity = 16;
-  struct IndexEntry {
-    std::string_view name;
+  // Handlers read some twenty attributes of every element, most of them
+  // absent. On the first read the element's attribute names are hashed
+  // into a table kept with the handle; a 64-bit mask of the hashes answers
+  // most absent names at once, the table the rest.
+  struct Key {
+    std::uint32_t hash;
     pugi::xml_attribute attr;
   };
 
-  pugi::xml_attribute IndexedAttribute(std::string_view iName) {
-    if (_indexGeneration != _sHolder->_attributeGeneration || _indexCount < 0) BuildIndex();
-    if (_indexCount > kIndexCapacity) return FindAttribute(_node, iName);
-    for (int i = 0; i < _indexCount; ++i)
-      if (_index[i].name == iName) return _index[i].attr;
-    return {};
+  static std::uint64_t MaskBit(std::uint32_t iHash) { return std::uint64_t{1} << (iHash & 63u); }
+
+  pugi::xml_attribute Lookup(const VyrDOMName& iName) {
+    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
+    if (_mask & MaskBit(iName.Hash()))
+      for (std::uint32_t i = 0; i < _keyCount; ++i)
+        if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].attr.name(), iName.Name())) return _pKeys[i].attr;
+    return _hasOtherPrefix ? FindXLinkAlias(_node, iName.Name()) : pugi::xml_attribute();
   }
 
-  void BuildIndex() {
-    _indexGeneration = _sHolder->_attributeGeneration;
-    _indexCount = 0;
+  void BuildKeys() {
+    _keyGeneration = _pHolder->_attributeGeneration;
+    std::uint32_t count = 0;
+    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) ++count;
+    if (count > _keyCapacity) {
+      _pKeys = static_cast<Key*>(_pHolder->Allocate(count * sizeof(Key)));
+      _keyCapacity = count;
+    }
+    _keyCount = 0;
+    _mask = 0;
+    _hasOtherPrefix = false;
     for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
-      if (_indexCount == kIndexCapacity) {
-        _indexCount = kIndexCapacity + 1;  // too many: plain search
-        return;
-      }
-      _index[_indexCount++] = {attr.name(), attr};
+      std::string_view name = attr.name();
+      std::uint32_t hash = VyrDOMNameHash(name);
+      _pKeys[_keyCount++] = {hash, attr};
+      _mask |= MaskBit(hash);
+      std::string_view prefix = PrefixOf(name);
+      // Only such a prefix can be bound to the XLink namespace.
+      _hasOtherPrefix |= !prefix.empty() && prefix != "xlink" && prefix != "xml" && prefix != "xmlns";
     }
   }
 
-  IndexEntry _index[kIndexCapacity];
-  int _indexCount = -1;  // -1 until built
-  std::uint64_t _indexGeneration = 0;
+  Key* _pKeys = nullptr;  // in the document's arena
+  std::uint32_t _keyCount = 0;
+  std::uint32_t _keyCapacity = 0;
+  std::uint64_t _mask = 0;
+  std::uint64_t _keyGeneration = 0;  // 0 until built
+  bool _hasOtherPrefix = false;
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 
@@ -561,11 +713,20 @@ VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 class VyrPugiAttr final : public VyrPugiNodeImpl<VyrIDOMAttr> {
   VYR_DECLARE_CLASS(VyrPugiAttr)
 public:
-  using VyrPugiNodeImpl::VyrPugiNodeImpl;
 
   VyrDOMStatus getName(VyrUnicodeString& oName) override { return NodeName(*this, oName); }
   VyrDOMStatus getValue(VyrUnicodeString& oValue) override { return NodeValue(*this, oValue); }
   VyrDOMStatus setValue(std::string_view iValue) override { return SetNodeValue(*this, iValue); }
+
+  /// Attribute handles are made per request and keep their document alive.
+  VyrPugiAttr(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr)
+      : VyrPugiNodeImpl(ipHolder, iElement, iAttr), _sKeep(ipHolder) {}
+
+protected:
+  void Destroy() const override { delete this; }
+
+private:
+  VyrPugiHolder_var _sKeep;
 };
 VYR_DEFINE_CLASS(VyrPugiAttr, VyrIDOMAttr)
 
@@ -576,46 +737,74 @@ public:
   using VyrPugiNodeImpl::VyrPugiNodeImpl;
 
   VyrDOMStatus getDocumentElement(VyrIDOMElement_var& oElement) override {
-    pugi::xml_node element = DocumentElementOf(*_sHolder);
-    oElement = element ? VyrCastTo<VyrIDOMElement>(Wrap(_sHolder, element)) : VyrIDOMElement_var();
+    pugi::xml_node element = DocumentElementOf(*_pHolder);
+    oElement = element ? _pHolder->ElementHandle(element) : VyrIDOMElement_var();
     return element ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus createElement(std::string_view iTagName, VyrIDOMElement_var& oElement) override {
     oElement = nullptr;
     if (!IsUsableName(iTagName)) return VYR_DOM_E_FAIL;
-    pugi::xml_node element = _sHolder->Orphanage().append_child(std::string(iTagName).c_str());
+    pugi::xml_node element = _pHolder->Orphanage().append_child(std::string(iTagName).c_str());
     if (!element) return VYR_DOM_E_FAIL;
-    oElement = VyrCastTo<VyrIDOMElement>(Wrap(_sHolder, element));
+    oElement = _pHolder->ElementHandle(element);
     return VYR_DOM_OK;
   }
   VyrDOMStatus createTextNode(std::string_view iData, VyrIDOMNode_var& oNode) override {
     oNode = nullptr;
-    pugi::xml_node text = _sHolder->Orphanage().append_child(pugi::node_pcdata);
+    pugi::xml_node text = _pHolder->Orphanage().append_child(pugi::node_pcdata);
     if (!text || !text.set_value(iData.data(), iData.size())) return VYR_DOM_E_FAIL;
-    oNode = Wrap(_sHolder, text);
+    oNode = _pHolder->Handle(text);
     return VYR_DOM_OK;
   }
 };
 VYR_DEFINE_CLASS(VyrPugiDocument, VyrIDOMDocument)
 
-VyrIDOMNode_var Wrap(const VyrPugiHolder_var& isHolder, pugi::xml_node iNode) {
+// The cached handle of iNode, made in the arena on first use. A new handle
+// starts with the one reference its caller adopts.
+template <class T>
+T* VyrPugiDocumentHolder::Cached(pugi::xml_node iNode, bool& oMade) {
+  oMade = false;
+  if (VyrPugiNodeData* pFound = _handles.Find(iNode.internal_object())) return static_cast<T*>(pFound);
+  T* pMade = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
+  _handles.Insert(iNode.internal_object(), pMade);
+  oMade = true;
+  return pMade;
+}
+
+// Hands out a cached handle: a handle coming back into use takes a
+// reference to the document again.
+template <class TInterface, class T>
+VyrSmartPtr<TInterface> HandOut(VyrPugiDocumentHolder& ioHolder, T* ipHandle, bool iMade) {
+  if (iMade || ipHandle->GetRefCount() == 0) ioHolder.AddRef();
+  if (iMade) return VyrSmartPtr<TInterface>::Adopt(ipHandle);
+  return VyrSmartPtr<TInterface>(ipHandle);
+}
+
+VyrIDOMElement_var VyrPugiDocumentHolder::ElementHandle(pugi::xml_node iElement) {
+  bool made = false;
+  VyrPugiElement* pHandle = Cached<VyrPugiElement>(iElement, made);
+  return HandOut<VyrIDOMElement>(*this, pHandle, made);
+}
+
+VyrIDOMNode_var VyrPugiDocumentHolder::Handle(pugi::xml_node iNode) {
+  bool made = false;
   switch (iNode.type()) {
     case pugi::node_element:
-      return VyrIDOMNode_var::Adopt(new VyrPugiElement(isHolder, iNode, {}));
+      return ElementHandle(iNode);
     case pugi::node_document:
-      return VyrIDOMNode_var::Adopt(new VyrPugiDocument(isHolder, iNode, {}));
+      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiDocument>(iNode, made), made);
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
-      return VyrIDOMNode_var::Adopt(new VyrPugiCharacterNode(isHolder, iNode, {}));
+      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiCharacterNode>(iNode, made), made);
     default:
       return nullptr;
   }
 }
 
-VyrIDOMNode_var WrapAttribute(const VyrPugiHolder_var& isHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr) {
-  return VyrIDOMNode_var::Adopt(new VyrPugiAttr(isHolder, iElement, iAttr));
+VyrIDOMNode_var WrapAttribute(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr) {
+  return VyrIDOMNode_var::Adopt(new VyrPugiAttr(ipHolder, iElement, iAttr));
 }
 
 // ---------------------------------------------------------------------------
@@ -661,7 +850,7 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
   for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
     elementCount += child.type() == pugi::node_element;
   if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
-  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(sHolder, DocumentElementOf(*sHolder)));
+  oRoot = sHolder->ElementHandle(DocumentElementOf(*sHolder));
   return VYR_DOM_OK;
 }
 
@@ -676,6 +865,6 @@ VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {
     return VYR_DOM_OK;
   }
   for (pugi::xml_node child = pData->_node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_doctype || !IsHidden(*pData->_sHolder, child)) child.print(writer, "", kFormat);
+    if (child.type() == pugi::node_doctype || !IsHidden(*pData->_pHolder, child)) child.print(writer, "", kFormat);
   return VYR_DOM_OK;
 }
