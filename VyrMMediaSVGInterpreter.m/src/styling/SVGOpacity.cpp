@@ -27,7 +27,7 @@ constexpr SVGKeywordValue kKnockouts[] = {
 constexpr std::string_view kHidingVisibilities[] = {"hidden", "collapse"};
 
 struct OpacityAttribute {
-  std::string_view name;
+  VyrDOMName name;
   double SVGOpacityFactors::*factor;
 };
 
@@ -67,9 +67,9 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   SVGOpacityFactors factors;
-  VyrUnicodeString value;
+  std::string_view value;
   for (const OpacityAttribute& attribute : kOpacityAttributes)
-    if (ispXMLElement->getAttribute(attribute.name, value) >= 0)
+    if (ispXMLElement->getAttributeView(attribute.name, value) >= 0)
       SVGReadOpacityFactor(value, factors.*attribute.factor);
   SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
@@ -115,7 +115,9 @@ void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   VyrUnicodeString value;
   if (ispXMLElement->getAttribute("display", value) >= 0 && value.Compare("none") > 0)
     SVGHideSubtree(ioContext, iopGPElt);
-  if (ispXMLElement->getAttribute("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
+  std::string_view visibility;
+  if (ispXMLElement->getAttributeView("visibility", visibility) >= 0 &&
+      SVGMatchesAnyKeyword(kHidingVisibilities, visibility))
     SVGHideElement(ioContext, iopGPElt);
 }
 
