@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "../core/VyrObject.h"
 #include "../core/VyrUnicodeString.h"
@@ -47,6 +48,11 @@ public:
   template <std::size_t N>
   consteval VyrDOMName(const char (&iLiteral)[N]) : _name(iLiteral, N - 1), _hash(VyrDOMNameHash(_name)) {}
   constexpr VyrDOMName(std::string_view iName) : _name(iName), _hash(VyrDOMNameHash(iName)) {}
+  /// A C string held in a variable; a template, so that a literal still
+  /// takes the compile-time form.
+  template <class T>
+    requires std::is_same_v<T, const char*> || std::is_same_v<T, char*>
+  constexpr VyrDOMName(T ipName) : VyrDOMName(std::string_view(ipName)) {}
 
   constexpr std::string_view Name() const { return _name; }
   constexpr std::uint32_t Hash() const { return _hash; }

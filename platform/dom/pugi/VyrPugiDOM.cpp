@@ -129,6 +129,15 @@ public:
   VyrIDOMElement_var ElementHandle(pugi::xml_node iElement);
   void* Allocate(std::size_t iSize) { return _arena.Allocate(iSize); }
 
+  /// A cached handle and whether it was just made.
+  template <class T>
+  struct Found {
+    T* pHandle;
+    bool made;
+  };
+  template <class T>
+  Found<T> Cached(pugi::xml_node iNode);
+
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
   /// Counts attribute insertions and removals, so that element handles can
@@ -137,8 +146,6 @@ public:
   std::uint64_t _attributeGeneration = 1;
 
 private:
-  template <class T>
-  T* Cached(pugi::xml_node iNode, bool& oMade);
 
   VyrPugiArena _arena;
   VyrPugiHandleTable _handles;
@@ -759,45 +766,40 @@ public:
 };
 VYR_DEFINE_CLASS(VyrPugiDocument, VyrIDOMDocument)
 
-// The cached handle of iNode, made in the arena on first use. A new handle
+// The cached handle of iNode, made in the arena on first use; a new handle
 // starts with the one reference its caller adopts.
 template <class T>
-T* VyrPugiDocumentHolder::Cached(pugi::xml_node iNode, bool& oMade) {
-  oMade = false;
-  if (VyrPugiNodeData* pFound = _handles.Find(iNode.internal_object())) return static_cast<T*>(pFound);
+VyrPugiDocumentHolder::Found<T> VyrPugiDocumentHolder::Cached(pugi::xml_node iNode) {
+  if (VyrPugiNodeData* pFound = _handles.Find(iNode.internal_object())) return {static_cast<T*>(pFound), false};
   T* pMade = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
   _handles.Insert(iNode.internal_object(), pMade);
-  oMade = true;
-  return pMade;
+  return {pMade, true};
 }
 
 // Hands out a cached handle: a handle coming back into use takes a
 // reference to the document again.
 template <class TInterface, class T>
-VyrSmartPtr<TInterface> HandOut(VyrPugiDocumentHolder& ioHolder, T* ipHandle, bool iMade) {
-  if (iMade || ipHandle->GetRefCount() == 0) ioHolder.AddRef();
-  if (iMade) return VyrSmartPtr<TInterface>::Adopt(ipHandle);
-  return VyrSmartPtr<TInterface>(ipHandle);
+VyrSmartPtr<TInterface> HandOut(VyrPugiDocumentHolder& ioHolder, VyrPugiDocumentHolder::Found<T> iFound) {
+  if (iFound.made || iFound.pHandle->GetRefCount() == 0) ioHolder.AddRef();
+  if (iFound.made) return VyrSmartPtr<TInterface>::Adopt(iFound.pHandle);
+  return VyrSmartPtr<TInterface>(iFound.pHandle);
 }
 
 VyrIDOMElement_var VyrPugiDocumentHolder::ElementHandle(pugi::xml_node iElement) {
-  bool made = false;
-  VyrPugiElement* pHandle = Cached<VyrPugiElement>(iElement, made);
-  return HandOut<VyrIDOMElement>(*this, pHandle, made);
+  return HandOut<VyrIDOMElement>(*this, Cached<VyrPugiElement>(iElement));
 }
 
 VyrIDOMNode_var VyrPugiDocumentHolder::Handle(pugi::xml_node iNode) {
-  bool made = false;
   switch (iNode.type()) {
     case pugi::node_element:
       return ElementHandle(iNode);
     case pugi::node_document:
-      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiDocument>(iNode, made), made);
+      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiDocument>(iNode));
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
-      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiCharacterNode>(iNode, made), made);
+      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiCharacterNode>(iNode));
     default:
       return nullptr;
   }
