@@ -140,9 +140,8 @@ public:
 
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
-  /// Counts attribute insertions and removals, so that element handles can
-  /// tell when the attribute table they keep is out of date (0 is never
-  /// current).
+  /// Counts attribute changes, so that element handles can tell when the
+  /// attribute table they keep is out of date (0 is never current).
   std::uint64_t _attributeGeneration = 1;
 
 private:
@@ -333,6 +332,7 @@ VyrDOMStatus SetNodeValue(const VyrPugiNodeData& iData, std::string_view iValue)
   if (iData._attribute) {
     pugi::xml_attribute attr = LiveAttribute(iData);
     set = attr && attr.set_value(iValue.data(), iValue.size());
+    ++iData._pHolder->_attributeGeneration;  // the value may have moved
   } else if (iData._node.type() != pugi::node_element && iData._node.type() != pugi::node_document) {
     set = pugi::xml_node(iData._node).set_value(iValue.data(), iValue.size());
   }
@@ -613,14 +613,22 @@ public:
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
-    pugi::xml_attribute attr = Lookup(VyrDOMName(iName));
-    oValue.Str().assign(attr.value());  // "" for a null attribute
-    return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
+    std::string_view value;
+    VyrDOMStatus status = getAttributeView(VyrDOMName(iName), value);
+    oValue.Str().assign(value);
+    return status;
   }
   VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
-    pugi::xml_attribute attr = Lookup(iName);
-    oValue = attr.value();  // "" for a null attribute
-    return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
+    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
+    if (_mask & MaskBit(iName.Hash()))
+      for (std::uint32_t i = 0; i < _keyCount; ++i)
+        if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].name, iName.Name())) {
+          oValue = _pKeys[i].Value();
+          return VYR_DOM_OK;
+        }
+    pugi::xml_attribute alias = _hasOtherPrefix ? FindXLinkAlias(_node, iName.Name()) : pugi::xml_attribute();
+    oValue = alias.value();  // "" for a null attribute
+    return alias ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
@@ -629,6 +637,7 @@ public:
       attr = _node.append_attribute(std::string(iName).c_str());
       ++_pHolder->_attributeGeneration;
     }
+    ++_pHolder->_attributeGeneration;  // the value may have moved
     return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
@@ -667,23 +676,23 @@ public:
 
 private:
   // Handlers read some twenty attributes of every element, most of them
-  // absent. On the first read the element's attribute names are hashed
-  // into a table kept with the handle; a 64-bit mask of the hashes answers
-  // most absent names at once, the table the rest.
+  // absent. On the first read the element's attributes are put in a table
+  // kept with the handle: name hash, name and value, so that a read calls
+  // nothing in the parser. A 64-bit mask of the hashes answers most absent
+  // names at once, the table the rest.
   struct Key {
+    static constexpr std::uint32_t kLongValue = 0xFFFFFFFFu;  // measured when read
     std::uint32_t hash;
-    pugi::xml_attribute attr;
+    std::uint32_t valueSize;
+    const char* name;
+    const char* value;
+
+    std::string_view Value() const {
+      return valueSize == kLongValue ? std::string_view(value) : std::string_view(value, valueSize);
+    }
   };
 
   static std::uint64_t MaskBit(std::uint32_t iHash) { return std::uint64_t{1} << (iHash & 63u); }
-
-  pugi::xml_attribute Lookup(const VyrDOMName& iName) {
-    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
-    if (_mask & MaskBit(iName.Hash()))
-      for (std::uint32_t i = 0; i < _keyCount; ++i)
-        if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].attr.name(), iName.Name())) return _pKeys[i].attr;
-    return _hasOtherPrefix ? FindXLinkAlias(_node, iName.Name()) : pugi::xml_attribute();
-  }
 
   void BuildKeys() {
     _keyGeneration = _pHolder->_attributeGeneration;
@@ -698,8 +707,11 @@ private:
     _hasOtherPrefix = false;
     for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
       std::string_view name = attr.name();
+      std::string_view value = attr.value();
       std::uint32_t hash = VyrDOMNameHash(name);
-      _pKeys[_keyCount++] = {hash, attr};
+      std::uint32_t valueSize =
+          value.size() < Key::kLongValue ? static_cast<std::uint32_t>(value.size()) : Key::kLongValue;
+      _pKeys[_keyCount++] = {hash, valueSize, name.data(), value.data()};
       _mask |= MaskBit(hash);
       std::string_view prefix = PrefixOf(name);
       // Only such a prefix can be bound to the XLink namespace.
