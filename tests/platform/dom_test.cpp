@@ -120,9 +120,7 @@ TEST(DomWalk, FreshHandlesOfOneNodeAreTheSameNode) {
   root->getFirstChild(first);
   root->getFirstChild(again);
   root->getLastChild(last);
-  // The document keeps one handle per node, so asking twice gives the same
-  // object (handles used to be made per request).
-  EXPECT_EQ(first.Get(), again.Get());
+  EXPECT_NE(first.Get(), again.Get());
   EXPECT_TRUE(first->IsSameNode(again.Get()));
   EXPECT_FALSE(first->IsSameNode(last.Get()));
   EXPECT_FALSE(first->IsSameNode(nullptr));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "../../core/VyrCheck.h"
@@ -25,7 +26,11 @@ struct VyrPugiNodeData {
   VyrPugiDocumentHolder* _pHolder;
   pugi::xml_node _node;
   pugi::xml_attribute _attribute;
+  VyrPugiNodeData* _pNextFree = nullptr;  // while waiting to be used again
 };
+
+/// The kinds of handles a document recycles, each with its own free list.
+enum VyrPugiHandleKind : int { kVyrPugiElementKind, kVyrPugiCharacterKind, kVyrPugiDocumentKind, kVyrPugiKindCount };
 
 /// Storage carved from large blocks and given back all at once with the
 /// arena: the per-node handles and attribute tables of a document.
@@ -53,61 +58,13 @@ private:
   std::size_t _left = 0;
 };
 
-/// The handle made for each node, found by the node's address (open
-/// addressing, linear probing; entries are never removed).
-class VyrPugiHandleTable {
-public:
-  VyrPugiNodeData* Find(const void* ipKey) const {
-    if (_slots.empty()) return nullptr;
-    for (std::size_t i = SlotOf(ipKey);; i = (i + 1) & (_slots.size() - 1)) {
-      if (_slots[i].key == ipKey) return _slots[i].handle;
-      if (!_slots[i].key) return nullptr;
-    }
-  }
-  void Insert(const void* ipKey, VyrPugiNodeData* ipHandle) {
-    if (2 * (_count + 1) > _slots.size()) Grow();
-    Place(ipKey, ipHandle);
-    ++_count;
-  }
-  template <class F>
-  void ForEach(F&& iVisit) const {
-    for (const Slot& slot : _slots)
-      if (slot.key) iVisit(slot.handle);
-  }
-
-private:
-  struct Slot {
-    const void* key = nullptr;
-    VyrPugiNodeData* handle = nullptr;
-  };
-
-  std::size_t SlotOf(const void* ipKey) const {
-    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ipKey));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (_slots.size() - 1);
-  }
-  void Place(const void* ipKey, VyrPugiNodeData* ipHandle) {
-    std::size_t i = SlotOf(ipKey);
-    while (_slots[i].key) i = (i + 1) & (_slots.size() - 1);
-    _slots[i] = {ipKey, ipHandle};
-  }
-  void Grow() {
-    std::vector<Slot> old = std::move(_slots);
-    _slots.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
-    for (const Slot& slot : old)
-      if (slot.key) Place(slot.key, slot.handle);
-  }
-
-  std::vector<Slot> _slots;
-  std::size_t _count = 0;
-};
-
-/// Owns one pugixml document and one handle per node visited, made on first
-/// visit and kept until the document goes, so walking and re-reading never
-/// allocate. A handle in use holds a reference to the document; an unused
-/// one (count zero) holds none and waits in the table to be handed out
-/// again. pugixml has no detached nodes: nodes made by the document or
-/// removed from the tree are kept under a hidden element (the orphanage)
-/// that no walk ever shows.
+/// Owns one pugixml document and the node handles handed out for it. A
+/// handle whose last reference goes waits in a free list of the document to
+/// stand for the next node asked for, so walking and re-reading allocate
+/// nothing once the deepest branch was visited. A handle in use holds a
+/// reference to the document. pugixml has no detached nodes: nodes made by
+/// the document or removed from the tree are kept under a hidden element
+/// (the orphanage) that no walk ever shows.
 class VyrPugiDocumentHolder final : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPugiDocumentHolder)
 public:
@@ -115,7 +72,7 @@ public:
   VyrPugiDocumentHolder(const VyrPugiDocumentHolder&) = delete;
   VyrPugiDocumentHolder& operator=(const VyrPugiDocumentHolder&) = delete;
   ~VyrPugiDocumentHolder() override {
-    _handles.ForEach([](VyrPugiNodeData* ipHandle) { ipHandle->~VyrPugiNodeData(); });
+    for (VyrPugiNodeData* pHandle : _handles) pHandle->~VyrPugiNodeData();
   }
 
   pugi::xml_node Orphanage() {
@@ -129,14 +86,11 @@ public:
   VyrIDOMElement_var ElementHandle(pugi::xml_node iElement);
   void* Allocate(std::size_t iSize) { return _arena.Allocate(iSize); }
 
-  /// A cached handle and whether it was just made.
-  template <class T>
-  struct Found {
-    T* pHandle;
-    bool made;
-  };
-  template <class T>
-  Found<T> Cached(pugi::xml_node iNode);
+  /// Takes back a handle no one holds any more.
+  void Recycle(VyrPugiNodeData* ipHandle, VyrPugiHandleKind iKind) {
+    ipHandle->_pNextFree = _pFree[iKind];
+    _pFree[iKind] = ipHandle;
+  }
 
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
@@ -145,9 +99,12 @@ public:
   std::uint64_t _attributeGeneration = 1;
 
 private:
+  template <class TInterface, class T>
+  VyrSmartPtr<TInterface> Take(pugi::xml_node iNode);
 
   VyrPugiArena _arena;
-  VyrPugiHandleTable _handles;
+  std::vector<VyrPugiNodeData*> _handles;  // every one made, in the arena
+  VyrPugiNodeData* _pFree[kVyrPugiKindCount] = {};
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
 
@@ -588,10 +545,25 @@ public:
   }
   bool IsSameNode(const VyrIDOMNode* ipOther) const override { return SameNode(*this, ipOther); }
 
+  /// Makes a recycled handle stand for another node.
+  void Reuse(pugi::xml_node iNode) {
+    this->_node = iNode;
+    this->_attribute = pugi::xml_attribute();
+  }
+  static constexpr VyrPugiHandleKind KindOfHandle() {
+    if constexpr (std::is_same_v<TBase, VyrIDOMElement>) return kVyrPugiElementKind;
+    else if constexpr (std::is_same_v<TBase, VyrIDOMDocument>) return kVyrPugiDocumentKind;
+    else return kVyrPugiCharacterKind;
+  }
+
 protected:
-  // Handles live in the document's table: at count zero a handle gives back
-  // its reference to the document and stays for the next visit.
-  void Destroy() const override { this->_pHolder->Release(); }
+  // At count zero a handle goes back to its document's free list and gives
+  // back its reference to the document (which may free it: nothing after).
+  void Destroy() const override {
+    VyrPugiDocumentHolder* pHolder = this->_pHolder;
+    pHolder->Recycle(const_cast<VyrPugiNodeImpl*>(this), KindOfHandle());
+    pHolder->Release();
+  }
 };
 
 /// Text, CDATA, comment and processing-instruction nodes.
@@ -699,8 +671,11 @@ private:
     std::uint32_t count = 0;
     for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) ++count;
     if (count > _keyCapacity) {
-      _pKeys = static_cast<Key*>(_pHolder->Allocate(count * sizeof(Key)));
-      _keyCapacity = count;
+      // Rounded up, so that a recycled handle seldom needs a larger one.
+      std::uint32_t capacity = 8;
+      while (capacity < count) capacity *= 2;
+      _pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
+      _keyCapacity = capacity;
     }
     _keyCount = 0;
     _mask = 0;
@@ -719,6 +694,13 @@ private:
     }
   }
 
+public:
+  void Reuse(pugi::xml_node iNode) {
+    VyrPugiNodeImpl::Reuse(iNode);
+    _keyGeneration = 0;  // the key array stays for the next element
+  }
+
+private:
   Key* _pKeys = nullptr;  // in the document's arena
   std::uint32_t _keyCount = 0;
   std::uint32_t _keyCapacity = 0;
@@ -778,27 +760,28 @@ public:
 };
 VYR_DEFINE_CLASS(VyrPugiDocument, VyrIDOMDocument)
 
-// The cached handle of iNode, made in the arena on first use; a new handle
-// starts with the one reference its caller adopts.
-template <class T>
-VyrPugiDocumentHolder::Found<T> VyrPugiDocumentHolder::Cached(pugi::xml_node iNode) {
-  if (VyrPugiNodeData* pFound = _handles.Find(iNode.internal_object())) return {static_cast<T*>(pFound), false};
-  T* pMade = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
-  _handles.Insert(iNode.internal_object(), pMade);
-  return {pMade, true};
-}
-
-// Hands out a cached handle: a handle coming back into use takes a
-// reference to the document again.
+// A handle for iNode: a recycled one when there is one, else a new one in
+// the arena. Either way the caller gets the one reference and the handle
+// takes one to the document.
 template <class TInterface, class T>
-VyrSmartPtr<TInterface> HandOut(VyrPugiDocumentHolder& ioHolder, VyrPugiDocumentHolder::Found<T> iFound) {
-  if (iFound.made || iFound.pHandle->GetRefCount() == 0) ioHolder.AddRef();
-  if (iFound.made) return VyrSmartPtr<TInterface>::Adopt(iFound.pHandle);
-  return VyrSmartPtr<TInterface>(iFound.pHandle);
+VyrSmartPtr<TInterface> VyrPugiDocumentHolder::Take(pugi::xml_node iNode) {
+  VyrPugiNodeData*& pFree = _pFree[T::KindOfHandle()];
+  T* pHandle = nullptr;
+  if (pFree) {
+    pHandle = static_cast<T*>(pFree);
+    pFree = pFree->_pNextFree;
+    pHandle->Reuse(iNode);
+    pHandle->AddRef();  // from zero
+  } else {
+    pHandle = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
+    _handles.push_back(pHandle);
+  }
+  AddRef();
+  return VyrSmartPtr<TInterface>::Adopt(pHandle);
 }
 
 VyrIDOMElement_var VyrPugiDocumentHolder::ElementHandle(pugi::xml_node iElement) {
-  return HandOut<VyrIDOMElement>(*this, Cached<VyrPugiElement>(iElement));
+  return Take<VyrIDOMElement, VyrPugiElement>(iElement);
 }
 
 VyrIDOMNode_var VyrPugiDocumentHolder::Handle(pugi::xml_node iNode) {
@@ -806,12 +789,12 @@ VyrIDOMNode_var VyrPugiDocumentHolder::Handle(pugi::xml_node iNode) {
     case pugi::node_element:
       return ElementHandle(iNode);
     case pugi::node_document:
-      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiDocument>(iNode));
+      return Take<VyrIDOMNode, VyrPugiDocument>(iNode);
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
-      return HandOut<VyrIDOMNode>(*this, Cached<VyrPugiCharacterNode>(iNode));
+      return Take<VyrIDOMNode, VyrPugiCharacterNode>(iNode);
     default:
       return nullptr;
   }
