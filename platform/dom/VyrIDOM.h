@@ -33,10 +33,15 @@ enum VyrDOMNodeType : int {
   VYR_DOM_DOCUMENT_NODE = 9,
 };
 
-/// The hash attribute lookups compare before names (32-bit FNV-1a).
+/// The hash attribute lookups compare before names (32-bit FNV-1a), and
+/// its step for hashing a name one character at a time.
+constexpr std::uint32_t kVyrDOMNameHashSeed = 2166136261u;
+constexpr std::uint32_t VyrDOMNameHashStep(std::uint32_t iHash, char iChar) {
+  return (iHash ^ static_cast<unsigned char>(iChar)) * 16777619u;
+}
 constexpr std::uint32_t VyrDOMNameHash(std::string_view iName) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : iName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::uint32_t hash = kVyrDOMNameHashSeed;
+  for (char c : iName) hash = VyrDOMNameHashStep(hash, c);
   return hash;
 }
 
@@ -61,6 +66,9 @@ private:
   std::string_view _name;
   std::uint32_t _hash;
 };
+
+/// The bit of a name hash in an element's mask of attribute names.
+constexpr std::uint64_t VyrDOMNameMaskBit(std::uint32_t iHash) { return std::uint64_t{1} << (iHash & 63u); }
 
 class VyrIDOMNode;
 class VyrIDOMElement;
@@ -134,7 +142,15 @@ public:
   /// The attribute's value without a copy, found as getAttribute finds it.
   /// The view stays valid until the element's attributes are changed or the
   /// document goes; keep a copy (getAttribute) to hold the value longer.
-  virtual VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) = 0;
+  /// A name whose hash is not in the element's published mask is answered
+  /// here, without a call into the implementation.
+  VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) {
+    if (_pMaskGeneration && *_pMaskGeneration == _maskGeneration && !(_nameMask & VyrDOMNameMaskBit(iName.Hash()))) {
+      oValue = {};
+      return VYR_DOM_NOTHING;
+    }
+    return findAttributeView(iName, oValue);
+  }
   virtual VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) = 0;
   virtual VyrDOMStatus removeAttribute(std::string_view iName) = 0;
   virtual VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) = 0;
@@ -142,6 +158,24 @@ public:
   virtual VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) = 0;
   /// Descendant elements with that tag name ("*" for all), document order.
   virtual VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) = 0;
+
+protected:
+  /// The lookup of getAttributeView when the mask does not answer.
+  virtual VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) = 0;
+  /// Publishes the mask of VyrDOMNameMaskBit of every name the element
+  /// answers for (all bits set when it cannot tell), valid while the
+  /// counter at ipGeneration holds iGeneration; a null counter publishes
+  /// nothing.
+  void PublishNameMask(const std::uint64_t* ipGeneration, std::uint64_t iGeneration, std::uint64_t iMask) {
+    _pMaskGeneration = ipGeneration;
+    _maskGeneration = iGeneration;
+    _nameMask = iMask;
+  }
+
+private:
+  const std::uint64_t* _pMaskGeneration = nullptr;
+  std::uint64_t _maskGeneration = 0;
+  std::uint64_t _nameMask = 0;
 };
 
 /// An attribute node.

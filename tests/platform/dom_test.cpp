@@ -190,6 +190,20 @@ TEST(DomLifetime, HandlesComeBackAfterTheirLastReferenceWent) {
     EXPECT_EQ(rect->getAttributeView("id", id), VYR_DOM_OK);
     EXPECT_EQ(id, "b");
   }
+  // A handle let go and taken for the next element forgets what it knew of
+  // the attributes of the first.
+  VyrIDOMElement_var walk = Parse("<svg><a/><b id=\"x\"/></svg>");
+  std::string_view id;
+  {
+    VyrIDOMElement_var a;
+    ASSERT_EQ(walk->getFirstElementChild(a), VYR_DOM_OK);
+    EXPECT_EQ(a->getAttributeView("id", id), VYR_DOM_NOTHING);
+  }
+  VyrIDOMNode_var last;
+  walk->getLastChild(last);
+  VyrIDOMElement_var b = VyrCastTo<VyrIDOMElement>(last);
+  ASSERT_EQ(b->getAttributeView("id", id), VYR_DOM_OK);
+  EXPECT_EQ(id, "x");
   // Only a grandchild is left: it still reaches its document element.
   VyrIDOMElement_var rect;
   {

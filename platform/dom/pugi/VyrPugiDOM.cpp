@@ -39,7 +39,9 @@ public:
   void* Allocate(std::size_t iSize) {
     iSize = (iSize + kAlign - 1) & ~(kAlign - 1);
     if (iSize > _left) {
-      std::size_t blockSize = iSize > kBlockSize ? iSize : kBlockSize;
+      // Small documents need a few handles: blocks start small and double.
+      std::size_t nextSize = kFirstBlockSize << (_blocks.size() < kDoublings ? _blocks.size() : kDoublings);
+      std::size_t blockSize = iSize > nextSize ? iSize : nextSize;
       _blocks.push_back(std::make_unique<std::byte[]>(blockSize));
       _pCursor = _blocks.back().get();
       _left = blockSize;
@@ -52,7 +54,8 @@ public:
 
 private:
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kBlockSize = 32 * 1024;
+  static constexpr std::size_t kFirstBlockSize = 1024;
+  static constexpr std::size_t kDoublings = 5;  // up to 32 KiB
   std::vector<std::unique_ptr<std::byte[]>> _blocks;
   std::byte* _pCursor = nullptr;
   std::size_t _left = 0;
@@ -590,9 +593,9 @@ public:
     oValue.Str().assign(value);
     return status;
   }
-  VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
+  VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
     if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
-    if (_mask & MaskBit(iName.Hash()))
+    if (_mask & VyrDOMNameMaskBit(iName.Hash()))
       for (std::uint32_t i = 0; i < _keyCount; ++i)
         if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].name, iName.Name())) {
           oValue = _pKeys[i].Value();
@@ -664,7 +667,6 @@ private:
     }
   };
 
-  static std::uint64_t MaskBit(std::uint32_t iHash) { return std::uint64_t{1} << (iHash & 63u); }
 
   void BuildKeys() {
     _keyGeneration = _pHolder->_attributeGeneration;
@@ -681,23 +683,32 @@ private:
     _mask = 0;
     _hasOtherPrefix = false;
     for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
-      std::string_view name = attr.name();
+      const char* pName = attr.name();
       std::string_view value = attr.value();
-      std::uint32_t hash = VyrDOMNameHash(name);
+      // One pass over the name gives its hash and its prefix.
+      std::uint32_t hash = kVyrDOMNameHashSeed;
+      std::size_t colon = 0;
+      for (const char* p = pName; *p; ++p) {
+        hash = VyrDOMNameHashStep(hash, *p);
+        if (*p == ':' && !colon) colon = static_cast<std::size_t>(p - pName) + 1;
+      }
       std::uint32_t valueSize =
           value.size() < Key::kLongValue ? static_cast<std::uint32_t>(value.size()) : Key::kLongValue;
-      _pKeys[_keyCount++] = {hash, valueSize, name.data(), value.data()};
-      _mask |= MaskBit(hash);
-      std::string_view prefix = PrefixOf(name);
+      _pKeys[_keyCount++] = {hash, valueSize, pName, value.data()};
+      _mask |= VyrDOMNameMaskBit(hash);
+      std::string_view prefix = colon ? std::string_view(pName, colon - 1) : std::string_view();
       // Only such a prefix can be bound to the XLink namespace.
       _hasOtherPrefix |= !prefix.empty() && prefix != "xlink" && prefix != "xml" && prefix != "xmlns";
     }
+    // With an alias possible the mask cannot tell absent names.
+    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, _hasOtherPrefix ? ~std::uint64_t{0} : _mask);
   }
 
 public:
   void Reuse(pugi::xml_node iNode) {
     VyrPugiNodeImpl::Reuse(iNode);
     _keyGeneration = 0;  // the key array stays for the next element
+    PublishNameMask(nullptr, 0, 0);
   }
 
 private:
