@@ -20,9 +20,11 @@ VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeSt
 
 namespace {
 
-// The first element from iNode on along its siblings (iNode included).
-VyrDOMStatus ElementFrom(VyrIDOMNode_var iNode, VyrIDOMElement_var& oElement) {
+// The first element from iNode on along its siblings (iNode included);
+// iStep is the status of the navigation that gave iNode.
+VyrDOMStatus ElementFrom(VyrDOMStatus iStep, VyrIDOMNode_var iNode, VyrIDOMElement_var& oElement) {
   oElement = nullptr;
+  if (iStep < 0) return VYR_DOM_E_FAIL;
   while (iNode) {
     int type = 0;
     if (iNode->getNodeType(type) < 0) return VYR_DOM_E_FAIL;
@@ -42,18 +44,12 @@ VyrDOMStatus ElementFrom(VyrIDOMNode_var iNode, VyrIDOMElement_var& oElement) {
 // Generic forms over the node navigation; an implementation may do better.
 VyrDOMStatus VyrIDOMNode::getFirstElementChild(VyrIDOMElement_var& oChild) {
   VyrIDOMNode_var child;
-  if (getFirstChild(child) < 0) {
-    oChild = nullptr;
-    return VYR_DOM_E_FAIL;
-  }
-  return ElementFrom(std::move(child), oChild);
+  VyrDOMStatus status = getFirstChild(child);
+  return ElementFrom(status, std::move(child), oChild);
 }
 
 VyrDOMStatus VyrIDOMNode::getNextElementSibling(VyrIDOMElement_var& oSibling) {
   VyrIDOMNode_var sibling;
-  if (getNextSibling(sibling) < 0) {
-    oSibling = nullptr;
-    return VYR_DOM_E_FAIL;
-  }
-  return ElementFrom(std::move(sibling), oSibling);
+  VyrDOMStatus status = getNextSibling(sibling);
+  return ElementFrom(status, std::move(sibling), oSibling);
 }

@@ -129,16 +129,19 @@ TEST(DomWalk, FreshHandlesOfOneNodeAreTheSameNode) {
   EXPECT_TRUE(previous->IsSameNode(first.Get()));
 }
 
-// The tag names of the child elements, walked element by element.
-std::vector<std::string> ChildElementTags(const VyrIDOMNode_var& iParent) {
+// The tag names of the child elements, walked element by element through
+// the implementation's calls or, with iGeneric, the interface's own forms
+// (the ones another host gets) over node navigation.
+std::vector<std::string> ChildElementTags(const VyrIDOMNode_var& iParent, bool iGeneric = false) {
   std::vector<std::string> tags;
   VyrIDOMElement_var element;
-  VyrDOMStatus status = iParent->getFirstElementChild(element);
+  VyrDOMStatus status = iGeneric ? iParent->VyrIDOMNode::getFirstElementChild(element)
+                                 : iParent->getFirstElementChild(element);
   while (element) {
     EXPECT_EQ(status, VYR_DOM_OK);
     tags.push_back(NameOf(element));
     VyrIDOMElement_var next;
-    status = element->getNextElementSibling(next);
+    status = iGeneric ? element->VyrIDOMNode::getNextElementSibling(next) : element->getNextElementSibling(next);
     element = next;
   }
   EXPECT_EQ(status, VYR_DOM_NOTHING);
@@ -158,6 +161,7 @@ TEST(DomWalk, ElementNavigationPassesOverEverythingElse) {
   for (const Case& c : cases) {
     VyrIDOMElement_var root = Parse(c.xml);
     EXPECT_EQ(ChildElementTags(root), c.tags) << c.xml;
+    EXPECT_EQ(ChildElementTags(root, true), c.tags) << c.xml;
   }
   VyrIDOMElement_var root = Parse("<svg>t<g/></svg>");
   VyrIDOMNode_var text;
