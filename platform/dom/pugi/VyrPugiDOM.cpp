@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -668,17 +669,19 @@ private:
   };
 
 
+  // Doubles the key array (at least 8), keeping the keys so far; the old
+  // array stays in the arena. A recycled handle keeps its array, so this
+  // runs only while elements with more attributes come.
+  void GrowKeys() {
+    std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
+    auto* pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
+    std::copy(_pKeys, _pKeys + _keyCount, pKeys);
+    _pKeys = pKeys;
+    _keyCapacity = capacity;
+  }
+
   void BuildKeys() {
     _keyGeneration = _pHolder->_attributeGeneration;
-    std::uint32_t count = 0;
-    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) ++count;
-    if (count > _keyCapacity) {
-      // Rounded up, so that a recycled handle seldom needs a larger one.
-      std::uint32_t capacity = 8;
-      while (capacity < count) capacity *= 2;
-      _pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
-      _keyCapacity = capacity;
-    }
     _keyCount = 0;
     _mask = 0;
     _hasOtherPrefix = false;
@@ -694,6 +697,7 @@ private:
       }
       std::uint32_t valueSize =
           value.size() < Key::kLongValue ? static_cast<std::uint32_t>(value.size()) : Key::kLongValue;
+      if (_keyCount == _keyCapacity) GrowKeys();
       _pKeys[_keyCount++] = {hash, valueSize, pName, value.data()};
       _mask |= VyrDOMNameMaskBit(hash);
       std::string_view prefix = colon ? std::string_view(pName, colon - 1) : std::string_view();
