@@ -17,3 +17,39 @@ VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeSt
   if (ispElement->getNamespaceURI(uri) < 0 || uri != kVyrSVGNamespace) return status;
   return ispElement->getLocalName(oName);
 }
+
+namespace {
+
+// The first element from iNode on along its siblings (iNode included);
+// iStep is the status of the navigation that gave iNode.
+VyrDOMStatus ElementFrom(VyrDOMStatus iStep, VyrIDOMNode_var iNode, VyrIDOMElement_var& oElement) {
+  oElement = nullptr;
+  if (iStep < 0) return VYR_DOM_E_FAIL;
+  while (iNode) {
+    int type = 0;
+    if (iNode->getNodeType(type) < 0) return VYR_DOM_E_FAIL;
+    if (type == VYR_DOM_ELEMENT_NODE) {
+      oElement = VyrCastTo<VyrIDOMElement>(iNode);
+      return oElement ? VYR_DOM_OK : VYR_DOM_E_FAIL;
+    }
+    VyrIDOMNode_var next;
+    if (iNode->getNextSibling(next) < 0) return VYR_DOM_E_FAIL;
+    iNode = std::move(next);
+  }
+  return VYR_DOM_NOTHING;
+}
+
+}  // namespace
+
+// Generic forms over the node navigation; an implementation may do better.
+VyrDOMStatus VyrIDOMNode::getFirstElementChild(VyrIDOMElement_var& oChild) {
+  VyrIDOMNode_var child;
+  VyrDOMStatus status = getFirstChild(child);
+  return ElementFrom(status, std::move(child), oChild);
+}
+
+VyrDOMStatus VyrIDOMNode::getNextElementSibling(VyrIDOMElement_var& oSibling) {
+  VyrIDOMNode_var sibling;
+  VyrDOMStatus status = getNextSibling(sibling);
+  return ElementFrom(status, std::move(sibling), oSibling);
+}

@@ -3,8 +3,10 @@
 // operation returns a status (negative = failure) and delivers its result
 // through an out parameter, so a host can plug in a DOM of its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "../core/VyrObject.h"
 #include "../core/VyrUnicodeString.h"
@@ -30,6 +32,43 @@ enum VyrDOMNodeType : int {
   VYR_DOM_COMMENT_NODE = 8,
   VYR_DOM_DOCUMENT_NODE = 9,
 };
+
+/// The hash attribute lookups compare before names (32-bit FNV-1a), and
+/// its step for hashing a name one character at a time.
+constexpr std::uint32_t kVyrDOMNameHashSeed = 2166136261u;
+constexpr std::uint32_t VyrDOMNameHashStep(std::uint32_t iHash, char iChar) {
+  return (iHash ^ static_cast<unsigned char>(iChar)) * 16777619u;
+}
+constexpr std::uint32_t VyrDOMNameHash(std::string_view iName) {
+  std::uint32_t hash = kVyrDOMNameHashSeed;
+  for (char c : iName) hash = VyrDOMNameHashStep(hash, c);
+  return hash;
+}
+
+/// An attribute name with its hash. A string literal converts implicitly
+/// and is hashed at compile time (`getAttributeView("fill", v)`); a name
+/// made at run time converts from a string_view and is hashed then.
+class VyrDOMName {
+public:
+  template <std::size_t N>
+  consteval VyrDOMName(const char (&iLiteral)[N]) : _name(iLiteral, N - 1), _hash(VyrDOMNameHash(_name)) {}
+  constexpr VyrDOMName(std::string_view iName) : _name(iName), _hash(VyrDOMNameHash(iName)) {}
+  /// A C string held in a variable; a template, so that a literal still
+  /// takes the compile-time form.
+  template <class T>
+    requires std::is_same_v<T, const char*> || std::is_same_v<T, char*>
+  constexpr VyrDOMName(T ipName) : VyrDOMName(std::string_view(ipName)) {}
+
+  constexpr std::string_view Name() const { return _name; }
+  constexpr std::uint32_t Hash() const { return _hash; }
+
+private:
+  std::string_view _name;
+  std::uint32_t _hash;
+};
+
+/// The bit of a name hash in an element's mask of attribute names.
+constexpr std::uint64_t VyrDOMNameMaskBit(std::uint32_t iHash) { return std::uint64_t{1} << (iHash & 63u); }
 
 class VyrIDOMNode;
 class VyrIDOMElement;
@@ -81,6 +120,11 @@ public:
   virtual VyrDOMStatus appendChild(const VyrIDOMNode_var& iNewChild, VyrIDOMNode_var& oAppended) = 0;
   virtual VyrDOMStatus removeChild(const VyrIDOMNode_var& iOldChild, VyrIDOMNode_var& oRemoved) = 0;
   virtual VyrDOMStatus hasChildNodes(bool& oHas) = 0;
+  /// The first child that is an element, passing over text, comments and
+  /// processing instructions; VYR_DOM_NOTHING and null when there is none.
+  virtual VyrDOMStatus getFirstElementChild(VyrIDOMElement_var& oChild);
+  /// The next sibling that is an element, as getFirstElementChild.
+  virtual VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling);
   /// True when both handles stand for the same node of the same document.
   virtual bool IsSameNode(const VyrIDOMNode* ipOther) const = 0;
 };
@@ -95,6 +139,18 @@ public:
   /// name written with another prefix bound to the XLink namespace (as do
   /// hasAttribute and getAttributeNode).
   virtual VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) = 0;
+  /// The attribute's value without a copy, found as getAttribute finds it.
+  /// The view stays valid until the element's attributes are changed or the
+  /// document goes; keep a copy (getAttribute) to hold the value longer.
+  /// A name whose hash is not in the element's published mask is answered
+  /// here, without a call into the implementation.
+  VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) {
+    if (_pMaskGeneration && *_pMaskGeneration == _maskGeneration && !(_nameMask & VyrDOMNameMaskBit(iName.Hash()))) {
+      oValue = {};
+      return VYR_DOM_NOTHING;
+    }
+    return findAttributeView(iName, oValue);
+  }
   virtual VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) = 0;
   virtual VyrDOMStatus removeAttribute(std::string_view iName) = 0;
   virtual VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) = 0;
@@ -102,6 +158,24 @@ public:
   virtual VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) = 0;
   /// Descendant elements with that tag name ("*" for all), document order.
   virtual VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) = 0;
+
+protected:
+  /// The lookup of getAttributeView when the mask does not answer.
+  virtual VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) = 0;
+  /// Publishes the mask of VyrDOMNameMaskBit of every name the element
+  /// answers for (all bits set when it cannot tell), valid while the
+  /// counter at ipGeneration holds iGeneration; a null counter publishes
+  /// nothing.
+  void PublishNameMask(const std::uint64_t* ipGeneration, std::uint64_t iGeneration, std::uint64_t iMask) {
+    _pMaskGeneration = ipGeneration;
+    _maskGeneration = iGeneration;
+    _nameMask = iMask;
+  }
+
+private:
+  const std::uint64_t* _pMaskGeneration = nullptr;
+  std::uint64_t _maskGeneration = 0;
+  std::uint64_t _nameMask = 0;
 };
 
 /// An attribute node.

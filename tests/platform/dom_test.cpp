@@ -129,6 +129,99 @@ TEST(DomWalk, FreshHandlesOfOneNodeAreTheSameNode) {
   EXPECT_TRUE(previous->IsSameNode(first.Get()));
 }
 
+// The tag names of the child elements, walked element by element through
+// the implementation's calls or, with iGeneric, the interface's own forms
+// (the ones another host gets) over node navigation.
+std::vector<std::string> ChildElementTags(const VyrIDOMNode_var& iParent, bool iGeneric = false) {
+  std::vector<std::string> tags;
+  VyrIDOMElement_var element;
+  VyrDOMStatus status = iGeneric ? iParent->VyrIDOMNode::getFirstElementChild(element)
+                                 : iParent->getFirstElementChild(element);
+  while (element) {
+    EXPECT_EQ(status, VYR_DOM_OK);
+    tags.push_back(NameOf(element));
+    VyrIDOMElement_var next;
+    status = iGeneric ? element->VyrIDOMNode::getNextElementSibling(next) : element->getNextElementSibling(next);
+    element = next;
+  }
+  EXPECT_EQ(status, VYR_DOM_NOTHING);
+  return tags;
+}
+
+TEST(DomWalk, ElementNavigationPassesOverEverythingElse) {
+  struct Case {
+    const char* xml;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"<svg>\n  <g/>\n  <!--c--><?pi x?><![CDATA[t]]>text<rect/>\n</svg>", {"g", "rect"}},
+      {"<svg> <!--only--> text </svg>", {}},
+      {"<svg/>", {}},
+  };
+  for (const Case& c : cases) {
+    VyrIDOMElement_var root = Parse(c.xml);
+    EXPECT_EQ(ChildElementTags(root), c.tags) << c.xml;
+    EXPECT_EQ(ChildElementTags(root, true), c.tags) << c.xml;
+  }
+  VyrIDOMElement_var root = Parse("<svg>t<g/></svg>");
+  VyrIDOMNode_var text;
+  root->getFirstChild(text);
+  EXPECT_EQ(ChildElementTags(text), std::vector<std::string>{}) << "text has no children";
+  VyrIDOMElement_var g;
+  ASSERT_EQ(text->getNextElementSibling(g), VYR_DOM_OK) << "from a text node to the element after it";
+  EXPECT_EQ(NameOf(g), "g");
+  // Nodes made by the document are kept apart: neither the document's
+  // element children nor a new element's siblings show them.
+  VyrIDOMDocument_var document = DocumentOf(root);
+  VyrIDOMElement_var made, other;
+  document->createElement("a", made);
+  document->createElement("b", other);
+  EXPECT_EQ(ChildElementTags(document), std::vector<std::string>{"svg"});
+  VyrIDOMElement_var sibling;
+  EXPECT_EQ(made->getNextElementSibling(sibling), VYR_DOM_NOTHING);
+  EXPECT_FALSE(sibling);
+}
+
+TEST(DomLifetime, HandlesComeBackAfterTheirLastReferenceWent) {
+  VyrIDOMElement_var root = Parse("<svg><g id=\"a\"><rect id=\"b\"/></g></svg>");
+  // Walk twice, dropping every handle in between: the second walk reads
+  // the same nodes through the same handles, and the document stays whole.
+  for (int pass = 0; pass < 2; ++pass) {
+    VyrIDOMElement_var g, rect;
+    ASSERT_EQ(root->getFirstElementChild(g), VYR_DOM_OK);
+    ASSERT_EQ(g->getFirstElementChild(rect), VYR_DOM_OK);
+    std::string_view id;
+    EXPECT_EQ(rect->getAttributeView("id", id), VYR_DOM_OK);
+    EXPECT_EQ(id, "b");
+  }
+  // A handle let go and taken for the next element forgets what it knew of
+  // the attributes of the first.
+  VyrIDOMElement_var walk = Parse("<svg><a/><b id=\"x\"/></svg>");
+  std::string_view id;
+  {
+    VyrIDOMElement_var a;
+    ASSERT_EQ(walk->getFirstElementChild(a), VYR_DOM_OK);
+    EXPECT_EQ(a->getAttributeView("id", id), VYR_DOM_NOTHING);
+  }
+  VyrIDOMNode_var last;
+  walk->getLastChild(last);
+  VyrIDOMElement_var b = VyrCastTo<VyrIDOMElement>(last);
+  ASSERT_EQ(b->getAttributeView("id", id), VYR_DOM_OK);
+  EXPECT_EQ(id, "x");
+  // Only a grandchild is left: it still reaches its document element.
+  VyrIDOMElement_var rect;
+  {
+    VyrIDOMElement_var g;
+    root->getFirstElementChild(g);
+    g->getFirstElementChild(rect);
+    root.Reset();
+  }
+  VyrIDOMNode_var g, svg;
+  ASSERT_EQ(rect->getParentNode(g), VYR_DOM_OK);
+  ASSERT_EQ(g->getParentNode(svg), VYR_DOM_OK);
+  EXPECT_EQ(NameOf(svg), "svg");
+}
+
 TEST(GetNextNode, EndsWithNothingAndRejectsANullNode) {
   VyrIDOMElement_var root = Parse("<svg><rect/></svg>");
   VyrIDOMNode_var rect, next;
@@ -228,6 +321,64 @@ TEST(DomAttributes, ReadsFollowChangesMadeThroughAnotherHandle) {
   VyrIDOMElement_var wide = Parse(many + "/>");
   EXPECT_EQ(wide->getAttribute("a39", value), VYR_DOM_OK);
   EXPECT_EQ(value.Str(), "39");
+}
+
+TEST(DomAttributes, ViewsAnswerAsCopiesDo) {
+  VyrIDOMElement_var root = Parse(
+      "<svg xmlns:x=\"http://www.w3.org/1999/xlink\" xmlns:o=\"urn:other\">"
+      "<use x:href=\"#a\" stroke=\"\" fill=\"a&lt;b\" o:fill=\"o\" xml:space=\"preserve\"/></svg>");
+  VyrIDOMElement_var use = Child(root, 0);
+  const std::string runtimeFill = "fill";
+  struct Case {
+    VyrDOMName name;
+    VyrDOMStatus status;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"fill", VYR_DOM_OK, "a<b"},
+      {VyrDOMName(runtimeFill), VYR_DOM_OK, "a<b"},
+      {"stroke", VYR_DOM_OK, ""},
+      {"opacity", VYR_DOM_NOTHING, ""},
+      {"xlink:href", VYR_DOM_OK, "#a"},
+      {"xlink:fill", VYR_DOM_NOTHING, ""},
+      {"o:fill", VYR_DOM_OK, "o"},
+      {"xml:space", VYR_DOM_OK, "preserve"},
+      {"fil", VYR_DOM_NOTHING, ""},
+      {VyrDOMName(std::string_view("fill\0x", 6)), VYR_DOM_NOTHING, ""},
+      {VyrDOMName(std::string_view("fill\0", 5)), VYR_DOM_NOTHING, ""},
+  };
+  for (const Case& c : cases) {
+    std::string_view view = "stale";
+    VyrUnicodeString copy("stale");
+    EXPECT_EQ(use->getAttributeView(c.name, view), c.status) << c.name.Name();
+    EXPECT_EQ(view, c.value) << c.name.Name();
+    EXPECT_EQ(use->getAttribute(c.name.Name(), copy), c.status) << c.name.Name();
+    EXPECT_EQ(copy.Str(), c.value) << c.name.Name();
+  }
+  static_assert(VyrDOMName("fill").Hash() == VyrDOMNameHash("fill"));
+}
+
+TEST(DomAttributes, ViewsFollowChangesToTheElement) {
+  VyrIDOMElement_var rect = Parse("<rect a=\"1\"/>");
+  std::string_view value;
+  ASSERT_EQ(rect->getAttributeView("b", value), VYR_DOM_NOTHING);  // the table is built
+  rect->setAttribute("b", "2");
+  EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "2");
+  VyrIDOMAttr_var a;
+  rect->getAttributeNode("a", a);
+  a->setValue("a much longer value than before");
+  EXPECT_EQ(rect->getAttributeView("a", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "a much longer value than before");
+  rect->removeAttribute("a");
+  EXPECT_EQ(rect->getAttributeView("a", value), VYR_DOM_NOTHING);
+  EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "2");
+  // A table that grows past its first size.
+  for (int i = 0; i < 40; ++i) rect->setAttribute("n" + std::to_string(i), std::to_string(i));
+  EXPECT_EQ(rect->getAttributeView("n39", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "39");
+  EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
 }
 
 TEST(DomAttributes, MapListsThemInDocumentOrder) {

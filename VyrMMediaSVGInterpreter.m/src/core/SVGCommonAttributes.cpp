@@ -9,13 +9,12 @@ namespace {
 using ReferenceSetter = void (VyrPrtGraphicPrimitiveElt::*)(const VyrUnicodeString&);
 
 void ReadReference(const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                   std::string_view iAttribute, ReferenceSetter iSetter) {
+                   const VyrDOMName& iAttribute, ReferenceSetter iSetter) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute(iAttribute, value) >= 0 && !value.IsEmpty()) value = SVGStripUrl(value);
-  else value.Clear();
-  (iopGPElt->*iSetter)(value);
+  std::string_view value;
+  bool present = ispXMLElement->getAttributeView(iAttribute, value) >= 0 && !value.empty();
+  (iopGPElt->*iSetter)(present ? SVGStripUrl(value) : VyrUnicodeString());
 }
 
 // The text of a "desc" or "title" child: false when it has none.
@@ -95,13 +94,13 @@ void SVGReadDescriptionsAndTitles(SVGParserContext& ioContext, const VyrIDOMElem
 int SVGReadExternalResourcesRequired(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
                                      unsigned char& oFlag) {
   if (!VYR_CHECK(ispXMLElement)) return 0;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("externalResourcesRequired", value) < 0) return 0;
-  if (value.Compare("TRUE") == 2) {
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("externalResourcesRequired", value) < 0) return 0;
+  if (value == "TRUE") {
     oFlag = 1;
     return 1;
   }
-  if (value.IsEmpty() || value.Compare("FALSE") == 2) {
+  if (value.empty() || value == "FALSE") {
     oFlag = 0;
     return 1;
   }

@@ -45,13 +45,13 @@ double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber)
 
 // Reads an attribute for the readers: -1 and a report when the element is
 // missing or the read fails (the report is left out when iReport is false).
-int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oText,
+int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText,
                       bool iReport) {
   if (!ispXMLElement) {
     VYR_REPORT("ispXMLElement");
     return -1;
   }
-  VyrDOMStatus hr = ispXMLElement->getAttribute(iName, oText);
+  VyrDOMStatus hr = ispXMLElement->getAttributeView(iName, oText);
   if (hr < 0) {
     if (iReport) VYR_REPORT("SUCCEEDED(hr)");
     return -1;
@@ -107,43 +107,43 @@ int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_vi
 }
 
 int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                           std::string_view iName, double& oValue) {
-  VyrUnicodeString text;
+                           const VyrDOMName& iName, double& oValue) {
+  std::string_view text;
   if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
   return SVGConvertLength(iContext, text, oValue);
 }
 
 int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                      std::string_view iName, int iVertical, double& oValue) {
-  VyrUnicodeString text;
+                                      const VyrDOMName& iName, int iVertical, double& oValue) {
+  std::string_view text;
   if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
   return SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
 }
 
 int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
-                                std::string_view iName, double& oValue) {
-  VyrUnicodeString text;
+                                const VyrDOMName& iName, double& oValue) {
+  std::string_view text;
   if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
   double number = 0.0;
-  if (!MMParsingTools::ParseNumber(text.View(), number)) return 0;
+  if (!MMParsingTools::ParseNumber(text, number)) return 0;
   return StoreFinite(number, oValue);
 }
 
 int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                            std::string_view iName, double& oValue) {
+                            const VyrDOMName& iName, double& oValue) {
   return SVGReadDirectionalLengthAttribute(iContext, ispXMLElement, iName, 0, oValue);
 }
 
 int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                              std::string_view iName, double& oValue) {
-  VyrUnicodeString text;
+                              const VyrDOMName& iName, double& oValue) {
+  std::string_view text;
   if (!ispXMLElement) {
     VYR_REPORT("ispXMLElement");
     return -1;
   }
   int result = ReadAttributeText(ispXMLElement, iName, text, false);
   if (result >= 0) {
-    if (text.IsEmpty()) {
+    if (text.empty()) {
       result = -1;
     } else {
       // Only a "%" after a readable number makes a percentage ("5in%" is a

@@ -19,18 +19,18 @@ int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_vi
                                 double& oValue);
 
 int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                           std::string_view iName, double& oValue);
+                           const VyrDOMName& iName, double& oValue);
 int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                      std::string_view iName, int iVertical, double& oValue);
+                                      const VyrDOMName& iName, int iVertical, double& oValue);
 /// A plain number (no unit): 1 when read, else 0.
 int SVGReadPlainNumberAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                std::string_view iName, double& oValue);
+                                const VyrDOMName& iName, double& oValue);
 /// For x coordinates and widths: "%" of the viewport width.
 int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                            std::string_view iName, double& oValue);
+                            const VyrDOMName& iName, double& oValue);
 /// For y coordinates: "%" of the viewport height, then turned against the
 /// viewport height when the y axis is turned. The turn applies to whatever
 /// oValue holds even when nothing was read, so a default of 0 becomes the
 /// viewport height.
 int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                              std::string_view iName, double& oValue);
+                              const VyrDOMName& iName, double& oValue);

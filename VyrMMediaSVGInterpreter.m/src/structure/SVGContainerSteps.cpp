@@ -83,13 +83,13 @@ void SVGPlaceViewBoxOf(const SVGParserContext& iContext, const VyrIDOMElement_va
 
 bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX, double& oY,
                     double& oWidth, double& oHeight) {
-  VyrUnicodeString text;
-  if (!ispXMLElement || ispXMLElement->getAttribute("viewBox", text) < 0 || text.IsEmpty()) return false;
+  std::string_view text;
+  if (!ispXMLElement || ispXMLElement->getAttributeView("viewBox", text) < 0 || text.empty()) return false;
   oX = 0.0;
   oY = 0.0;
   oWidth = iContext.viewportWidth;
   oHeight = iContext.viewportHeight;
-  MMParsingTools::ParseSVGRect(text.View(), oX, oY, oWidth, oHeight);
+  MMParsingTools::ParseSVGRect(text, oX, oY, oWidth, oHeight);
   return true;
 }
 

@@ -130,8 +130,8 @@ bool IsInsideReferencedElement(const SVGParserContext& iContext, const VyrIDOMEl
   ispXMLElement->getParentNode(node);
   while (node) {
     if (auto element = VyrCastTo<VyrIDOMElement>(node)) {
-      VyrUnicodeString id;
-      if (element->getAttribute("id", id) >= 0 && id.Compare(iId) == 2) return true;
+      std::string_view id;
+      if (element->getAttributeView("id", id) >= 0 && id == iId.View()) return true;
     }
     VyrIDOMNode_var parent;
     if (node->getParentNode(parent) < 0) break;

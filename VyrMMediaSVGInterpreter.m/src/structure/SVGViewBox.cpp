@@ -69,9 +69,9 @@ SVGAspectRatio SVGParseAspectRatio(std::string_view iText) {
 }
 
 SVGAspectRatio SVGReadAspectRatio(const VyrIDOMElement_var& ispXMLElement) {
-  VyrUnicodeString text;
-  if (!ispXMLElement || ispXMLElement->getAttribute("preserveAspectRatio", text) < 0) return {};
-  return SVGParseAspectRatio(text.View());
+  std::string_view text;
+  if (!ispXMLElement || ispXMLElement->getAttributeView("preserveAspectRatio", text) < 0) return {};
+  return SVGParseAspectRatio(text);
 }
 
 SVGViewBoxFit SVGFitViewBox(const SVGBox& iViewBox, double iViewportWidth, double iViewportHeight,

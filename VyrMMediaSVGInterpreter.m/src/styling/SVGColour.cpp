@@ -214,6 +214,6 @@ void SVGApplyColourValue(SVGParserContext& ioContext, std::string_view iValue) {
 
 void SVGApplyColourAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!VYR_CHECK(ispXMLElement)) return;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("color", value) >= 0 && !value.IsEmpty()) SVGApplyColourValue(ioContext, value.View());
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("color", value) >= 0 && !value.empty()) SVGApplyColourValue(ioContext, value);
 }

@@ -25,9 +25,10 @@ constexpr SVGKeywordValue kKnockouts[] = {
 
 // "visibility" values that hide; "visible" and anything else leave it be.
 constexpr std::string_view kHidingVisibilities[] = {"hidden", "collapse"};
+constexpr std::string_view kNoDisplay[] = {"none"};
 
 struct OpacityAttribute {
-  std::string_view name;
+  VyrDOMName name;
   double SVGOpacityFactors::*factor;
 };
 
@@ -38,8 +39,8 @@ constexpr OpacityAttribute kOpacityAttributes[] = {
 };
 
 // A non-empty attribute value; false when absent, empty or unreadable.
-bool ReadNonEmpty(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oValue) {
-  return ispXMLElement->getAttribute(iName, oValue) >= 0 && !oValue.IsEmpty();
+bool ReadNonEmpty(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oValue) {
+  return ispXMLElement->getAttributeView(iName, oValue) >= 0 && !oValue.empty();
 }
 
 }  // namespace
@@ -67,9 +68,9 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   SVGOpacityFactors factors;
-  VyrUnicodeString value;
+  std::string_view value;
   for (const OpacityAttribute& attribute : kOpacityAttributes)
-    if (ispXMLElement->getAttribute(attribute.name, value) >= 0)
+    if (ispXMLElement->getAttributeView(attribute.name, value) >= 0)
       SVGReadOpacityFactor(value, factors.*attribute.factor);
   SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
@@ -112,10 +113,10 @@ void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   // that no descendant's paint and no visibility flag of its own shows it.
   if (ioContext.displayNone) SVGHideElement(ioContext, iopGPElt);
   if (!ispXMLElement) return;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("display", value) >= 0 && value.Compare("none") > 0)
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("display", value) >= 0 && SVGMatchesAnyKeyword(kNoDisplay, value))
     SVGHideSubtree(ioContext, iopGPElt);
-  if (ispXMLElement->getAttribute("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
+  if (ispXMLElement->getAttributeView("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
     SVGHideElement(ioContext, iopGPElt);
 }
 
@@ -124,14 +125,14 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   VyrPrtAdobeAttributes adobe;
-  VyrUnicodeString value;
+  std::string_view value;
   if (ReadNonEmpty(ispXMLElement, "a:adobe-blending-mode", value)) {
     const SVGKeywordValue* pMode = SVGFindExactKeywordValue(kBlendingModes, value);
     adobe.SetBlendingMode(pMode ? pMode->value : kPlainBlendingMode);
   }
   if (ReadNonEmpty(ispXMLElement, "a:adobe-opacity-share", value)) {
     double share = 0.0;
-    if (MMParsingTools::ParseNumber(value.View(), share)) adobe.SetOpacityShare(share);
+    if (MMParsingTools::ParseNumber(value, share)) adobe.SetOpacityShare(share);
   }
   // Knockout is a property of groups; other elements ignore it.
   if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) && ReadNonEmpty(ispXMLElement, "a:adobe-knockout", value)) {

@@ -59,7 +59,7 @@ constexpr std::string_view kStyleGradientClasses[] = {"VyrPrtLinearGradientElt",
 
 // Stroke attribute steps that map one attribute value onto the bundle.
 struct StrokeAttribute {
-  std::string_view name;
+  VyrDOMName name;
   bool (*apply)(Stroke& ioStroke, std::string_view iValue);
 };
 constexpr StrokeAttribute kStrokeAttributes[] = {
@@ -331,14 +331,14 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
   if (ioContext.insideClipPath) return;
   if (!VYR_CHECK(ispXMLElement)) return;
   SVGPaintFlags flags;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("fill", value) < 0) return;
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("fill", value) < 0) return;
   SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
-  if (ispXMLElement->getAttribute("fill-rule", value) >= 0) SVGApplyFillRule(ioContext.currentFill, value);
-  if (ispXMLElement->getAttribute("stroke", value) >= 0)
+  if (ispXMLElement->getAttributeView("fill-rule", value) >= 0) SVGApplyFillRule(ioContext.currentFill, value);
+  if (ispXMLElement->getAttributeView("stroke", value) >= 0)
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Stroke, SVGPaintForm::Attribute, iopGPElt, flags);
   for (const StrokeAttribute& attribute : kStrokeAttributes)
-    if (ispXMLElement->getAttribute(attribute.name, value) >= 0) attribute.apply(ioContext.currentStroke, value);
+    if (ispXMLElement->getAttributeView(attribute.name, value) >= 0) attribute.apply(ioContext.currentStroke, value);
   double width = 0.0;
   if (SVGReadLengthAttribute(ioContext, ispXMLElement, "stroke-width", width) > 0)
     ioContext.currentStroke.SetStrokeWidth(width);

@@ -232,12 +232,12 @@ void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_va
                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  VyrUnicodeString style;
-  if (ispXMLElement->getAttribute("style", style) < 0 || style.IsEmpty()) return;
+  std::string_view style;
+  if (ispXMLElement->getAttributeView("style", style) < 0 || style.empty()) return;
   StyleStep step{ioContext, iopGPElt, {}, {}};
   // Declarations are split at every ";": an empty one (";;" or a leading
   // ";") is skipped and the rest still applies.
-  std::string_view rest = style.View();
+  std::string_view rest = style;
   while (!rest.empty()) {
     std::size_t semicolon = rest.find(';');
     std::string_view declaration = rest.substr(0, semicolon);

@@ -1,10 +1,13 @@
 #include "VyrPugiDOM.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "../../core/VyrCheck.h"
@@ -12,13 +15,70 @@
 
 namespace {
 
-/// Owns one pugixml document. Every node handle holds a reference to it, so
-/// the document lives as long as any handle does. pugixml has no detached
-/// nodes: nodes made by the document or removed from the tree are kept
-/// under a hidden element (the orphanage) that no walk ever shows.
+class VyrPugiDocumentHolder;
+
+/// What every node handle of this implementation knows: its document and
+/// its node. An attribute handle holds the attribute and its element.
+struct VyrPugiNodeData {
+  VyrPugiNodeData(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iNode, pugi::xml_attribute iAttr)
+      : _pHolder(ipHolder), _node(iNode), _attribute(iAttr) {}
+  virtual ~VyrPugiNodeData() = default;
+
+  VyrPugiDocumentHolder* _pHolder;
+  pugi::xml_node _node;
+  pugi::xml_attribute _attribute;
+  VyrPugiNodeData* _pNextFree = nullptr;  // while waiting to be used again
+};
+
+/// The kinds of handles a document recycles, each with its own free list.
+enum VyrPugiHandleKind : int { kVyrPugiElementKind, kVyrPugiCharacterKind, kVyrPugiDocumentKind, kVyrPugiKindCount };
+
+/// Storage carved from large blocks and given back all at once with the
+/// arena: the per-node handles and attribute tables of a document.
+class VyrPugiArena {
+public:
+  void* Allocate(std::size_t iSize) {
+    iSize = (iSize + kAlign - 1) & ~(kAlign - 1);
+    if (iSize > _left) {
+      // Small documents need a few handles: blocks start small and double.
+      std::size_t nextSize = kFirstBlockSize << (_blocks.size() < kDoublings ? _blocks.size() : kDoublings);
+      std::size_t blockSize = iSize > nextSize ? iSize : nextSize;
+      _blocks.push_back(std::make_unique<std::byte[]>(blockSize));
+      _pCursor = _blocks.back().get();
+      _left = blockSize;
+    }
+    void* pResult = _pCursor;
+    _pCursor += iSize;
+    _left -= iSize;
+    return pResult;
+  }
+
+private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kFirstBlockSize = 1024;
+  static constexpr std::size_t kDoublings = 5;  // up to 32 KiB
+  std::vector<std::unique_ptr<std::byte[]>> _blocks;
+  std::byte* _pCursor = nullptr;
+  std::size_t _left = 0;
+};
+
+/// Owns one pugixml document and the node handles handed out for it. A
+/// handle whose last reference goes waits in a free list of the document to
+/// stand for the next node asked for, so walking and re-reading allocate
+/// nothing once the deepest branch was visited. A handle in use holds a
+/// reference to the document. pugixml has no detached nodes: nodes made by
+/// the document or removed from the tree are kept under a hidden element
+/// (the orphanage) that no walk ever shows.
 class VyrPugiDocumentHolder final : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPugiDocumentHolder)
 public:
+  VyrPugiDocumentHolder() = default;
+  VyrPugiDocumentHolder(const VyrPugiDocumentHolder&) = delete;
+  VyrPugiDocumentHolder& operator=(const VyrPugiDocumentHolder&) = delete;
+  ~VyrPugiDocumentHolder() override {
+    for (VyrPugiNodeData* pHandle : _handles) pHandle->~VyrPugiNodeData();
+  }
+
   pugi::xml_node Orphanage() {
     if (!_orphanage) _orphanage = _document.prepend_child(pugi::node_element);
     return _orphanage;
@@ -27,23 +87,36 @@ public:
   /// The text a document parsed in place was read from: its names and
   /// values point into it, so it goes last.
   std::string _text;
+
+  /// The handle of iNode, null for nodes the DOM does not show as nodes.
+  VyrIDOMNode_var Handle(pugi::xml_node iNode);
+  /// The handle of an element node.
+  VyrIDOMElement_var ElementHandle(pugi::xml_node iElement);
+  void* Allocate(std::size_t iSize) { return _arena.Allocate(iSize); }
+
+  /// Takes back a handle no one holds any more.
+  void Recycle(VyrPugiNodeData* ipHandle, VyrPugiHandleKind iKind) {
+    ipHandle->_pNextFree = _pFree[iKind];
+    _pFree[iKind] = ipHandle;
+  }
+
   pugi::xml_document _document;
   pugi::xml_node _orphanage;
-  /// Counts attribute insertions and removals, so that element handles can
-  /// tell when the attribute index they keep is out of date.
-  std::uint64_t _attributeGeneration = 0;
+  /// Counts attribute changes, so that element handles can tell when the
+  /// attribute table they keep is out of date (0 is never current).
+  std::uint64_t _attributeGeneration = 1;
+
+private:
+  template <class TInterface, class T>
+  VyrSmartPtr<TInterface> Take(pugi::xml_node iNode);
+
+  VyrPugiArena _arena;
+  std::vector<VyrPugiNodeData*> _handles;  // every one made, in the arena
+  VyrPugiNodeData* _pFree[kVyrPugiKindCount] = {};
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
 
 using VyrPugiHolder_var = VyrSmartPtr<VyrPugiDocumentHolder>;
-
-/// What every node handle of this implementation knows: its document and
-/// its node. An attribute handle holds the attribute and its element.
-struct VyrPugiNodeData {
-  VyrPugiHolder_var _sHolder;
-  pugi::xml_node _node;
-  pugi::xml_attribute _attribute;
-};
 
 // ---------------------------------------------------------------------------
 // Tree shape as the DOM shows it: DOCTYPE, declarations, the orphanage and
@@ -93,8 +166,12 @@ pugi::xml_attribute LiveAttribute(const VyrPugiNodeData& iData) {
 
 // Compares a stored name with iName without measuring the stored one first:
 // attribute lookups run for every property of every element.
+// A name holding '\0' matches nothing, and the stored name is never read
+// past its end.
 bool NameEquals(const char* ipName, std::string_view iName) {
-  return std::strncmp(ipName, iName.data(), iName.size()) == 0 && ipName[iName.size()] == '\0';
+  for (std::size_t i = 0; i < iName.size(); ++i)
+    if (ipName[i] != iName[i] || ipName[i] == '\0') return false;
+  return ipName[iName.size()] == '\0';
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node iElement, std::string_view iName) {
@@ -165,13 +242,24 @@ bool IsUsableName(std::string_view iName) {
 
 const VyrPugiNodeData* DataOf(const VyrIDOMNode* ipNode) { return dynamic_cast<const VyrPugiNodeData*>(ipNode); }
 
-VyrIDOMNode_var Wrap(const VyrPugiHolder_var& isHolder, pugi::xml_node iNode);
-VyrIDOMNode_var WrapAttribute(const VyrPugiHolder_var& isHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr);
+VyrIDOMNode_var WrapAttribute(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr);
 
 // Gives a navigation result: the wrapped node, or nothing.
 VyrDOMStatus Deliver(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMNode_var& oNode) {
-  oNode = iFound ? Wrap(iData._sHolder, iFound) : VyrIDOMNode_var();
+  oNode = iFound ? iData._pHolder->Handle(iFound) : VyrIDOMNode_var();
   return oNode ? VYR_DOM_OK : VYR_DOM_NOTHING;
+}
+
+// The first element from iNode on along its siblings; the orphanage is
+// never one.
+pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
+  while (iNode && (iNode.type() != pugi::node_element || iNode == iHolder._orphanage)) iNode = iNode.next_sibling();
+  return iNode;
+}
+
+VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMElement_var& oElement) {
+  oElement = iFound ? iData._pHolder->ElementHandle(iFound) : VyrIDOMElement_var();
+  return oElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
 }
 
 // ---------------------------------------------------------------------------
@@ -209,6 +297,7 @@ VyrDOMStatus SetNodeValue(const VyrPugiNodeData& iData, std::string_view iValue)
   if (iData._attribute) {
     pugi::xml_attribute attr = LiveAttribute(iData);
     set = attr && attr.set_value(iValue.data(), iValue.size());
+    ++iData._pHolder->_attributeGeneration;  // the value may have moved
   } else if (iData._node.type() != pugi::node_element && iData._node.type() != pugi::node_document) {
     set = pugi::xml_node(iData._node).set_value(iValue.data(), iValue.size());
   }
@@ -253,32 +342,32 @@ int NodeType(const VyrPugiNodeData& iData) {
 }
 
 VyrDOMStatus ParentNode(const VyrPugiNodeData& iData, VyrIDOMNode_var& oParent) {
-  bool none = iData._attribute || IsDetached(*iData._sHolder, iData._node);
+  bool none = iData._attribute || IsDetached(*iData._pHolder, iData._node);
   return Deliver(iData, none ? pugi::xml_node() : iData._node.parent(), oParent);
 }
 
 VyrDOMStatus FirstChild(const VyrPugiNodeData& iData, VyrIDOMNode_var& oChild) {
   pugi::xml_node child = iData._attribute ? pugi::xml_node() : iData._node.first_child();
-  return Deliver(iData, VisibleForward(*iData._sHolder, child), oChild);
+  return Deliver(iData, VisibleForward(*iData._pHolder, child), oChild);
 }
 
 VyrDOMStatus LastChild(const VyrPugiNodeData& iData, VyrIDOMNode_var& oChild) {
   pugi::xml_node child = iData._attribute ? pugi::xml_node() : iData._node.last_child();
-  return Deliver(iData, VisibleBackward(*iData._sHolder, child), oChild);
+  return Deliver(iData, VisibleBackward(*iData._pHolder, child), oChild);
 }
 
 VyrDOMStatus Sibling(const VyrPugiNodeData& iData, bool iForward, VyrIDOMNode_var& oSibling) {
   pugi::xml_node sibling;
-  if (!iData._attribute && !IsDetached(*iData._sHolder, iData._node))
-    sibling = iForward ? VisibleForward(*iData._sHolder, iData._node.next_sibling())
-                       : VisibleBackward(*iData._sHolder, iData._node.previous_sibling());
+  if (!iData._attribute && !IsDetached(*iData._pHolder, iData._node))
+    sibling = iForward ? VisibleForward(*iData._pHolder, iData._node.next_sibling())
+                       : VisibleBackward(*iData._pHolder, iData._node.previous_sibling());
   return Deliver(iData, sibling, oSibling);
 }
 
 VyrDOMStatus OwnerDocument(const VyrPugiNodeData& iData, VyrIDOMDocument_var& oDocument) {
   oDocument = nullptr;
   if (!iData._attribute && iData._node.type() == pugi::node_document) return VYR_DOM_NOTHING;
-  oDocument = VyrCastTo<VyrIDOMDocument>(Wrap(iData._sHolder, iData._sHolder->_document));
+  oDocument = VyrCastTo<VyrIDOMDocument>(iData._pHolder->Handle(iData._pHolder->_document));
   return VYR_DOM_OK;
 }
 
@@ -291,7 +380,7 @@ bool CanHaveChildren(const VyrPugiNodeData& iData) {
 VyrDOMStatus CheckInsertion(const VyrPugiNodeData& iParent, const VyrPugiNodeData* ipNew,
                             const VyrPugiNodeData* ipRef, bool iHasRef) {
   if (!ipNew) return VYR_DOM_E_FAIL;
-  if (ipNew->_sHolder != iParent._sHolder) return VYR_DOM_E_WRONG_DOCUMENT;
+  if (ipNew->_pHolder != iParent._pHolder) return VYR_DOM_E_WRONG_DOCUMENT;
   if (!CanHaveChildren(iParent) || ipNew->_attribute || ipNew->_node.type() == pugi::node_document)
     return VYR_DOM_E_HIERARCHY;
   for (pugi::xml_node up = iParent._node; up; up = up.parent())
@@ -300,11 +389,11 @@ VyrDOMStatus CheckInsertion(const VyrPugiNodeData& iParent, const VyrPugiNodeDat
     // A document holds no text and a single element.
     pugi::xml_node_type type = ipNew->_node.type();
     if (type == pugi::node_pcdata || type == pugi::node_cdata) return VYR_DOM_E_HIERARCHY;
-    pugi::xml_node documentElement = DocumentElementOf(*iParent._sHolder);
+    pugi::xml_node documentElement = DocumentElementOf(*iParent._pHolder);
     if (type == pugi::node_element && documentElement && documentElement != ipNew->_node)
       return VYR_DOM_E_HIERARCHY;
   }
-  if (iHasRef && (!ipRef || ipRef->_sHolder != iParent._sHolder || ipRef->_attribute ||
+  if (iHasRef && (!ipRef || ipRef->_pHolder != iParent._pHolder || ipRef->_attribute ||
                   ipRef->_node.parent() != iParent._node))
     return VYR_DOM_E_NOT_FOUND;
   return VYR_DOM_OK;
@@ -330,10 +419,10 @@ VyrDOMStatus RemoveChild(const VyrPugiNodeData& iParent, const VyrIDOMNode_var& 
   oRemoved = nullptr;
   const VyrPugiNodeData* pOld = DataOf(iOldChild.Get());
   if (!pOld) return VYR_DOM_E_FAIL;
-  if (pOld->_sHolder != iParent._sHolder || pOld->_attribute || iParent._attribute ||
-      pOld->_node.parent() != iParent._node || IsHidden(*iParent._sHolder, pOld->_node))
+  if (pOld->_pHolder != iParent._pHolder || pOld->_attribute || iParent._attribute ||
+      pOld->_node.parent() != iParent._node || IsHidden(*iParent._pHolder, pOld->_node))
     return VYR_DOM_E_NOT_FOUND;
-  if (!iParent._sHolder->Orphanage().append_move(pOld->_node)) return VYR_DOM_E_FAIL;
+  if (!iParent._pHolder->Orphanage().append_move(pOld->_node)) return VYR_DOM_E_FAIL;
   oRemoved = iOldChild;
   return VYR_DOM_OK;
 }
@@ -360,7 +449,7 @@ public:
   VyrDOMStatus item(std::int32_t iIndex, VyrIDOMNode_var& oNode) override {
     oNode = nullptr;
     if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= _nodes.size()) return VYR_DOM_E_INDEX;
-    oNode = Wrap(_sHolder, _nodes[static_cast<std::size_t>(iIndex)]);
+    oNode = _sHolder->Handle(_nodes[static_cast<std::size_t>(iIndex)]);
     return VYR_DOM_OK;
   }
 
@@ -388,12 +477,12 @@ public:
     pugi::xml_attribute attr = _element.first_attribute();
     for (std::int32_t i = 0; attr && i < iIndex; ++i) attr = attr.next_attribute();
     if (!attr) return VYR_DOM_E_INDEX;
-    oNode = WrapAttribute(_sHolder, _element, attr);
+    oNode = WrapAttribute(_sHolder.Get(), _element, attr);
     return VYR_DOM_OK;
   }
   VyrDOMStatus getNamedItem(std::string_view iName, VyrIDOMNode_var& oNode) override {
     pugi::xml_attribute attr = FindAttribute(_element, iName);
-    oNode = attr ? WrapAttribute(_sHolder, _element, attr) : VyrIDOMNode_var();
+    oNode = attr ? WrapAttribute(_sHolder.Get(), _element, attr) : VyrIDOMNode_var();
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
 
@@ -408,8 +497,7 @@ VYR_DEFINE_CLASS(VyrPugiNamedNodeMap, VyrIDOMNamedNodeMap)
 template <class TBase>
 class VyrPugiNodeImpl : public TBase, public VyrPugiNodeData {
 public:
-  VyrPugiNodeImpl(VyrPugiHolder_var isHolder, pugi::xml_node iNode, pugi::xml_attribute iAttr)
-      : VyrPugiNodeData{std::move(isHolder), iNode, iAttr} {}
+  using VyrPugiNodeData::VyrPugiNodeData;
 
   VyrDOMStatus getNodeName(VyrUnicodeString& oName) override { return NodeName(*this, oName); }
   VyrDOMStatus getNodeValue(VyrUnicodeString& oValue) override { return NodeValue(*this, oValue); }
@@ -425,8 +513,8 @@ public:
     std::vector<pugi::xml_node> children;
     if (CanHaveChildren(*this))
       for (pugi::xml_node child = this->_node.first_child(); child; child = child.next_sibling())
-        if (!IsHidden(*this->_sHolder, child)) children.push_back(child);
-    oChildren = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(this->_sHolder, std::move(children)));
+        if (!IsHidden(*this->_pHolder, child)) children.push_back(child);
+    oChildren = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(VyrPugiHolder_var(this->_pHolder), std::move(children)));
     return VYR_DOM_OK;
   }
   VyrDOMStatus getFirstChild(VyrIDOMNode_var& oChild) override { return FirstChild(*this, oChild); }
@@ -435,7 +523,7 @@ public:
   VyrDOMStatus getNextSibling(VyrIDOMNode_var& oSibling) override { return Sibling(*this, true, oSibling); }
   VyrDOMStatus getAttributes(VyrIDOMNamedNodeMap_var& oAttributes) override {
     bool isElement = !this->_attribute && this->_node.type() == pugi::node_element;
-    oAttributes = isElement ? VyrIDOMNamedNodeMap_var::Adopt(new VyrPugiNamedNodeMap(this->_sHolder, this->_node))
+    oAttributes = isElement ? VyrIDOMNamedNodeMap_var::Adopt(new VyrPugiNamedNodeMap(VyrPugiHolder_var(this->_pHolder), this->_node))
                             : VyrIDOMNamedNodeMap_var();
     return isElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
@@ -451,10 +539,39 @@ public:
     return RemoveChild(*this, iOldChild, oRemoved);
   }
   VyrDOMStatus hasChildNodes(bool& oHas) override {
-    oHas = CanHaveChildren(*this) && VisibleForward(*this->_sHolder, this->_node.first_child());
+    oHas = CanHaveChildren(*this) && VisibleForward(*this->_pHolder, this->_node.first_child());
     return VYR_DOM_OK;
   }
+  VyrDOMStatus getFirstElementChild(VyrIDOMElement_var& oChild) override {
+    pugi::xml_node child = CanHaveChildren(*this) ? this->_node.first_child() : pugi::xml_node();
+    return DeliverElement(*this, ElementForward(*this->_pHolder, child), oChild);
+  }
+  VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling) override {
+    pugi::xml_node sibling;
+    if (!this->_attribute && !IsDetached(*this->_pHolder, this->_node)) sibling = this->_node.next_sibling();
+    return DeliverElement(*this, ElementForward(*this->_pHolder, sibling), oSibling);
+  }
   bool IsSameNode(const VyrIDOMNode* ipOther) const override { return SameNode(*this, ipOther); }
+
+  /// Makes a recycled handle stand for another node.
+  void Reuse(pugi::xml_node iNode) {
+    this->_node = iNode;
+    this->_attribute = pugi::xml_attribute();
+  }
+  static constexpr VyrPugiHandleKind KindOfHandle() {
+    if constexpr (std::is_same_v<TBase, VyrIDOMElement>) return kVyrPugiElementKind;
+    else if constexpr (std::is_same_v<TBase, VyrIDOMDocument>) return kVyrPugiDocumentKind;
+    else return kVyrPugiCharacterKind;
+  }
+
+protected:
+  // At count zero a handle goes back to its document's free list and gives
+  // back its reference to the document (which may free it: nothing after).
+  void Destroy() const override {
+    VyrPugiDocumentHolder* pHolder = this->_pHolder;
+    pHolder->Recycle(const_cast<VyrPugiNodeImpl*>(this), KindOfHandle());
+    pHolder->Release();
+  }
 };
 
 /// Text, CDATA, comment and processing-instruction nodes.
@@ -476,24 +593,37 @@ public:
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
-    pugi::xml_attribute attr = IndexedAttribute(iName);
-    if (!attr) attr = FindXLinkAlias(_node, iName);
-    oValue.Str().assign(attr.value());  // "" for a null attribute
-    return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
+    std::string_view value;
+    VyrDOMStatus status = getAttributeView(VyrDOMName(iName), value);
+    oValue.Str().assign(value);
+    return status;
+  }
+  VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
+    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
+    if (_mask & VyrDOMNameMaskBit(iName.Hash()))
+      for (std::uint32_t i = 0; i < _keyCount; ++i)
+        if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].name, iName.Name())) {
+          oValue = _pKeys[i].Value();
+          return VYR_DOM_OK;
+        }
+    pugi::xml_attribute alias = _hasOtherPrefix ? FindXLinkAlias(_node, iName.Name()) : pugi::xml_attribute();
+    oValue = alias.value();  // "" for a null attribute
+    return alias ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
     if (!attr) {
       if (!IsUsableName(iName)) return VYR_DOM_E_FAIL;
       attr = _node.append_attribute(std::string(iName).c_str());
-      ++_sHolder->_attributeGeneration;
+      ++_pHolder->_attributeGeneration;
     }
+    ++_pHolder->_attributeGeneration;  // the value may have moved
     return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
     if (!attr) return VYR_DOM_NOTHING;
-    ++_sHolder->_attributeGeneration;
+    ++_pHolder->_attributeGeneration;
     return _node.remove_attribute(attr) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) override {
@@ -502,7 +632,7 @@ public:
   }
   VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) override {
     pugi::xml_attribute attr = FindAttributeOrAlias(_node, iName);
-    oAttr = attr ? VyrCastTo<VyrIDOMAttr>(WrapAttribute(_sHolder, _node, attr)) : VyrIDOMAttr_var();
+    oAttr = attr ? VyrCastTo<VyrIDOMAttr>(WrapAttribute(_pHolder, _node, attr)) : VyrIDOMAttr_var();
     return attr ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) override {
@@ -520,43 +650,82 @@ public:
       if (current == _node) break;
       current = current.next_sibling();
     }
-    oList = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(_sHolder, std::move(found)));
+    oList = VyrIDOMNodeList_var::Adopt(new VyrPugiNodeList(VyrPugiHolder_var(_pHolder), std::move(found)));
     return VYR_DOM_OK;
   }
 
 private:
-  // Handlers read some thirty attributes of every element, most of them
-  // absent; one pass over the attributes builds an index that each later
-  // read searches without calling into the parser's accessors.
-  static constexpr int kIndexCapacity = 16;
-  struct IndexEntry {
-    std::string_view name;
-    pugi::xml_attribute attr;
+  // Handlers read some twenty attributes of every element, most of them
+  // absent. On the first read the element's attributes are put in a table
+  // kept with the handle: name hash, name and value, so that a read calls
+  // nothing in the parser. A 64-bit mask of the hashes answers most absent
+  // names at once, the table the rest.
+  struct Key {
+    static constexpr std::uint32_t kLongValue = 0xFFFFFFFFu;  // measured when read
+    std::uint32_t hash;
+    std::uint32_t valueSize;
+    const char* name;
+    const char* value;
+
+    std::string_view Value() const {
+      return valueSize == kLongValue ? std::string_view(value) : std::string_view(value, valueSize);
+    }
   };
 
-  pugi::xml_attribute IndexedAttribute(std::string_view iName) {
-    if (_indexGeneration != _sHolder->_attributeGeneration || _indexCount < 0) BuildIndex();
-    if (_indexCount > kIndexCapacity) return FindAttribute(_node, iName);
-    for (int i = 0; i < _indexCount; ++i)
-      if (_index[i].name == iName) return _index[i].attr;
-    return {};
+
+  // Doubles the key array (at least 8), keeping the keys so far; the old
+  // array stays in the arena. A recycled handle keeps its array, so this
+  // runs only while elements with more attributes come.
+  void GrowKeys() {
+    std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
+    auto* pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
+    std::copy(_pKeys, _pKeys + _keyCount, pKeys);
+    _pKeys = pKeys;
+    _keyCapacity = capacity;
   }
 
-  void BuildIndex() {
-    _indexGeneration = _sHolder->_attributeGeneration;
-    _indexCount = 0;
+  void BuildKeys() {
+    _keyGeneration = _pHolder->_attributeGeneration;
+    _keyCount = 0;
+    _mask = 0;
+    _hasOtherPrefix = false;
     for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
-      if (_indexCount == kIndexCapacity) {
-        _indexCount = kIndexCapacity + 1;  // too many: plain search
-        return;
+      const char* pName = attr.name();
+      std::string_view value = attr.value();
+      // One pass over the name gives its hash and its prefix.
+      std::uint32_t hash = kVyrDOMNameHashSeed;
+      std::size_t colon = 0;
+      for (const char* p = pName; *p; ++p) {
+        hash = VyrDOMNameHashStep(hash, *p);
+        if (*p == ':' && !colon) colon = static_cast<std::size_t>(p - pName) + 1;
       }
-      _index[_indexCount++] = {attr.name(), attr};
+      std::uint32_t valueSize =
+          value.size() < Key::kLongValue ? static_cast<std::uint32_t>(value.size()) : Key::kLongValue;
+      if (_keyCount == _keyCapacity) GrowKeys();
+      _pKeys[_keyCount++] = {hash, valueSize, pName, value.data()};
+      _mask |= VyrDOMNameMaskBit(hash);
+      std::string_view prefix = colon ? std::string_view(pName, colon - 1) : std::string_view();
+      // Only such a prefix can be bound to the XLink namespace.
+      _hasOtherPrefix |= !prefix.empty() && prefix != "xlink" && prefix != "xml" && prefix != "xmlns";
     }
+    // With an alias possible the mask cannot tell absent names.
+    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, _hasOtherPrefix ? ~std::uint64_t{0} : _mask);
   }
 
-  IndexEntry _index[kIndexCapacity];
-  int _indexCount = -1;  // -1 until built
-  std::uint64_t _indexGeneration = 0;
+public:
+  void Reuse(pugi::xml_node iNode) {
+    VyrPugiNodeImpl::Reuse(iNode);
+    _keyGeneration = 0;  // the key array stays for the next element
+    PublishNameMask(nullptr, 0, 0);
+  }
+
+private:
+  Key* _pKeys = nullptr;  // in the document's arena
+  std::uint32_t _keyCount = 0;
+  std::uint32_t _keyCapacity = 0;
+  std::uint64_t _mask = 0;
+  std::uint64_t _keyGeneration = 0;  // 0 until built
+  bool _hasOtherPrefix = false;
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 
@@ -564,11 +733,20 @@ VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 class VyrPugiAttr final : public VyrPugiNodeImpl<VyrIDOMAttr> {
   VYR_DECLARE_CLASS(VyrPugiAttr)
 public:
-  using VyrPugiNodeImpl::VyrPugiNodeImpl;
 
   VyrDOMStatus getName(VyrUnicodeString& oName) override { return NodeName(*this, oName); }
   VyrDOMStatus getValue(VyrUnicodeString& oValue) override { return NodeValue(*this, oValue); }
   VyrDOMStatus setValue(std::string_view iValue) override { return SetNodeValue(*this, iValue); }
+
+  /// Attribute handles are made per request and keep their document alive.
+  VyrPugiAttr(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr)
+      : VyrPugiNodeImpl(ipHolder, iElement, iAttr), _sKeep(ipHolder) {}
+
+protected:
+  void Destroy() const override { delete this; }
+
+private:
+  VyrPugiHolder_var _sKeep;
 };
 VYR_DEFINE_CLASS(VyrPugiAttr, VyrIDOMAttr)
 
@@ -579,46 +757,70 @@ public:
   using VyrPugiNodeImpl::VyrPugiNodeImpl;
 
   VyrDOMStatus getDocumentElement(VyrIDOMElement_var& oElement) override {
-    pugi::xml_node element = DocumentElementOf(*_sHolder);
-    oElement = element ? VyrCastTo<VyrIDOMElement>(Wrap(_sHolder, element)) : VyrIDOMElement_var();
+    pugi::xml_node element = DocumentElementOf(*_pHolder);
+    oElement = element ? _pHolder->ElementHandle(element) : VyrIDOMElement_var();
     return element ? VYR_DOM_OK : VYR_DOM_NOTHING;
   }
   VyrDOMStatus createElement(std::string_view iTagName, VyrIDOMElement_var& oElement) override {
     oElement = nullptr;
     if (!IsUsableName(iTagName)) return VYR_DOM_E_FAIL;
-    pugi::xml_node element = _sHolder->Orphanage().append_child(std::string(iTagName).c_str());
+    pugi::xml_node element = _pHolder->Orphanage().append_child(std::string(iTagName).c_str());
     if (!element) return VYR_DOM_E_FAIL;
-    oElement = VyrCastTo<VyrIDOMElement>(Wrap(_sHolder, element));
+    oElement = _pHolder->ElementHandle(element);
     return VYR_DOM_OK;
   }
   VyrDOMStatus createTextNode(std::string_view iData, VyrIDOMNode_var& oNode) override {
     oNode = nullptr;
-    pugi::xml_node text = _sHolder->Orphanage().append_child(pugi::node_pcdata);
+    pugi::xml_node text = _pHolder->Orphanage().append_child(pugi::node_pcdata);
     if (!text || !text.set_value(iData.data(), iData.size())) return VYR_DOM_E_FAIL;
-    oNode = Wrap(_sHolder, text);
+    oNode = _pHolder->Handle(text);
     return VYR_DOM_OK;
   }
 };
 VYR_DEFINE_CLASS(VyrPugiDocument, VyrIDOMDocument)
 
-VyrIDOMNode_var Wrap(const VyrPugiHolder_var& isHolder, pugi::xml_node iNode) {
+// A handle for iNode: a recycled one when there is one, else a new one in
+// the arena. Either way the caller gets the one reference and the handle
+// takes one to the document.
+template <class TInterface, class T>
+VyrSmartPtr<TInterface> VyrPugiDocumentHolder::Take(pugi::xml_node iNode) {
+  VyrPugiNodeData*& pFree = _pFree[T::KindOfHandle()];
+  T* pHandle = nullptr;
+  if (pFree) {
+    pHandle = static_cast<T*>(pFree);
+    pFree = pFree->_pNextFree;
+    pHandle->Reuse(iNode);
+    pHandle->AddRef();  // from zero
+  } else {
+    pHandle = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
+    _handles.push_back(pHandle);
+  }
+  AddRef();
+  return VyrSmartPtr<TInterface>::Adopt(pHandle);
+}
+
+VyrIDOMElement_var VyrPugiDocumentHolder::ElementHandle(pugi::xml_node iElement) {
+  return Take<VyrIDOMElement, VyrPugiElement>(iElement);
+}
+
+VyrIDOMNode_var VyrPugiDocumentHolder::Handle(pugi::xml_node iNode) {
   switch (iNode.type()) {
     case pugi::node_element:
-      return VyrIDOMNode_var::Adopt(new VyrPugiElement(isHolder, iNode, {}));
+      return ElementHandle(iNode);
     case pugi::node_document:
-      return VyrIDOMNode_var::Adopt(new VyrPugiDocument(isHolder, iNode, {}));
+      return Take<VyrIDOMNode, VyrPugiDocument>(iNode);
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
-      return VyrIDOMNode_var::Adopt(new VyrPugiCharacterNode(isHolder, iNode, {}));
+      return Take<VyrIDOMNode, VyrPugiCharacterNode>(iNode);
     default:
       return nullptr;
   }
 }
 
-VyrIDOMNode_var WrapAttribute(const VyrPugiHolder_var& isHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr) {
-  return VyrIDOMNode_var::Adopt(new VyrPugiAttr(isHolder, iElement, iAttr));
+VyrIDOMNode_var WrapAttribute(VyrPugiDocumentHolder* ipHolder, pugi::xml_node iElement, pugi::xml_attribute iAttr) {
+  return VyrIDOMNode_var::Adopt(new VyrPugiAttr(ipHolder, iElement, iAttr));
 }
 
 // ---------------------------------------------------------------------------
@@ -638,7 +840,7 @@ VyrDOMStatus GiveDocumentElement(const VyrPugiHolder_var& isHolder, VyrIDOMEleme
   for (pugi::xml_node child = isHolder->_document.first_child(); child; child = child.next_sibling())
     elementCount += child.type() == pugi::node_element;
   if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
-  oRoot = VyrCastTo<VyrIDOMElement>(Wrap(isHolder, DocumentElementOf(*isHolder)));
+  oRoot = isHolder->ElementHandle(DocumentElementOf(*isHolder));
   return VYR_DOM_OK;
 }
 
@@ -743,6 +945,6 @@ VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {
     return VYR_DOM_OK;
   }
   for (pugi::xml_node child = pData->_node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_doctype || !IsHidden(*pData->_sHolder, child)) child.print(writer, "", kFormat);
+    if (child.type() == pugi::node_doctype || !IsHidden(*pData->_pHolder, child)) child.print(writer, "", kFormat);
   return VYR_DOM_OK;
 }
