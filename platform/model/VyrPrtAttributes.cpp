@@ -1,6 +1,9 @@
 #include "VyrPrtAttributes.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "VyrPrtSharedBundle.h"
 
 unsigned char VyrPrtOpacity::RoundToByte(double iValue) {
   double rounded = iValue + 0.5;
@@ -32,10 +35,10 @@ void VyrPrtOpacity::Multiply(double iFactor) {
 
 void VyrPrtOpacity::Complete(const VyrPrtOpacity& iFrom) {
   if (!_unset) return;
-  std::vector<double> factors = std::move(_waitingFactors);
+  VyrPrtInlineList<double, 2> factors = std::move(_waitingFactors);
   if (iFrom._unset) {
     _waitingFactors = iFrom._waitingFactors;
-    _waitingFactors.insert(_waitingFactors.end(), factors.begin(), factors.end());
+    _waitingFactors.Append(factors.data(), factors.size());
     return;
   }
   Set(iFrom._byte);
@@ -44,7 +47,7 @@ void VyrPrtOpacity::Complete(const VyrPrtOpacity& iFrom) {
 
 void VyrPrtStrokeAttributes::SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount) {
   if (!ipaPattern) iCount = 0;
-  _typePattern.assign(ipaPattern, ipaPattern + iCount);
+  _typePattern.Assign(ipaPattern, iCount);
 }
 
 void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVector2D& iFirst,
@@ -158,3 +161,77 @@ void VyrPrtAdobeAttributes::SetKnockout(int iKnockout) {
   _knockout = iKnockout;
   _definedMask |= kKnockoutBit;
 }
+
+namespace {
+
+// A hash of the fields that tell bundles apart most often; equality is
+// always checked in full.
+std::size_t Mix(std::size_t iSeed, std::uint64_t iValue) {
+  return (iSeed ^ iValue) * 0x100000001b3ull + (iSeed >> 29);
+}
+
+std::uint64_t Bits(double iValue) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &iValue, sizeof bits);
+  return bits;
+}
+
+std::size_t HashOf(const VyrPrtStrokeAttributes& iStroke) {
+  std::size_t hash = Mix(0xcbf29ce484222325ull, iStroke.GetStrokeColorIndex());
+  hash = Mix(hash, iStroke.StrokeOpacity().Get(0) + (iStroke.StrokeOpacity().IsUnset() ? 256u : 0u));
+  hash = Mix(hash, Bits(iStroke.GetStrokeWidth()));
+  hash = Mix(hash, static_cast<std::uint64_t>(iStroke.GetStrokeType() * 31 + iStroke.GetStrokeMode()));
+  return hash;
+}
+
+std::size_t HashOf(const VyrPrtFillAttributes& iFill) {
+  std::size_t hash = Mix(0xcbf29ce484222325ull, iFill.GetFillColorIndex());
+  hash = Mix(hash, iFill.FillOpacity().Get(0) + (iFill.FillOpacity().IsUnset() ? 256u : 0u));
+  hash = Mix(hash, static_cast<std::uint64_t>(iFill.GetFillStyle() * 31 + iFill.GetFillRule()));
+  return hash;
+}
+
+// The recent bundles of one kind on this thread, one per hash slot; the
+// table holds a reference to each, dropped when the slot is taken over or
+// the thread ends.
+template <class Bundle>
+struct RecentBundles {
+  using Block = typename VyrPrtSharedBundle<Bundle>::Block;
+  static constexpr std::size_t kSlots = 64;
+  Block* slots[kSlots] = {};
+  ~RecentBundles() {
+    for (Block* pBlock : slots)
+      if (pBlock && pBlock->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete pBlock;
+  }
+};
+
+}  // namespace
+
+template <class Bundle>
+const Bundle& VyrPrtSharedBundle<Bundle>::DefaultValue() {
+  static const Bundle defaultValue{};
+  return defaultValue;
+}
+
+template <class Bundle>
+void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
+  if (_pBlock && _pBlock->value == iValue) return;
+  if (iValue == DefaultValue()) {
+    Release(_pBlock);
+    _pBlock = nullptr;
+    return;
+  }
+  static thread_local RecentBundles<Bundle> tRecent;
+  Block*& rSlot = tRecent.slots[HashOf(iValue) % RecentBundles<Bundle>::kSlots];
+  if (!rSlot || !(rSlot->value == iValue)) {
+    Block* pFresh = new Block(iValue);
+    Release(rSlot);
+    rSlot = pFresh;
+  }
+  AddRef(rSlot);
+  Release(_pBlock);
+  _pBlock = rSlot;
+}
+
+template class VyrPrtSharedBundle<VyrPrtStrokeAttributes>;
+template class VyrPrtSharedBundle<VyrPrtFillAttributes>;

@@ -14,6 +14,7 @@
 
 #include "../core/VyrUnicodeString.h"
 #include "../math/VyrMath.h"
+#include "VyrPrtInlineList.h"
 
 class VyrPixelImage;
 class VyrFont;
@@ -49,7 +50,8 @@ public:
 private:
   unsigned char _byte = 255;
   bool _unset = false;
-  std::vector<double> _waitingFactors;
+  // Factors rarely pile up beyond two (nested opacities in a definition).
+  VyrPrtInlineList<double, 2> _waitingFactors;
 };
 
 /// How a stroke is drawn: colour, opacity, dashes, width, caps and joins.
@@ -80,9 +82,11 @@ public:
   const VyrPrtOpacity& StrokeOpacity() const { return _opacity; }
   void SetStrokeType(int iType) { _type = iType; }
   int GetStrokeType() const { return _type; }  ///< default kTypeSolid
+  /// Dash lengths: up to four are kept in the bundle itself.
+  using DashPattern = VyrPrtInlineList<float, 4>;
   /// Copies iCount dash lengths; a null array gives an empty pattern.
   void SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount);
-  const std::vector<float>& GetStrokeTypePattern() const { return _typePattern; }
+  const DashPattern& GetStrokeTypePattern() const { return _typePattern; }
   unsigned char GetStrokeTypePatternCount() const { return static_cast<unsigned char>(_typePattern.size()); }
   void SetStrokeWidth(double iWidth) { _width = iWidth; }
   double GetStrokeWidth() const { return _width; }  ///< default 1.0
@@ -106,7 +110,7 @@ private:
   std::uint32_t _colorIndex = 0;
   VyrPrtOpacity _opacity;
   int _type = kTypeSolid;
-  std::vector<float> _typePattern;
+  DashPattern _typePattern;
   double _width = 1.0;
   int _style = 0;
   int _cap = kCapButt;

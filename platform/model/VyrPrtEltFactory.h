@@ -10,9 +10,11 @@
 
 #include "VyrPrtGraphicPrimitiveElt.h"
 
-/// Raw storage for the elements of one class, grown in blocks. Slots of
-/// destroyed elements are reused first; when the last element of the pool
-/// goes, the blocks are freed.
+/// Raw storage for the elements of one class, grown in blocks: an arena
+/// whose slots are handed out in address order. Slots of destroyed elements
+/// are reused first (they hold the free list themselves, so a slot costs
+/// nothing beyond its bytes); when the last element of the pool goes, the
+/// blocks are freed at once.
 class VyrPrtEltPool {
 public:
   VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
@@ -40,7 +42,12 @@ private:
   std::size_t _slotSize;
   std::size_t _slotAlign;
   std::vector<void*> _blocks;
-  std::vector<void*> _freeSlots;
+  struct FreeSlot {
+    FreeSlot* next;
+  };
+  FreeSlot* _pFreeSlots = nullptr;  // handed back, reused first
+  unsigned char* _pUnused = nullptr;   // the untouched part of the last block
+  std::size_t _unusedCount = 0;
   int _liveCount = 0;
   int _capacity = 0;
 };
