@@ -1,5 +1,6 @@
 #include "VyrPrtAttributes.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -57,25 +58,65 @@ void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVecto
   _patternSecond = iSecond;
 }
 
+struct VyrPrtTransformAttributes::SharedSteps {
+  std::atomic<std::uint32_t> refCount{1};
+  std::vector<VyrPrtTransformStep> steps;
+};
+
+VyrPrtTransformAttributes::VyrPrtTransformAttributes(const VyrPrtTransformAttributes& iOther)
+    : _pSteps(iOther._pSteps) {
+  if (_pSteps) _pSteps->refCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+VyrPrtTransformAttributes& VyrPrtTransformAttributes::operator=(const VyrPrtTransformAttributes& iOther) {
+  if (iOther._pSteps) iOther._pSteps->refCount.fetch_add(1, std::memory_order_relaxed);
+  Clear();
+  _pSteps = iOther._pSteps;
+  return *this;
+}
+
+VyrPrtTransformAttributes::~VyrPrtTransformAttributes() { Clear(); }
+
+void VyrPrtTransformAttributes::Clear() {
+  if (_pSteps && _pSteps->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete _pSteps;
+  _pSteps = nullptr;
+}
+
+const std::vector<VyrPrtTransformStep>& VyrPrtTransformAttributes::GetSteps() const {
+  static const std::vector<VyrPrtTransformStep> none;
+  return _pSteps ? _pSteps->steps : none;
+}
+
+void VyrPrtTransformAttributes::Push(const VyrPrtTransformStep& iStep) {
+  if (!_pSteps || _pSteps->refCount.load(std::memory_order_acquire) != 1) {
+    // Shared (or empty): the other holders keep the steps they saw.
+    auto* pOwn = new SharedSteps();
+    if (_pSteps) pOwn->steps = _pSteps->steps;
+    Clear();
+    _pSteps = pOwn;
+  }
+  _pSteps->steps.push_back(iStep);
+}
+
 void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::Translation;
   step.translation = iOffset;
-  _steps.push_back(step);
+  Push(step);
 }
 
 void VyrPrtTransformAttributes::AddScaleX(double iFactor) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::ScaleX;
   step.scale = iFactor;
-  _steps.push_back(step);
+  Push(step);
 }
 
 void VyrPrtTransformAttributes::AddScaleY(double iFactor) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::ScaleY;
   step.scale = iFactor;
-  _steps.push_back(step);
+  Push(step);
 }
 
 namespace {
@@ -119,27 +160,27 @@ VyrMath3x3Matrix StepMatrix(const VyrPrtTransformStep& iStep) {
 }  // namespace
 
 void VyrPrtTransformAttributes::AddRotation(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewX(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewY(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddMatrix(const VyrMath2x2Matrix& iMatrix) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::Matrix;
   step.matrix = iMatrix;
-  _steps.push_back(step);
+  Push(step);
 }
 
 VyrMath3x3Matrix VyrPrtTransformAttributes::GetMatrix() const {
   VyrMath3x3Matrix composed;
-  for (const VyrPrtTransformStep& step : _steps) composed = composed * StepMatrix(step);
+  for (const VyrPrtTransformStep& step : GetSteps()) composed = composed * StepMatrix(step);
   return composed;
 }
 

@@ -249,9 +249,15 @@ struct VyrPrtTransformStep {
 /// An ordered list of transform steps. The list composes in order, each
 /// later step acting inside the coordinate system set up by the earlier
 /// ones, as an SVG transform list does: for steps S1 ... Sn a point p maps
-/// to S1(S2(...Sn(p))).
+/// to S1(S2(...Sn(p))). Copies share the steps until one of them adds a
+/// step, and an empty list holds nothing, so a bundle is one pointer.
 class VyrPrtTransformAttributes {
 public:
+  VyrPrtTransformAttributes() = default;
+  VyrPrtTransformAttributes(const VyrPrtTransformAttributes& iOther);
+  VyrPrtTransformAttributes& operator=(const VyrPrtTransformAttributes& iOther);
+  ~VyrPrtTransformAttributes();
+
   void AddTranslation(const VyrMathVector2D& iOffset);
   void AddScaleX(double iFactor);
   void AddScaleY(double iFactor);
@@ -264,17 +270,20 @@ public:
   /// A linear map: x' = m11 x + m12 y, y' = m21 x + m22 y.
   void AddMatrix(const VyrMath2x2Matrix& iMatrix);
 
-  const std::vector<VyrPrtTransformStep>& GetSteps() const { return _steps; }
-  bool IsEmpty() const { return _steps.empty(); }
-  void Clear() { _steps.clear(); }
+  const std::vector<VyrPrtTransformStep>& GetSteps() const;
+  bool IsEmpty() const { return !_pSteps; }
+  void Clear();
   /// The composed affine map (identity for an empty list), for points as
   /// column vectors with the translation in the third column.
   VyrMath3x3Matrix GetMatrix() const;
 
-  bool operator==(const VyrPrtTransformAttributes&) const = default;
+  bool operator==(const VyrPrtTransformAttributes& iOther) const { return GetSteps() == iOther.GetSteps(); }
 
 private:
-  std::vector<VyrPrtTransformStep> _steps;
+  struct SharedSteps;
+  void Push(const VyrPrtTransformStep& iStep);
+
+  SharedSteps* _pSteps = nullptr;  // null when empty
 };
 
 /// Blending extension attributes of an element: transfer mode, opacity

@@ -56,7 +56,7 @@ void VyrPrtEltPool::FreeBlocks() {
 }
 
 void VyrPrtPooledObject::Destroy() const {
-  VyrPrtEltPool* pPool = _pPool;
+  VyrPrtEltPool* pPool = _pooled ? VyrPrtEltFactory::Get().PoolOfClass(ClassId()) : nullptr;
   if (!pPool) {
     delete this;
     return;

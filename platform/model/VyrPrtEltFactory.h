@@ -106,12 +106,16 @@ public:
     } guard{pPool, pSlot};
     T* pElt = ::new (pSlot) T();
     guard.slot = nullptr;
-    pElt->_pPool = pPool;
+    pElt->_pooled = true;
     return VyrSmartPtr<T>::Adopt(pElt);
   }
 
   /// The pool of a class, or null when none was made yet.
   const VyrPrtEltPool* FindPool(std::string_view iClassName) const;
+  /// The pool of the class with that id, or null.
+  VyrPrtEltPool* PoolOfClass(std::uint32_t iClassId) const {
+    return iClassId < _pools.size() ? _pools[iClassId].get() : nullptr;
+  }
 
 private:
   VyrPrtEltFactory() = default;

@@ -100,7 +100,7 @@ private:
   union Store {
     T local[N];
     T* heap;
-  } _store;
+  } _store{};
   std::uint32_t _size = 0;
   std::uint32_t _capacity = N;
 };
