@@ -12,6 +12,9 @@
 VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
     : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
 
+VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign)
+    : VyrPrtEltPool(VyrBaseUnknown::MetaObject(), iSlotSize, iSlotAlign) {}
+
 VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocks(); }
 
 void* VyrPrtEltPool::TakeSlot(int iBlockSize) {

@@ -18,6 +18,9 @@
 class VyrPrtEltPool {
 public:
   VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
+  /// A pool of records that are no registered class (an element's notes);
+  /// its meta object is that of the base of every object.
+  VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign);
   ~VyrPrtEltPool();
   VyrPrtEltPool(const VyrPrtEltPool&) = delete;
   VyrPrtEltPool& operator=(const VyrPrtEltPool&) = delete;

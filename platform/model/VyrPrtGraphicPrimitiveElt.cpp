@@ -14,7 +14,9 @@ void VyrPrtGraphicPrimitiveElt::Reset() {
   Assign(*pFresh);
 }
 
-struct VyrPrtGraphicPrimitiveElt::Notes {
+namespace {
+
+struct NoteValues {
   VyrUnicodeString id;
   VyrUnicodeString description;
   VyrUnicodeString title;
@@ -30,6 +32,20 @@ struct VyrPrtGraphicPrimitiveElt::Notes {
   bool hasAdobe = false;
 };
 
+}  // namespace
+
+struct VyrPrtGraphicPrimitiveElt::Notes : NoteValues {
+  bool pooled = false;  // in a slot of the notes pool, not made with new
+
+  Notes() = default;
+  Notes(const Notes&) = delete;
+  // Copies take the values only: where a record lives is its own.
+  Notes& operator=(const Notes& iOther) {
+    NoteValues::operator=(iOther);
+    return *this;
+  }
+};
+
 namespace {
 
 const VyrUnicodeString& NoText() {
@@ -41,13 +57,38 @@ const VyrUnicodeString& NoText() {
 
 VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() { DropNotes(); }
 
+namespace {
+
+// Notes live in slots of their own pool, like elements: dropping a model
+// whose elements carry identifiers frees no record one by one. Never
+// destroyed, so that static elements still have somewhere to return to.
+VyrPrtEltPool& NotesPool(std::size_t iSize, std::size_t iAlign) {
+  static VyrPrtEltPool* pPool = new VyrPrtEltPool(iSize, iAlign);
+  return *pPool;
+}
+
+}  // namespace
+
 VyrPrtGraphicPrimitiveElt::Notes& VyrPrtGraphicPrimitiveElt::TakeNotes() {
-  if (!_pNotes) _pNotes = new Notes();
+  if (!_pNotes) {
+    VyrPrtEltPool& rPool = NotesPool(sizeof(Notes), alignof(Notes));
+    void* pSlot = rPool.TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+    // Out of slots: an ordinary allocation, which fails as any other would.
+    _pNotes = pSlot ? ::new (pSlot) Notes() : new Notes();
+    _pNotes->pooled = pSlot != nullptr;
+  }
   return *_pNotes;
 }
 
 void VyrPrtGraphicPrimitiveElt::DropNotes() {
-  delete _pNotes;
+  if (!_pNotes) return;
+  const bool pooled = _pNotes->pooled;
+  if (pooled) {
+    _pNotes->~Notes();
+    NotesPool(sizeof(Notes), alignof(Notes)).GiveBack(_pNotes);
+  } else {
+    delete _pNotes;
+  }
   _pNotes = nullptr;
 }
 
