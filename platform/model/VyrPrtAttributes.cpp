@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "VyrPrtEltFactory.h"
 #include "VyrPrtSharedBundle.h"
 
 unsigned char VyrPrtOpacity::RoundToByte(double iValue) {
@@ -232,21 +233,50 @@ std::size_t HashOf(const VyrPrtFillAttributes& iFill) {
   return hash;
 }
 
+}  // namespace
+
 // The recent bundles of one kind on this thread, one per hash slot; the
 // table holds a reference to each, dropped when the slot is taken over or
 // the thread ends.
 template <class Bundle>
-struct RecentBundles {
+struct VyrPrtRecentBundles {
   using Block = typename VyrPrtSharedBundle<Bundle>::Block;
   static constexpr std::size_t kSlots = 64;
   Block* slots[kSlots] = {};
-  ~RecentBundles() {
-    for (Block* pBlock : slots)
-      if (pBlock && pBlock->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete pBlock;
+  ~VyrPrtRecentBundles() {
+    for (Block* pBlock : slots) VyrPrtSharedBundle<Bundle>::Release(pBlock);
   }
 };
 
+namespace {
+
+// Never destroyed, so that bundles of static elements can still go back.
+template <class Block>
+VyrPrtEltPool& BlockPool() {
+  static VyrPrtEltPool* pPool = new VyrPrtEltPool(sizeof(Block), alignof(Block));
+  return *pPool;
+}
+
 }  // namespace
+
+template <class Bundle>
+typename VyrPrtSharedBundle<Bundle>::Block* VyrPrtSharedBundle<Bundle>::Make(const Bundle& iValue) {
+  void* pSlot = BlockPool<Block>().TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+  // Out of slots: an ordinary allocation, which fails as any other would.
+  Block* pBlock = pSlot ? ::new (pSlot) Block(iValue) : new Block(iValue);
+  pBlock->pooled = pSlot != nullptr;
+  return pBlock;
+}
+
+template <class Bundle>
+void VyrPrtSharedBundle<Bundle>::Free(Block* ipBlock) {
+  if (!ipBlock->pooled) {
+    delete ipBlock;
+    return;
+  }
+  ipBlock->~Block();
+  BlockPool<Block>().GiveBack(ipBlock);
+}
 
 template <class Bundle>
 const Bundle& VyrPrtSharedBundle<Bundle>::DefaultValue() {
@@ -262,10 +292,10 @@ void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
     _pBlock = nullptr;
     return;
   }
-  static thread_local RecentBundles<Bundle> tRecent;
-  Block*& rSlot = tRecent.slots[HashOf(iValue) % RecentBundles<Bundle>::kSlots];
+  static thread_local VyrPrtRecentBundles<Bundle> tRecent;
+  Block*& rSlot = tRecent.slots[HashOf(iValue) % VyrPrtRecentBundles<Bundle>::kSlots];
   if (!rSlot || !(rSlot->value == iValue)) {
-    Block* pFresh = new Block(iValue);
+    Block* pFresh = Make(iValue);
     Release(rSlot);
     rSlot = pFresh;
   }

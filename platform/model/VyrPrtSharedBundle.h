@@ -36,16 +36,22 @@ public:
     explicit Block(const Bundle& iValue) : value(iValue) {}
     std::atomic<std::uint32_t> refCount{1};
     const Bundle value;
+    bool pooled = false;
   };
 
 private:
+  template <class>
+  friend struct VyrPrtRecentBundles;
   static const Bundle& DefaultValue();
   static void AddRef(Block* ipBlock) {
     if (ipBlock) ipBlock->refCount.fetch_add(1, std::memory_order_relaxed);
   }
   static void Release(Block* ipBlock) {
-    if (ipBlock && ipBlock->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete ipBlock;
+    if (ipBlock && ipBlock->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(ipBlock);
   }
+  // Copies come from a pool of their own, as elements do.
+  static Block* Make(const Bundle& iValue);
+  static void Free(Block* ipBlock);
 
   Block* _pBlock = nullptr;
 };
