@@ -147,6 +147,20 @@ const std::unordered_map<std::string_view, Maker>& MakersByName() {
   return makers;
 }
 
+// The same makers by class id, for copies, which know their class already.
+const std::vector<Maker>& MakersById() {
+  static const std::vector<Maker> makers = [] {
+    std::vector<Maker> byId;
+    for (const MakerRow& row : kMakers) {
+      const std::size_t id = row.meta().ClassId();
+      if (id >= byId.size()) byId.resize(id + 1, nullptr);
+      byId[id] = row.make;
+    }
+    return byId;
+  }();
+  return makers;
+}
+
 }  // namespace
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(std::string_view iClassName) {
@@ -154,4 +168,11 @@ VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(std::stri
   auto found = makers.find(iClassName);
   if (found == makers.end()) return nullptr;
   return found->second(*this);
+}
+
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(const VyrMetaObject& iMeta) {
+  const auto& makers = MakersById();
+  const std::size_t id = iMeta.ClassId();
+  if (id >= makers.size() || !makers[id]) return nullptr;
+  return makers[id](*this);
 }

@@ -85,6 +85,8 @@ public:
   /// A new element of the named class (one reference, held by the handle),
   /// or null for a name the factory cannot make.
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(std::string_view iClassName);
+  /// The same for a class given by its meta object, without a name lookup.
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(const VyrMetaObject& iMeta);
 
   /// The observer of the calling thread (null: none), and setting it;
   /// SetObserver answers the previous one so that observers can chain.

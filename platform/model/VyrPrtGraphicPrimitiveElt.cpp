@@ -146,7 +146,7 @@ bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) 
 }
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtGraphicPrimitiveElt::Duplicate() const {
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = VyrPrtEltFactory::Get().CreateElement(ClassName());
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = VyrPrtEltFactory::Get().CreateElement(*GetMetaObject());
   if (!VYR_CHECK(sCopy) || !sCopy->Assign(*this)) return nullptr;
   return sCopy;
 }

@@ -85,6 +85,9 @@ TEST(ModelFactory, CreatesByNameOnlyConcreteElementClasses) {
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtNoSuchElt"));
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtBaseShapeElt"));
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtColourTable"));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement(VyrPrtBaseShapeElt::MetaObject()));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement(VyrPrtModel::MetaObject()));
+  EXPECT_TRUE(VyrPrtEltFactory::Get().CreateElement(VyrPrtSymbolElt::MetaObject())->IsA("VyrPrtSymbolElt"));
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sPath = VyrPrtEltFactory::Get().CreateElement("VyrPrtPathElt");
   ASSERT_TRUE(sPath);
   EXPECT_TRUE(sPath->IsA("VyrPrtPathElt"));
