@@ -30,6 +30,7 @@ struct NoteValues {
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sFilter;
   VyrPrtAdobeAttributes adobe;
   bool hasAdobe = false;
+  int streamVersion = 0;
 };
 
 }  // namespace
@@ -131,6 +132,12 @@ const VyrPrtAdobeAttributes& VyrPrtGraphicPrimitiveElt::GetAdobeAttributes() con
 
 bool VyrPrtGraphicPrimitiveElt::HasAdobeAttributes() const { return _pNotes && _pNotes->hasAdobe; }
 
+void VyrPrtGraphicPrimitiveElt::SetStreamVersion(int iVersion) {
+  if (_pNotes || iVersion != 0) TakeNotes().streamVersion = iVersion;
+}
+
+int VyrPrtGraphicPrimitiveElt::GetStreamVersion() const { return _pNotes ? _pNotes->streamVersion : 0; }
+
 bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (&iOther == this) return true;
   if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
@@ -141,7 +148,6 @@ bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) 
   _visibility = iOther._visibility;
   _transform = iOther._transform;
   _opacity = iOther._opacity;
-  _streamVersion = iOther._streamVersion;
   return true;
 }
 

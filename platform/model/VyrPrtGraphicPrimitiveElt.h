@@ -75,8 +75,8 @@ public:
   /// 255 opaque (default).
   virtual void SetOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
   virtual unsigned char GetOpacity() const { return _opacity; }
-  virtual void SetStreamVersion(int iVersion) { _streamVersion = iVersion; }
-  virtual int GetStreamVersion() const { return _streamVersion; }
+  virtual void SetStreamVersion(int iVersion);
+  virtual int GetStreamVersion() const;
   /// 0: the model has no stream format yet.
   virtual int GetStreamType() const { return 0; }
   /// Streaming is not supported: both answer E_NOTIMPL and change nothing.
@@ -98,12 +98,12 @@ private:
   Notes& TakeNotes();
   void DropNotes();
 
+  // First, so that they sit in the padding after the base's fields.
+  unsigned char _visibility = 1;
+  unsigned char _opacity = 255;
   VyrPrtGraphicPrimitiveElt* _pFather = nullptr;
   Notes* _pNotes = nullptr;
   VyrPrtTransformAttributes _transform;
-  int _streamVersion = 0;
-  unsigned char _visibility = 1;
-  unsigned char _opacity = 255;
 };
 
 /// An element that holds child elements, in order, each by reference.
