@@ -1,6 +1,11 @@
 #include "VyrPrtAttributes.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
+
+#include "VyrPrtEltFactory.h"
+#include "VyrPrtSharedBundle.h"
 
 unsigned char VyrPrtOpacity::RoundToByte(double iValue) {
   double rounded = iValue + 0.5;
@@ -32,10 +37,10 @@ void VyrPrtOpacity::Multiply(double iFactor) {
 
 void VyrPrtOpacity::Complete(const VyrPrtOpacity& iFrom) {
   if (!_unset) return;
-  std::vector<double> factors = std::move(_waitingFactors);
+  VyrPrtInlineList<double, 2> factors = std::move(_waitingFactors);
   if (iFrom._unset) {
     _waitingFactors = iFrom._waitingFactors;
-    _waitingFactors.insert(_waitingFactors.end(), factors.begin(), factors.end());
+    _waitingFactors.Append(factors.data(), factors.size());
     return;
   }
   Set(iFrom._byte);
@@ -44,7 +49,7 @@ void VyrPrtOpacity::Complete(const VyrPrtOpacity& iFrom) {
 
 void VyrPrtStrokeAttributes::SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount) {
   if (!ipaPattern) iCount = 0;
-  _typePattern.assign(ipaPattern, ipaPattern + iCount);
+  _typePattern.Assign(ipaPattern, iCount);
 }
 
 void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVector2D& iFirst,
@@ -54,25 +59,65 @@ void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVecto
   _patternSecond = iSecond;
 }
 
+struct VyrPrtTransformAttributes::SharedSteps {
+  std::atomic<std::uint32_t> refCount{1};
+  std::vector<VyrPrtTransformStep> steps;
+};
+
+VyrPrtTransformAttributes::VyrPrtTransformAttributes(const VyrPrtTransformAttributes& iOther)
+    : _pSteps(iOther._pSteps) {
+  if (_pSteps) _pSteps->refCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+VyrPrtTransformAttributes& VyrPrtTransformAttributes::operator=(const VyrPrtTransformAttributes& iOther) {
+  if (iOther._pSteps) iOther._pSteps->refCount.fetch_add(1, std::memory_order_relaxed);
+  Clear();
+  _pSteps = iOther._pSteps;
+  return *this;
+}
+
+VyrPrtTransformAttributes::~VyrPrtTransformAttributes() { Clear(); }
+
+void VyrPrtTransformAttributes::Clear() {
+  if (_pSteps && _pSteps->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete _pSteps;
+  _pSteps = nullptr;
+}
+
+const std::vector<VyrPrtTransformStep>& VyrPrtTransformAttributes::GetSteps() const {
+  static const std::vector<VyrPrtTransformStep> none;
+  return _pSteps ? _pSteps->steps : none;
+}
+
+void VyrPrtTransformAttributes::Push(const VyrPrtTransformStep& iStep) {
+  if (!_pSteps || _pSteps->refCount.load(std::memory_order_acquire) != 1) {
+    // Shared (or empty): the other holders keep the steps they saw.
+    auto* pOwn = new SharedSteps();
+    if (_pSteps) pOwn->steps = _pSteps->steps;
+    Clear();
+    _pSteps = pOwn;
+  }
+  _pSteps->steps.push_back(iStep);
+}
+
 void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::Translation;
   step.translation = iOffset;
-  _steps.push_back(step);
+  Push(step);
 }
 
 void VyrPrtTransformAttributes::AddScaleX(double iFactor) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::ScaleX;
   step.scale = iFactor;
-  _steps.push_back(step);
+  Push(step);
 }
 
 void VyrPrtTransformAttributes::AddScaleY(double iFactor) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::ScaleY;
   step.scale = iFactor;
-  _steps.push_back(step);
+  Push(step);
 }
 
 namespace {
@@ -116,27 +161,27 @@ VyrMath3x3Matrix StepMatrix(const VyrPrtTransformStep& iStep) {
 }  // namespace
 
 void VyrPrtTransformAttributes::AddRotation(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewX(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewY(float iAngle) {
-  _steps.push_back(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
+  Push(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddMatrix(const VyrMath2x2Matrix& iMatrix) {
   VyrPrtTransformStep step;
   step.type = VyrPrtTransformStep::Matrix;
   step.matrix = iMatrix;
-  _steps.push_back(step);
+  Push(step);
 }
 
 VyrMath3x3Matrix VyrPrtTransformAttributes::GetMatrix() const {
   VyrMath3x3Matrix composed;
-  for (const VyrPrtTransformStep& step : _steps) composed = composed * StepMatrix(step);
+  for (const VyrPrtTransformStep& step : GetSteps()) composed = composed * StepMatrix(step);
   return composed;
 }
 
@@ -158,3 +203,106 @@ void VyrPrtAdobeAttributes::SetKnockout(int iKnockout) {
   _knockout = iKnockout;
   _definedMask |= kKnockoutBit;
 }
+
+namespace {
+
+// A hash of the fields that tell bundles apart most often; equality is
+// always checked in full.
+std::size_t Mix(std::size_t iSeed, std::uint64_t iValue) {
+  return (iSeed ^ iValue) * 0x100000001b3ull + (iSeed >> 29);
+}
+
+std::uint64_t Bits(double iValue) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &iValue, sizeof bits);
+  return bits;
+}
+
+std::size_t HashOf(const VyrPrtStrokeAttributes& iStroke) {
+  std::size_t hash = Mix(0xcbf29ce484222325ull, iStroke.GetStrokeColorIndex());
+  hash = Mix(hash, iStroke.StrokeOpacity().Get(0) + (iStroke.StrokeOpacity().IsUnset() ? 256u : 0u));
+  hash = Mix(hash, Bits(iStroke.GetStrokeWidth()));
+  hash = Mix(hash, static_cast<std::uint64_t>(iStroke.GetStrokeType() * 31 + iStroke.GetStrokeMode()));
+  return hash;
+}
+
+std::size_t HashOf(const VyrPrtFillAttributes& iFill) {
+  std::size_t hash = Mix(0xcbf29ce484222325ull, iFill.GetFillColorIndex());
+  hash = Mix(hash, iFill.FillOpacity().Get(0) + (iFill.FillOpacity().IsUnset() ? 256u : 0u));
+  hash = Mix(hash, static_cast<std::uint64_t>(iFill.GetFillStyle() * 31 + iFill.GetFillRule()));
+  return hash;
+}
+
+}  // namespace
+
+// The recent bundles of one kind on this thread, one per hash slot; the
+// table holds a reference to each, dropped when the slot is taken over or
+// the thread ends.
+template <class Bundle>
+struct VyrPrtRecentBundles {
+  using Block = typename VyrPrtSharedBundle<Bundle>::Block;
+  static constexpr std::size_t kSlots = 64;
+  Block* slots[kSlots] = {};
+  ~VyrPrtRecentBundles() {
+    for (Block* pBlock : slots) VyrPrtSharedBundle<Bundle>::Release(pBlock);
+  }
+};
+
+namespace {
+
+// Never destroyed, so that bundles of static elements can still go back.
+template <class Block>
+VyrPrtEltPool& BlockPool() {
+  static VyrPrtEltPool* pPool = new VyrPrtEltPool(sizeof(Block), alignof(Block));
+  return *pPool;
+}
+
+}  // namespace
+
+template <class Bundle>
+typename VyrPrtSharedBundle<Bundle>::Block* VyrPrtSharedBundle<Bundle>::Make(const Bundle& iValue) {
+  void* pSlot = BlockPool<Block>().TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+  // Out of slots: an ordinary allocation, which fails as any other would.
+  Block* pBlock = pSlot ? ::new (pSlot) Block(iValue) : new Block(iValue);
+  pBlock->pooled = pSlot != nullptr;
+  return pBlock;
+}
+
+template <class Bundle>
+void VyrPrtSharedBundle<Bundle>::Free(Block* ipBlock) {
+  if (!ipBlock->pooled) {
+    delete ipBlock;
+    return;
+  }
+  ipBlock->~Block();
+  BlockPool<Block>().GiveBack(ipBlock);
+}
+
+template <class Bundle>
+const Bundle& VyrPrtSharedBundle<Bundle>::DefaultValue() {
+  static const Bundle defaultValue{};
+  return defaultValue;
+}
+
+template <class Bundle>
+void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
+  if (_pBlock && _pBlock->value == iValue) return;
+  if (iValue == DefaultValue()) {
+    Release(_pBlock);
+    _pBlock = nullptr;
+    return;
+  }
+  static thread_local VyrPrtRecentBundles<Bundle> tRecent;
+  Block*& rSlot = tRecent.slots[HashOf(iValue) % VyrPrtRecentBundles<Bundle>::kSlots];
+  if (!rSlot || !(rSlot->value == iValue)) {
+    Block* pFresh = Make(iValue);
+    Release(rSlot);
+    rSlot = pFresh;
+  }
+  AddRef(rSlot);
+  Release(_pBlock);
+  _pBlock = rSlot;
+}
+
+template class VyrPrtSharedBundle<VyrPrtStrokeAttributes>;
+template class VyrPrtSharedBundle<VyrPrtFillAttributes>;

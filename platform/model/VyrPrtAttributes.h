@@ -14,6 +14,7 @@
 
 #include "../core/VyrUnicodeString.h"
 #include "../math/VyrMath.h"
+#include "VyrPrtInlineList.h"
 
 class VyrPixelImage;
 class VyrFont;
@@ -49,7 +50,8 @@ public:
 private:
   unsigned char _byte = 255;
   bool _unset = false;
-  std::vector<double> _waitingFactors;
+  // Factors rarely pile up beyond two (nested opacities in a definition).
+  VyrPrtInlineList<double, 2> _waitingFactors;
 };
 
 /// How a stroke is drawn: colour, opacity, dashes, width, caps and joins.
@@ -80,9 +82,11 @@ public:
   const VyrPrtOpacity& StrokeOpacity() const { return _opacity; }
   void SetStrokeType(int iType) { _type = iType; }
   int GetStrokeType() const { return _type; }  ///< default kTypeSolid
+  /// Dash lengths: up to four are kept in the bundle itself.
+  using DashPattern = VyrPrtInlineList<float, 4>;
   /// Copies iCount dash lengths; a null array gives an empty pattern.
   void SetStrokeTypePattern(const float* ipaPattern, unsigned char iCount);
-  const std::vector<float>& GetStrokeTypePattern() const { return _typePattern; }
+  const DashPattern& GetStrokeTypePattern() const { return _typePattern; }
   unsigned char GetStrokeTypePatternCount() const { return static_cast<unsigned char>(_typePattern.size()); }
   void SetStrokeWidth(double iWidth) { _width = iWidth; }
   double GetStrokeWidth() const { return _width; }  ///< default 1.0
@@ -106,7 +110,7 @@ private:
   std::uint32_t _colorIndex = 0;
   VyrPrtOpacity _opacity;
   int _type = kTypeSolid;
-  std::vector<float> _typePattern;
+  DashPattern _typePattern;
   double _width = 1.0;
   int _style = 0;
   int _cap = kCapButt;
@@ -245,9 +249,15 @@ struct VyrPrtTransformStep {
 /// An ordered list of transform steps. The list composes in order, each
 /// later step acting inside the coordinate system set up by the earlier
 /// ones, as an SVG transform list does: for steps S1 ... Sn a point p maps
-/// to S1(S2(...Sn(p))).
+/// to S1(S2(...Sn(p))). Copies share the steps until one of them adds a
+/// step, and an empty list holds nothing, so a bundle is one pointer.
 class VyrPrtTransformAttributes {
 public:
+  VyrPrtTransformAttributes() = default;
+  VyrPrtTransformAttributes(const VyrPrtTransformAttributes& iOther);
+  VyrPrtTransformAttributes& operator=(const VyrPrtTransformAttributes& iOther);
+  ~VyrPrtTransformAttributes();
+
   void AddTranslation(const VyrMathVector2D& iOffset);
   void AddScaleX(double iFactor);
   void AddScaleY(double iFactor);
@@ -260,17 +270,20 @@ public:
   /// A linear map: x' = m11 x + m12 y, y' = m21 x + m22 y.
   void AddMatrix(const VyrMath2x2Matrix& iMatrix);
 
-  const std::vector<VyrPrtTransformStep>& GetSteps() const { return _steps; }
-  bool IsEmpty() const { return _steps.empty(); }
-  void Clear() { _steps.clear(); }
+  const std::vector<VyrPrtTransformStep>& GetSteps() const;
+  bool IsEmpty() const { return !_pSteps; }
+  void Clear();
   /// The composed affine map (identity for an empty list), for points as
   /// column vectors with the translation in the third column.
   VyrMath3x3Matrix GetMatrix() const;
 
-  bool operator==(const VyrPrtTransformAttributes&) const = default;
+  bool operator==(const VyrPrtTransformAttributes& iOther) const { return GetSteps() == iOther.GetSteps(); }
 
 private:
-  std::vector<VyrPrtTransformStep> _steps;
+  struct SharedSteps;
+  void Push(const VyrPrtTransformStep& iStep);
+
+  SharedSteps* _pSteps = nullptr;  // null when empty
 };
 
 /// Blending extension attributes of an element: transfer mode, opacity

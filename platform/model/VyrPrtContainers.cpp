@@ -22,8 +22,23 @@ bool VyrPrtGroupElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtNodeTreeElt::Assign(iOther)) return false;
   const auto* pOther = static_cast<const VyrPrtGroupElt*>(&iOther);
   static_cast<VyrPrtPaintAttributes&>(*this) = *pOther;
-  _groupAttributes = pOther->_groupAttributes;
+  if (pOther->_pGroupAttributes)
+    SetGroupAttributes(*pOther->_pGroupAttributes);
+  else
+    _pGroupAttributes.reset();
   return true;
+}
+
+void VyrPrtGroupElt::SetGroupAttributes(const VyrPrtGroupAttributes& iAttributes) {
+  if (_pGroupAttributes)
+    *_pGroupAttributes = iAttributes;
+  else if (!(iAttributes == VyrPrtGroupAttributes()))
+    _pGroupAttributes = std::make_unique<VyrPrtGroupAttributes>(iAttributes);
+}
+
+const VyrPrtGroupAttributes& VyrPrtGroupElt::GetGroupAttributes() const {
+  static const VyrPrtGroupAttributes none;
+  return _pGroupAttributes ? *_pGroupAttributes : none;
 }
 
 bool VyrPrtDefsElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {

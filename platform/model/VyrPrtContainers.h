@@ -2,6 +2,8 @@
 // Container elements: the root image, groups, definition containers,
 // symbols, switches and closed-figure regions.
 
+#include <memory>
+
 #include "VyrPrtColourTable.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
 
@@ -40,11 +42,12 @@ public:
   VyrPrtGroupElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
 
-  void SetGroupAttributes(const VyrPrtGroupAttributes& iAttributes) { _groupAttributes = iAttributes; }
-  const VyrPrtGroupAttributes& GetGroupAttributes() const { return _groupAttributes; }
+  void SetGroupAttributes(const VyrPrtGroupAttributes& iAttributes);
+  const VyrPrtGroupAttributes& GetGroupAttributes() const;
 
 private:
-  VyrPrtGroupAttributes _groupAttributes;
+  // Out of line: few groups carry a link.
+  std::unique_ptr<VyrPrtGroupAttributes> _pGroupAttributes;
 };
 
 /// A definition container: holds defined elements out of the drawn tree,

@@ -12,43 +12,54 @@
 VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
     : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
 
+VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign)
+    : VyrPrtEltPool(VyrBaseUnknown::MetaObject(), iSlotSize, iSlotAlign) {}
+
 VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocks(); }
 
 void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
-  if (_freeSlots.empty()) {
-    const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
-    // Room first: once the block is taken nothing below may fail, so a
-    // failure to grow the lists cannot lose the block.
-    _blocks.reserve(_blocks.size() + 1);
-    _freeSlots.reserve(static_cast<std::size_t>(_capacity) + slotCount);
-    void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
-    if (!VYR_CHECK(pBlock)) return nullptr;
-    _blocks.push_back(pBlock);
-    _capacity += static_cast<int>(slotCount);
-    // Pushed last to first so that slots are handed out in address order.
-    auto* pBytes = static_cast<unsigned char*>(pBlock);
-    for (std::size_t slot = slotCount; slot-- > 0;) _freeSlots.push_back(pBytes + slot * _slotSize);
+  void* pSlot = _pFreeSlots;
+  if (pSlot) {
+    _pFreeSlots = _pFreeSlots->next;
+  } else {
+    if (_unusedCount == 0) {
+      const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+      // Room first: once the block is taken nothing below may fail.
+      _blocks.reserve(_blocks.size() + 1);
+      void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
+      if (!VYR_CHECK(pBlock)) return nullptr;
+      _blocks.push_back(pBlock);
+      _capacity += static_cast<int>(slotCount);
+      _pUnused = static_cast<unsigned char*>(pBlock);
+      _unusedCount = slotCount;
+    }
+    pSlot = _pUnused;
+    _pUnused += _slotSize;
+    --_unusedCount;
   }
-  void* pSlot = _freeSlots.back();
-  _freeSlots.pop_back();
   ++_liveCount;
   return pSlot;
 }
 
 void VyrPrtEltPool::GiveBack(void* ipSlot) {
-  _freeSlots.push_back(ipSlot);
-  if (--_liveCount == 0) FreeBlocks();
+  if (--_liveCount == 0) {
+    FreeBlocks();
+    return;
+  }
+  _pFreeSlots = ::new (ipSlot) FreeSlot{_pFreeSlots};
 }
 
 void VyrPrtEltPool::FreeBlocks() {
   for (void* pBlock : _blocks) ::operator delete(pBlock, std::align_val_t(_slotAlign));
   _blocks.clear();
-  _freeSlots.clear();
+  _pFreeSlots = nullptr;
+  _pUnused = nullptr;
+  _unusedCount = 0;
   _capacity = 0;
 }
 
 void VyrPrtPooledObject::Destroy() const {
-  VyrPrtEltPool* pPool = _pPool;
+  VyrPrtEltPool* pPool = _pooled ? VyrPrtEltFactory::Get().PoolOfClass(ClassId()) : nullptr;
   if (!pPool) {
     delete this;
     return;
@@ -136,6 +147,20 @@ const std::unordered_map<std::string_view, Maker>& MakersByName() {
   return makers;
 }
 
+// The same makers by class id, for copies, which know their class already.
+const std::vector<Maker>& MakersById() {
+  static const std::vector<Maker> makers = [] {
+    std::vector<Maker> byId;
+    for (const MakerRow& row : kMakers) {
+      const std::size_t id = row.meta().ClassId();
+      if (id >= byId.size()) byId.resize(id + 1, nullptr);
+      byId[id] = row.make;
+    }
+    return byId;
+  }();
+  return makers;
+}
+
 }  // namespace
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(std::string_view iClassName) {
@@ -143,4 +168,11 @@ VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(std::stri
   auto found = makers.find(iClassName);
   if (found == makers.end()) return nullptr;
   return found->second(*this);
+}
+
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtEltFactory::CreateElement(const VyrMetaObject& iMeta) {
+  const auto& makers = MakersById();
+  const std::size_t id = iMeta.ClassId();
+  if (id >= makers.size() || !makers[id]) return nullptr;
+  return makers[id](*this);
 }

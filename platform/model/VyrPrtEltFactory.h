@@ -10,12 +10,17 @@
 
 #include "VyrPrtGraphicPrimitiveElt.h"
 
-/// Raw storage for the elements of one class, grown in blocks. Slots of
-/// destroyed elements are reused first; when the last element of the pool
-/// goes, the blocks are freed.
+/// Raw storage for the elements of one class, grown in blocks: an arena
+/// whose slots are handed out in address order. Slots of destroyed elements
+/// are reused first (they hold the free list themselves, so a slot costs
+/// nothing beyond its bytes); when the last element of the pool goes, the
+/// blocks are freed at once.
 class VyrPrtEltPool {
 public:
   VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
+  /// A pool of records that are no registered class (an element's notes);
+  /// its meta object is that of the base of every object.
+  VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign);
   ~VyrPrtEltPool();
   VyrPrtEltPool(const VyrPrtEltPool&) = delete;
   VyrPrtEltPool& operator=(const VyrPrtEltPool&) = delete;
@@ -40,7 +45,12 @@ private:
   std::size_t _slotSize;
   std::size_t _slotAlign;
   std::vector<void*> _blocks;
-  std::vector<void*> _freeSlots;
+  struct FreeSlot {
+    FreeSlot* next;
+  };
+  FreeSlot* _pFreeSlots = nullptr;  // handed back, reused first
+  unsigned char* _pUnused = nullptr;   // the untouched part of the last block
+  std::size_t _unusedCount = 0;
   int _liveCount = 0;
   int _capacity = 0;
 };
@@ -75,6 +85,8 @@ public:
   /// A new element of the named class (one reference, held by the handle),
   /// or null for a name the factory cannot make.
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(std::string_view iClassName);
+  /// The same for a class given by its meta object, without a name lookup.
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> CreateElement(const VyrMetaObject& iMeta);
 
   /// The observer of the calling thread (null: none), and setting it;
   /// SetObserver answers the previous one so that observers can chain.
@@ -99,12 +111,16 @@ public:
     } guard{pPool, pSlot};
     T* pElt = ::new (pSlot) T();
     guard.slot = nullptr;
-    pElt->_pPool = pPool;
+    pElt->_pooled = true;
     return VyrSmartPtr<T>::Adopt(pElt);
   }
 
   /// The pool of a class, or null when none was made yet.
   const VyrPrtEltPool* FindPool(std::string_view iClassName) const;
+  /// The pool of the class with that id, or null.
+  VyrPrtEltPool* PoolOfClass(std::uint32_t iClassId) const {
+    return iClassId < _pools.size() ? _pools[iClassId].get() : nullptr;
+  }
 
 private:
   VyrPrtEltFactory() = default;

@@ -14,38 +14,153 @@ void VyrPrtGraphicPrimitiveElt::Reset() {
   Assign(*pFresh);
 }
 
+namespace {
+
+struct NoteValues {
+  VyrUnicodeString id;
+  VyrUnicodeString description;
+  VyrUnicodeString title;
+  VyrUnicodeString spaceHandling;
+  VyrUnicodeString clipPathID;
+  VyrUnicodeString maskID;
+  VyrUnicodeString filterID;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sClipPath;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sMask;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sPattern;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sFilter;
+  VyrPrtAdobeAttributes adobe;
+  bool hasAdobe = false;
+  int streamVersion = 0;
+};
+
+}  // namespace
+
+struct VyrPrtGraphicPrimitiveElt::Notes : NoteValues {
+  bool pooled = false;  // in a slot of the notes pool, not made with new
+
+  Notes() = default;
+  Notes(const Notes&) = delete;
+  // Copies take the values only: where a record lives is its own.
+  Notes& operator=(const Notes& iOther) {
+    NoteValues::operator=(iOther);
+    return *this;
+  }
+};
+
+namespace {
+
+const VyrUnicodeString& NoText() {
+  static const VyrUnicodeString empty;
+  return empty;
+}
+
+}  // namespace
+
+VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() { DropNotes(); }
+
+namespace {
+
+// Notes live in slots of their own pool, like elements: dropping a model
+// whose elements carry identifiers frees no record one by one. Never
+// destroyed, so that static elements still have somewhere to return to.
+VyrPrtEltPool& NotesPool(std::size_t iSize, std::size_t iAlign) {
+  static VyrPrtEltPool* pPool = new VyrPrtEltPool(iSize, iAlign);
+  return *pPool;
+}
+
+}  // namespace
+
+VyrPrtGraphicPrimitiveElt::Notes& VyrPrtGraphicPrimitiveElt::TakeNotes() {
+  if (!_pNotes) {
+    VyrPrtEltPool& rPool = NotesPool(sizeof(Notes), alignof(Notes));
+    void* pSlot = rPool.TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+    // Out of slots: an ordinary allocation, which fails as any other would.
+    _pNotes = pSlot ? ::new (pSlot) Notes() : new Notes();
+    _pNotes->pooled = pSlot != nullptr;
+  }
+  return *_pNotes;
+}
+
+void VyrPrtGraphicPrimitiveElt::DropNotes() {
+  if (!_pNotes) return;
+  const bool pooled = _pNotes->pooled;
+  if (pooled) {
+    _pNotes->~Notes();
+    NotesPool(sizeof(Notes), alignof(Notes)).GiveBack(_pNotes);
+  } else {
+    delete _pNotes;
+  }
+  _pNotes = nullptr;
+}
+
+// Each note is read from the record, or is the empty default when there is
+// none; setting the default on an element without a record makes none.
+#define VYR_NOTE_TEXT(Setter, Getter, field)                                      \
+  void VyrPrtGraphicPrimitiveElt::Setter(const VyrUnicodeString& iText) {           \
+    if (_pNotes || !iText.IsEmpty()) TakeNotes().field = iText;                     \
+  }                                                                                 \
+  const VyrUnicodeString& VyrPrtGraphicPrimitiveElt::Getter() const {               \
+    return _pNotes ? _pNotes->field : NoText();                                     \
+  }
+#define VYR_NOTE_LINK(Setter, Getter, field)                                      \
+  void VyrPrtGraphicPrimitiveElt::Setter(VyrPrtGraphicPrimitiveElt* ipElt) {        \
+    if (_pNotes || ipElt) TakeNotes().field = VyrSmartPtr(ipElt);                   \
+  }                                                                                 \
+  VyrPrtGraphicPrimitiveElt* VyrPrtGraphicPrimitiveElt::Getter() const {            \
+    return _pNotes ? _pNotes->field.Get() : nullptr;                                \
+  }
+
+VYR_NOTE_TEXT(SetID, GetID, id)
+VYR_NOTE_TEXT(SetDescription, GetDescription, description)
+VYR_NOTE_TEXT(SetTitle, GetTitle, title)
+VYR_NOTE_TEXT(SetSpaceHandling, GetSpaceHandling, spaceHandling)
+VYR_NOTE_TEXT(SetClipPathID, GetClipPathID, clipPathID)
+VYR_NOTE_TEXT(SetMaskID, GetMaskID, maskID)
+VYR_NOTE_TEXT(SetFilterID, GetFilterID, filterID)
+VYR_NOTE_LINK(SetClipPath, GetClipPath, sClipPath)
+VYR_NOTE_LINK(SetMask, GetMask, sMask)
+VYR_NOTE_LINK(SetPattern, GetPattern, sPattern)
+VYR_NOTE_LINK(SetFilter, GetFilter, sFilter)
+
+#undef VYR_NOTE_TEXT
+#undef VYR_NOTE_LINK
+
+const VyrPrtAdobeAttributes& VyrPrtGraphicPrimitiveElt::GetAdobeAttributes() const {
+  static const VyrPrtAdobeAttributes defaults;
+  return _pNotes ? _pNotes->adobe : defaults;
+}
+
+bool VyrPrtGraphicPrimitiveElt::HasAdobeAttributes() const { return _pNotes && _pNotes->hasAdobe; }
+
+void VyrPrtGraphicPrimitiveElt::SetStreamVersion(int iVersion) {
+  if (_pNotes || iVersion != 0) TakeNotes().streamVersion = iVersion;
+}
+
+int VyrPrtGraphicPrimitiveElt::GetStreamVersion() const { return _pNotes ? _pNotes->streamVersion : 0; }
+
 bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (&iOther == this) return true;
   if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
-  _id = iOther._id;
+  if (iOther._pNotes)
+    TakeNotes() = *iOther._pNotes;
+  else
+    DropNotes();
   _visibility = iOther._visibility;
-  _description = iOther._description;
-  _title = iOther._title;
-  _spaceHandling = iOther._spaceHandling;
   _transform = iOther._transform;
-  _adobe = iOther._adobe;
-  _hasAdobe = iOther._hasAdobe;
-  _clipPathID = iOther._clipPathID;
-  _sClipPath = iOther._sClipPath;
-  _maskID = iOther._maskID;
-  _sMask = iOther._sMask;
-  _sPattern = iOther._sPattern;
-  _filterID = iOther._filterID;
-  _sFilter = iOther._sFilter;
   _opacity = iOther._opacity;
-  _streamVersion = iOther._streamVersion;
   return true;
 }
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> VyrPrtGraphicPrimitiveElt::Duplicate() const {
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = VyrPrtEltFactory::Get().CreateElement(ClassName());
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = VyrPrtEltFactory::Get().CreateElement(*GetMetaObject());
   if (!VYR_CHECK(sCopy) || !sCopy->Assign(*this)) return nullptr;
   return sCopy;
 }
 
 void VyrPrtGraphicPrimitiveElt::SetAdobeAttributes(const VyrPrtAdobeAttributes& iAttributes) {
-  _adobe = iAttributes;
-  _hasAdobe = true;
+  Notes& rNotes = TakeNotes();
+  rNotes.adobe = iAttributes;
+  rNotes.hasAdobe = true;
 }
 
 HRESULT VyrPrtGraphicPrimitiveElt::Stream(std::vector<unsigned char>&) const { return E_NOTIMPL; }

@@ -11,6 +11,10 @@
 #include "../core/VyrUnicodeString.h"
 #include "VyrPrtAttributes.h"
 #include "VyrPrtPooledObject.h"
+#include "VyrPrtSharedBundle.h"
+
+extern template class VyrPrtSharedBundle<VyrPrtStrokeAttributes>;
+extern template class VyrPrtSharedBundle<VyrPrtFillAttributes>;
 
 
 /// A graphic primitive of the print model: identity, description, placement,
@@ -33,46 +37,46 @@ public:
   /// children. Null when the class cannot be made.
   virtual VyrSmartPtr<VyrPrtGraphicPrimitiveElt> Duplicate() const;
 
-  virtual void SetID(const VyrUnicodeString& iID) { _id = iID; }
-  virtual const VyrUnicodeString& GetID() const { return _id; }
+  virtual void SetID(const VyrUnicodeString& iID);
+  virtual const VyrUnicodeString& GetID() const;
   /// 0 hides the element; default 1.
   virtual void SetVisibility(unsigned char iVisibility) { _visibility = iVisibility; }
   virtual unsigned char GetVisibility() const { return _visibility; }
-  virtual void SetDescription(const VyrUnicodeString& iText) { _description = iText; }
-  virtual const VyrUnicodeString& GetDescription() const { return _description; }
-  virtual void SetTitle(const VyrUnicodeString& iText) { _title = iText; }
-  virtual const VyrUnicodeString& GetTitle() const { return _title; }
+  virtual void SetDescription(const VyrUnicodeString& iText);
+  virtual const VyrUnicodeString& GetDescription() const;
+  virtual void SetTitle(const VyrUnicodeString& iText);
+  virtual const VyrUnicodeString& GetTitle() const;
   /// The "xml:space" value; empty by default.
-  virtual void SetSpaceHandling(const VyrUnicodeString& iMode) { _spaceHandling = iMode; }
-  virtual const VyrUnicodeString& GetSpaceHandling() const { return _spaceHandling; }
+  virtual void SetSpaceHandling(const VyrUnicodeString& iMode);
+  virtual const VyrUnicodeString& GetSpaceHandling() const;
   virtual void SetTransformAttributes(const VyrPrtTransformAttributes& iTransform) { _transform = iTransform; }
   virtual const VyrPrtTransformAttributes& GetTransformAttributes() const { return _transform; }
   virtual void SetAdobeAttributes(const VyrPrtAdobeAttributes& iAttributes);
   /// The blending attributes; default ones until SetAdobeAttributes.
-  virtual const VyrPrtAdobeAttributes& GetAdobeAttributes() const { return _adobe; }
-  virtual void SetClipPathID(const VyrUnicodeString& iID) { _clipPathID = iID; }
-  virtual const VyrUnicodeString& GetClipPathID() const { return _clipPathID; }
-  virtual void SetClipPath(VyrPrtGraphicPrimitiveElt* ipClipPath) { _sClipPath = VyrSmartPtr(ipClipPath); }
-  virtual VyrPrtGraphicPrimitiveElt* GetClipPath() const { return _sClipPath.Get(); }
-  virtual void SetMaskID(const VyrUnicodeString& iID) { _maskID = iID; }
-  virtual const VyrUnicodeString& GetMaskID() const { return _maskID; }
-  virtual void SetMask(VyrPrtGraphicPrimitiveElt* ipMask) { _sMask = VyrSmartPtr(ipMask); }
-  virtual VyrPrtGraphicPrimitiveElt* GetMask() const { return _sMask.Get(); }
+  virtual const VyrPrtAdobeAttributes& GetAdobeAttributes() const;
+  virtual void SetClipPathID(const VyrUnicodeString& iID);
+  virtual const VyrUnicodeString& GetClipPathID() const;
+  virtual void SetClipPath(VyrPrtGraphicPrimitiveElt* ipClipPath);
+  virtual VyrPrtGraphicPrimitiveElt* GetClipPath() const;
+  virtual void SetMaskID(const VyrUnicodeString& iID);
+  virtual const VyrUnicodeString& GetMaskID() const;
+  virtual void SetMask(VyrPrtGraphicPrimitiveElt* ipMask);
+  virtual VyrPrtGraphicPrimitiveElt* GetMask() const;
   /// The pattern element that paints this one, if any.
-  virtual void SetPattern(VyrPrtGraphicPrimitiveElt* ipPattern) { _sPattern = VyrSmartPtr(ipPattern); }
-  virtual VyrPrtGraphicPrimitiveElt* GetPattern() const { return _sPattern.Get(); }
-  virtual void SetFilterID(const VyrUnicodeString& iID) { _filterID = iID; }
-  virtual const VyrUnicodeString& GetFilterID() const { return _filterID; }
-  virtual void SetFilter(VyrPrtGraphicPrimitiveElt* ipFilter) { _sFilter = VyrSmartPtr(ipFilter); }
-  virtual VyrPrtGraphicPrimitiveElt* GetFilter() const { return _sFilter.Get(); }
+  virtual void SetPattern(VyrPrtGraphicPrimitiveElt* ipPattern);
+  virtual VyrPrtGraphicPrimitiveElt* GetPattern() const;
+  virtual void SetFilterID(const VyrUnicodeString& iID);
+  virtual const VyrUnicodeString& GetFilterID() const;
+  virtual void SetFilter(VyrPrtGraphicPrimitiveElt* ipFilter);
+  virtual VyrPrtGraphicPrimitiveElt* GetFilter() const;
   /// The container this element was last added to; not held.
   virtual void SetFather(VyrPrtGraphicPrimitiveElt* ipFather) { _pFather = ipFather; }
   virtual VyrPrtGraphicPrimitiveElt* GetFather() const { return _pFather; }
   /// 255 opaque (default).
   virtual void SetOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
   virtual unsigned char GetOpacity() const { return _opacity; }
-  virtual void SetStreamVersion(int iVersion) { _streamVersion = iVersion; }
-  virtual int GetStreamVersion() const { return _streamVersion; }
+  virtual void SetStreamVersion(int iVersion);
+  virtual int GetStreamVersion() const;
   /// 0: the model has no stream format yet.
   virtual int GetStreamType() const { return 0; }
   /// Streaming is not supported: both answer E_NOTIMPL and change nothing.
@@ -80,31 +84,26 @@ public:
   virtual HRESULT Unstream(const unsigned char* ipBytes, std::size_t iByteCount);
 
   /// True once SetAdobeAttributes was called.
-  bool HasAdobeAttributes() const { return _hasAdobe; }
+  bool HasAdobeAttributes() const;
 
 protected:
   VyrPrtGraphicPrimitiveElt() = default;
-  ~VyrPrtGraphicPrimitiveElt() override = default;
+  ~VyrPrtGraphicPrimitiveElt() override;
 
 private:
-  VyrPrtGraphicPrimitiveElt* _pFather = nullptr;
-  VyrUnicodeString _id;
+  // The texts, links and blending most elements never carry, kept out of
+  // line and made on the first non-empty value, so that a plain shape
+  // allocates nothing for them and frees nothing when it goes.
+  struct Notes;
+  Notes& TakeNotes();
+  void DropNotes();
+
+  // First, so that they sit in the padding after the base's fields.
   unsigned char _visibility = 1;
-  VyrUnicodeString _description;
-  VyrUnicodeString _title;
-  VyrUnicodeString _spaceHandling;
-  VyrPrtTransformAttributes _transform;
-  VyrPrtAdobeAttributes _adobe;
-  bool _hasAdobe = false;
-  VyrUnicodeString _clipPathID;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sClipPath;
-  VyrUnicodeString _maskID;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sMask;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sPattern;
-  VyrUnicodeString _filterID;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sFilter;
   unsigned char _opacity = 255;
-  int _streamVersion = 0;
+  VyrPrtGraphicPrimitiveElt* _pFather = nullptr;
+  Notes* _pNotes = nullptr;
+  VyrPrtTransformAttributes _transform;
 };
 
 /// An element that holds child elements, in order, each by reference.
@@ -144,15 +143,17 @@ public:
 
   void SetDrawStyle(int iDrawStyle) { _drawStyle = iDrawStyle; }
   int GetDrawStyle() const { return _drawStyle; }
-  void SetStrokeAttributes(const VyrPrtStrokeAttributes& iStroke) { _stroke = iStroke; }
-  const VyrPrtStrokeAttributes& GetStrokeAttributes() const { return _stroke; }
-  void SetFillAttributes(const VyrPrtFillAttributes& iFill) { _fill = iFill; }
-  const VyrPrtFillAttributes& GetFillAttributes() const { return _fill; }
+  /// The bundles are shared with other elements holding equal ones; a
+  /// reference got from a getter stays valid until the next set.
+  void SetStrokeAttributes(const VyrPrtStrokeAttributes& iStroke) { _stroke.Set(iStroke); }
+  const VyrPrtStrokeAttributes& GetStrokeAttributes() const { return _stroke.Get(); }
+  void SetFillAttributes(const VyrPrtFillAttributes& iFill) { _fill.Set(iFill); }
+  const VyrPrtFillAttributes& GetFillAttributes() const { return _fill.Get(); }
 
 private:
+  VyrPrtSharedBundle<VyrPrtStrokeAttributes> _stroke;
+  VyrPrtSharedBundle<VyrPrtFillAttributes> _fill;
   int _drawStyle = kDefaultDrawStyle;
-  VyrPrtStrokeAttributes _stroke;
-  VyrPrtFillAttributes _fill;
 };
 
 /// The base of drawn shapes: a primitive with paint.

@@ -21,5 +21,7 @@ protected:
 
 private:
   friend class VyrPrtEltFactory;
-  VyrPrtEltPool* _pPool = nullptr;
+  // The pool is the factory's pool of the object's class; a flag (which
+  // sits in the padding after the reference count) says whether there is one.
+  bool _pooled = false;
 };

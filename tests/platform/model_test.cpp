@@ -85,6 +85,9 @@ TEST(ModelFactory, CreatesByNameOnlyConcreteElementClasses) {
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtNoSuchElt"));
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtBaseShapeElt"));
   EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement("VyrPrtColourTable"));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement(VyrPrtBaseShapeElt::MetaObject()));
+  EXPECT_FALSE(VyrPrtEltFactory::Get().CreateElement(VyrPrtModel::MetaObject()));
+  EXPECT_TRUE(VyrPrtEltFactory::Get().CreateElement(VyrPrtSymbolElt::MetaObject())->IsA("VyrPrtSymbolElt"));
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sPath = VyrPrtEltFactory::Get().CreateElement("VyrPrtPathElt");
   ASSERT_TRUE(sPath);
   EXPECT_TRUE(sPath->IsA("VyrPrtPathElt"));
@@ -313,6 +316,115 @@ TEST(ModelBundles, DashPatternKeepsItsCount) {
   EXPECT_EQ(stroke.GetStrokeTypePatternCount(), 0);
 }
 
+TEST(ModelBundles, ShortAndLongListsCopyAndCompareAlike) {
+  // Up to four dashes stay in the bundle, more move to the heap; copies
+  // must be equal and independent either way.
+  for (unsigned char count : {0, 3, 4, 5, 9}) {
+    std::vector<float> dashes;
+    for (unsigned char i = 0; i < count; ++i) dashes.push_back(1.0f + i);
+    VyrPrtStrokeAttributes stroke;
+    stroke.SetStrokeTypePattern(dashes.data(), count);
+    VyrPrtStrokeAttributes copy = stroke;
+    VyrPrtStrokeAttributes moved = std::move(copy);
+    EXPECT_EQ(moved.GetStrokeTypePattern(), dashes) << int(count);
+    EXPECT_TRUE(moved == stroke) << int(count);
+    const float other[] = {7.0f};
+    stroke.SetStrokeTypePattern(other, 1);
+    EXPECT_EQ(moved.GetStrokeTypePattern(), dashes) << int(count);
+    copy = moved;
+    EXPECT_EQ(copy.GetStrokeTypePatternCount(), count);
+  }
+}
+
+TEST(ModelBundles, WaitingFactorsBeyondTheInlineRoomKeepTheirOrder) {
+  VyrPrtOpacity waiting;
+  waiting.SetUnset();
+  for (double factor : {0.5, 0.3, 0.9, 0.7}) waiting.Multiply(factor);
+  VyrPrtOpacity outer;
+  outer.SetUnset();
+  outer.Multiply(0.8);
+  waiting.Complete(outer);  // still unset: the outer factor goes first
+  VyrPrtOpacity set;
+  set.Set(255);
+  waiting.Complete(set);
+  unsigned char expected = 255;
+  for (double factor : {0.8, 0.5, 0.3, 0.9, 0.7}) expected = VyrPrtOpacity::RoundToByte(expected * factor);
+  EXPECT_FALSE(waiting.IsUnset());
+  EXPECT_EQ(waiting.Get(0), expected);
+}
+
+TEST(ModelBundles, ShapesPaintedAlikeShareOneBundleAndSettingOneLeavesTheOthers) {
+  VyrPrtStrokeAttributes stroke;
+  stroke.SetStrokeWidth(3.0);
+  VyrPrtFillAttributes fill;
+  fill.SetFillColorIndex(4);
+  VyrSmartPtr<VyrPrtRectangleElt> sFirst = Make<VyrPrtRectangleElt>();
+  VyrSmartPtr<VyrPrtCircleElt> sSecond = Make<VyrPrtCircleElt>();
+  for (VyrPrtBaseShapeElt* pShape : {static_cast<VyrPrtBaseShapeElt*>(sFirst.Get()), static_cast<VyrPrtBaseShapeElt*>(sSecond.Get())}) {
+    pShape->SetStrokeAttributes(stroke);
+    pShape->SetFillAttributes(fill);
+  }
+  EXPECT_EQ(&sFirst->GetStrokeAttributes(), &sSecond->GetStrokeAttributes());
+  EXPECT_EQ(&sFirst->GetFillAttributes(), &sSecond->GetFillAttributes());
+
+  stroke.SetStrokeWidth(5.0);
+  sSecond->SetStrokeAttributes(stroke);
+  EXPECT_EQ(sFirst->GetStrokeAttributes().GetStrokeWidth(), 3.0);
+  EXPECT_EQ(sSecond->GetStrokeAttributes().GetStrokeWidth(), 5.0);
+
+  // A copy shares the bundles; the copy's later changes stay its own.
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sCopy = sFirst->Duplicate();
+  auto* pCopy = VyrDynamicCast<VyrPrtRectangleElt>(sCopy.Get());
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(&pCopy->GetFillAttributes(), &sFirst->GetFillAttributes());
+  pCopy->SetFillAttributes(VyrPrtFillAttributes());
+  EXPECT_EQ(pCopy->GetFillAttributes(), VyrPrtFillAttributes());
+  EXPECT_EQ(sFirst->GetFillAttributes().GetFillColorIndex(), 4u);
+}
+
+TEST(ModelCopies, NotesAreEmptyUntilSetAndFollowAssign) {
+  VyrSmartPtr<VyrPrtRectangleElt> sPlain = Make<VyrPrtRectangleElt>();
+  VyrSmartPtr<VyrPrtRectangleElt> sNoted = Make<VyrPrtRectangleElt>();
+  VyrSmartPtr<VyrPrtMaskElt> sMask = Make<VyrPrtMaskElt>();
+  for (const VyrUnicodeString* pText : {&sPlain->GetID(), &sPlain->GetDescription(), &sPlain->GetTitle(),
+                                        &sPlain->GetSpaceHandling(), &sPlain->GetClipPathID(),
+                                        &sPlain->GetMaskID(), &sPlain->GetFilterID()})
+    EXPECT_TRUE(pText->IsEmpty());
+  sPlain->SetID("");  // setting the default keeps the element as it was
+  EXPECT_TRUE(sPlain->GetID().IsEmpty());
+
+  sNoted->SetTitle("t");
+  sNoted->SetFilterID("f");
+  sNoted->SetMask(sMask.Get());
+  sPlain->Assign(*sNoted);
+  EXPECT_EQ(sPlain->GetTitle(), VyrUnicodeString("t"));
+  EXPECT_EQ(sPlain->GetFilterID(), VyrUnicodeString("f"));
+  EXPECT_EQ(sPlain->GetMask(), sMask.Get());
+  sNoted->SetTitle("changed");
+  EXPECT_EQ(sPlain->GetTitle(), VyrUnicodeString("t"));
+
+  sPlain->Assign(*Make<VyrPrtRectangleElt>());  // one without notes clears them
+  EXPECT_TRUE(sPlain->GetTitle().IsEmpty());
+  EXPECT_EQ(sPlain->GetMask(), nullptr);
+  EXPECT_EQ(sMask->GetRefCount(), 2u);  // the test's handle and sNoted's link
+}
+
+TEST(ModelCopies, ElementsOutliveTheModelThatHeldThem) {
+  VyrSmartPtr<VyrPrtRectangleElt> sKept;
+  {
+    VyrSmartPtr<VyrPrtModel> sModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrSmartPtr<VyrPrtImageElt> sImage = Make<VyrPrtImageElt>();
+    sModel->AddImageElt(sImage.Get());
+    for (int i = 0; i < 100; ++i) sImage->AddChild(Make<VyrPrtRectangleElt>().Get());
+    sKept = VyrSmartPtr(static_cast<VyrPrtRectangleElt*>(sImage->GetChild(42)));
+    sKept->SetID("r42");
+  }
+  EXPECT_EQ(PoolOf("VyrPrtRectangleElt").GetLiveCount(), 1);
+  EXPECT_EQ(sKept->GetID(), VyrUnicodeString("r42"));
+  sKept->SetTitle("still writable");
+  EXPECT_EQ(sKept->GetRefCount(), 1u);
+}
+
 // ------------------------------------------------------------ transforms
 
 VyrMathPoint2D Map(const VyrPrtTransformAttributes& iTransform, VyrMathPoint2D iPoint) {
@@ -338,6 +450,22 @@ TEST(ModelTransform, LaterStepsActInsideEarlierOnes) {
   EXPECT_FALSE(translateThenRotate == rotateThenTranslate);
   ASSERT_EQ(translateThenRotate.GetSteps().size(), 2u);
   EXPECT_EQ(translateThenRotate.GetSteps()[1].type, VyrPrtTransformStep::Rotation);
+}
+
+TEST(ModelTransform, CopiesShareStepsUntilOneAddsAStep) {
+  VyrPrtTransformAttributes original;
+  original.AddScaleX(2.0);
+  VyrPrtTransformAttributes copy = original;
+  EXPECT_EQ(&copy.GetSteps(), &original.GetSteps());
+  copy.AddTranslation({1.0, 0.0});
+  EXPECT_EQ(original.GetSteps().size(), 1u);
+  EXPECT_EQ(copy.GetSteps().size(), 2u);
+  EXPECT_FALSE(copy == original);
+  copy = original;
+  EXPECT_TRUE(copy == original);
+  copy.Clear();
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(original.GetSteps().size(), 1u);
 }
 
 TEST(ModelTransform, EachStepMapsAsAnSvgTransformItem) {
