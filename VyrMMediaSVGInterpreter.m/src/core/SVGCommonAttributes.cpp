@@ -97,11 +97,12 @@ int SVGReadExternalResourcesRequired(SVGParserContext&, const VyrIDOMElement_var
   if (!VYR_CHECK(ispXMLElement)) return 0;
   VyrUnicodeString value;
   if (ispXMLElement->getAttribute("externalResourcesRequired", value) < 0) return 0;
-  if (value.Compare("TRUE") == 2) {
+  // SVG's own spellings are lower case; the upper-case ones stay accepted.
+  if (value.Compare("TRUE") == 2 || value.Compare("true") == 2) {
     oFlag = 1;
     return 1;
   }
-  if (value.IsEmpty() || value.Compare("FALSE") == 2) {
+  if (value.IsEmpty() || value.Compare("FALSE") == 2 || value.Compare("false") == 2) {
     oFlag = 0;
     return 1;
   }
