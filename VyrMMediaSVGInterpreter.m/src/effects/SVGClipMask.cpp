@@ -52,13 +52,21 @@ int ReadFlagAndContent(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   return 0;
 }
 
+// The effect element the dispatch made, or null after a reported check when
+// either the DOM element or it is missing.
+template <class Elt>
+Elt* CheckedEffect(const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(ispXMLElement)) return nullptr;
+  auto* iopEffectElt = VyrDynamicCast<Elt>(iopGPElt);
+  return VYR_CHECK(iopEffectElt) ? iopEffectElt : nullptr;
+}
+
 }  // namespace
 
 int SVGHandleClipPath(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                       VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt*, int*) {
-  if (!VYR_CHECK(ispXMLElement)) return -1;
-  auto* pClipPathElt = VyrDynamicCast<VyrPrtClipPathElt>(iopGPElt);
-  if (!VYR_CHECK(pClipPathElt)) return -1;
+  auto* pClipPathElt = CheckedEffect<VyrPrtClipPathElt>(ispXMLElement, iopGPElt);
+  if (!pClipPathElt) return -1;
   InsideClipPathGuard inside(ioContext);
   SVGStyleSnapshot snapshot(ioContext);
   SVGApplyPresentationAttributes(ioContext, ispXMLElement, pClipPathElt);
@@ -71,9 +79,8 @@ int SVGHandleClipPath(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
 
 int SVGHandleMask(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                   VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt*, int*) {
-  if (!VYR_CHECK(ispXMLElement)) return -1;
-  auto* pMaskElt = VyrDynamicCast<VyrPrtMaskElt>(iopGPElt);
-  if (!VYR_CHECK(pMaskElt)) return -1;
+  auto* pMaskElt = CheckedEffect<VyrPrtMaskElt>(ispXMLElement, iopGPElt);
+  if (!pMaskElt) return -1;
   SVGStyleSnapshot snapshot(ioContext);
   // The mask's own "mask" and "clip-path" references come first.
   SVGApplyContainerAttributes(ioContext, ispXMLElement, pMaskElt, SVGContainerOrder::ReferencesFirst, false);
