@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "VyrPreviewRenderer.h"
 #include "VyrTestSupport.h"
@@ -85,6 +86,35 @@ TEST(EffectsRendering, AMaskUsedInsideItsOwnContentEnds) {
   ASSERT_TRUE(VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, report));
   EXPECT_EQ(pixels.At(20, 20).alpha, 255);
   mask->GetChild(0)->SetMask(nullptr);
+}
+
+TEST(EffectsRendering, MasksNestedInOneAnothersContentStayBounded) {
+  VyrTestResult interpretation = VyrInterpretSnippet(
+      R"svg(<svg width="100" height="100"><rect width="40" height="40" fill="white" mask="url(#m)"/>)svg"
+      R"svg(<mask id="m"><rect width="100" height="100" fill="white"/></mask></svg>)svg");
+  const VyrPrtImageElt* root = interpretation.Root();
+  ASSERT_NE(root, nullptr);
+  // A chain of 40 masks, each one's content masked by the next, each
+  // holding two copies of the next level: drawn in full it would take 2^40
+  // coverage pictures.
+  auto* last = VyrDynamicCast<VyrPrtMaskElt>(root->GetChild(0)->GetMask());
+  ASSERT_NE(last, nullptr);
+  std::vector<VyrSmartPtr<VyrPrtMaskElt>> chain;
+  VyrPrtMaskElt* previous = last;
+  for (int i = 0; i < 40; ++i) {
+    auto sMask = VyrPrtEltFactory::Get().Create<VyrPrtMaskElt>();
+    for (int copy = 0; copy < 2; ++copy) {
+      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sContent = previous->GetChild(0)->Duplicate();
+      sMask->AddChild(sContent.Get());
+    }
+    previous->GetChild(0)->SetMask(sMask.Get());
+    chain.push_back(sMask);
+    previous = sMask.Get();
+  }
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, report));
+  EXPECT_EQ(pixels.At(20, 20).alpha, 255);
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ struct Coverage {
 // Fills the outlines below an element of a clip path, opaque, each with its
 // own fill rule; elements that display nothing add nothing.
 void FillClipContent(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveElt& iElement, const VyrPreviewOutlineSpace& iSpace,
-                     int iDepth) {
-  if (iDepth > kVyrPreviewMaxDepth || iElement.GetVisibility() == 0) return;
+                     int iDepth, long& ioFills) {
+  if (iDepth > kVyrPreviewMaxDepth || ioFills >= kVyrPreviewMaxClipFills || iElement.GetVisibility() == 0) return;
+  ++ioFills;
   cairo_save(iopCairo);
   if (VyrPreviewTransform(iopCairo, VyrPreviewToCairo(iElement.GetTransformAttributes().GetMatrix()))) {
     if (const VyrPreviewShapeKind* pKind = VyrPreviewFindShapeKind(iElement)) {
@@ -74,7 +75,7 @@ void FillClipContent(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveElt& iElemen
       }
     } else if (const auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
       for (const auto& sChild : pTree->GetChildArray())
-        if (sChild) FillClipContent(iopCairo, *sChild, iSpace, iDepth + 1);
+        if (sChild) FillClipContent(iopCairo, *sChild, iSpace, iDepth + 1, ioFills);
     }
   }
   cairo_restore(iopCairo);
@@ -109,25 +110,29 @@ bool VyrPreviewDrawWithEffects(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveEl
   const auto* pMask = VyrDynamicCast<VyrPrtNodeTreeElt>(iElement.GetMask());
   // A mask met again inside its own content is left out there.
   if (pMask && ioState.active.count(pMask)) pMask = nullptr;
-  if ((!pClipPath && !pMask) || ioState.draws >= kVyrPreviewMaxEffectDraws) return false;
-  ++ioState.draws;
+  if ((!pClipPath && !pMask) || ioState.nesting >= kVyrPreviewMaxEffectNesting) return false;
   DeviceBox box;
   if (!CoveredPixels(iopCairo, box)) return true;
+  const double pixels = static_cast<double>(box.width) * box.height * (pClipPath && pMask ? 2 : 1);
+  if (ioState.pixels + pixels > kVyrPreviewMaxEffectPixels) return false;
+  ioState.pixels += pixels;
   Coverage coverage(iopCairo, box);
   if (!coverage.Usable()) return false;
 
   if (pClipPath) {
     cairo_set_source_rgb(coverage.pCairo, 0.0, 0.0, 0.0);
-    FillClipContent(coverage.pCairo, *pClipPath, iSpace, 0);
+    FillClipContent(coverage.pCairo, *pClipPath, iSpace, 0, ioState.clipFills);
   }
   if (pMask) {
     Coverage maskCoverage(iopCairo, box);
     if (!maskCoverage.Usable()) return false;
     ioState.active.insert(pMask);
+    ++ioState.nesting;
     cairo_save(maskCoverage.pCairo);
     if (VyrPreviewTransform(maskCoverage.pCairo, VyrPreviewToCairo(pMask->GetTransformAttributes().GetMatrix())))
       iDrawMaskContent(maskCoverage.pCairo, *pMask);
     cairo_restore(maskCoverage.pCairo);
+    --ioState.nesting;
     ioState.active.erase(pMask);
     LuminanceToAlpha(maskCoverage.pSurface);
     // With a clip path as well, the two coverages multiply.
