@@ -71,50 +71,50 @@ TEST(EffectsRendering, MasksGiveTheLuminanceOfTheirContentAsOpacity) {
   }
 }
 
-TEST(EffectsRendering, AMaskUsedInsideItsOwnContentEnds) {
+// A white square masked by a white mask, for models edited by hand.
+struct MaskedSquare {
   VyrTestResult interpretation = VyrInterpretSnippet(
       R"svg(<svg width="100" height="100"><rect width="40" height="40" fill="white" mask="url(#m)"/>)svg"
       R"svg(<mask id="m"><rect width="100" height="100" fill="white"/></mask></svg>)svg");
   const VyrPrtImageElt* root = interpretation.Root();
-  ASSERT_NE(root, nullptr);
-  auto* mask = VyrDynamicCast<VyrPrtMaskElt>(root->GetChild(0)->GetMask());
-  ASSERT_NE(mask, nullptr);
+  VyrPrtMaskElt* mask = root ? VyrDynamicCast<VyrPrtMaskElt>(root->GetChild(0)->GetMask()) : nullptr;
+
+  int AlphaInside() const {
+    VyrPreviewPixels pixels;
+    VyrPreviewReport report;
+    EXPECT_TRUE(VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, report));
+    return pixels.At(20, 20).alpha;
+  }
+};
+
+TEST(EffectsRendering, AMaskUsedInsideItsOwnContentEnds) {
+  MaskedSquare square;
+  ASSERT_NE(square.mask, nullptr);
   // A model whose mask content is masked by the mask itself.
-  mask->GetChild(0)->SetMask(mask);
-  VyrPreviewPixels pixels;
-  VyrPreviewReport report;
-  ASSERT_TRUE(VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, report));
-  EXPECT_EQ(pixels.At(20, 20).alpha, 255);
-  mask->GetChild(0)->SetMask(nullptr);
+  square.mask->GetChild(0)->SetMask(square.mask);
+  EXPECT_EQ(square.AlphaInside(), 255);
+  square.mask->GetChild(0)->SetMask(nullptr);
 }
 
 TEST(EffectsRendering, MasksNestedInOneAnothersContentStayBounded) {
-  VyrTestResult interpretation = VyrInterpretSnippet(
-      R"svg(<svg width="100" height="100"><rect width="40" height="40" fill="white" mask="url(#m)"/>)svg"
-      R"svg(<mask id="m"><rect width="100" height="100" fill="white"/></mask></svg>)svg");
-  const VyrPrtImageElt* root = interpretation.Root();
-  ASSERT_NE(root, nullptr);
-  // A chain of 40 masks, each one's content masked by the next, each
-  // holding two copies of the next level: drawn in full it would take 2^40
-  // coverage pictures.
-  auto* last = VyrDynamicCast<VyrPrtMaskElt>(root->GetChild(0)->GetMask());
-  ASSERT_NE(last, nullptr);
+  MaskedSquare square;
+  ASSERT_NE(square.mask, nullptr);
+  // A chain of 40 masks, each holding two copies of the content, both
+  // masked by the next: drawn in full it would take 2^40 coverage pictures.
   std::vector<VyrSmartPtr<VyrPrtMaskElt>> chain;
-  VyrPrtMaskElt* previous = last;
+  VyrPrtMaskElt* previous = square.mask;
   for (int i = 0; i < 40; ++i) {
     auto sMask = VyrPrtEltFactory::Get().Create<VyrPrtMaskElt>();
     for (int copy = 0; copy < 2; ++copy) {
-      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sContent = previous->GetChild(0)->Duplicate();
+      VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sContent = square.mask->GetChild(0)->Duplicate();
+      sContent->SetMask(nullptr);
       sMask->AddChild(sContent.Get());
     }
-    previous->GetChild(0)->SetMask(sMask.Get());
+    for (const auto& sChild : previous->GetChildArray()) sChild->SetMask(sMask.Get());
     chain.push_back(sMask);
     previous = sMask.Get();
   }
-  VyrPreviewPixels pixels;
-  VyrPreviewReport report;
-  ASSERT_TRUE(VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, report));
-  EXPECT_EQ(pixels.At(20, 20).alpha, 255);
+  EXPECT_EQ(square.AlphaInside(), 255);
 }
 
 }  // namespace
