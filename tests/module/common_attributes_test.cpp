@@ -92,7 +92,13 @@ TEST(CommonAttributes, ExternalResourcesRequiredIsExact) {
       {R"(<c externalResourcesRequired="TRUE"/>)", 1, 1},
       {R"(<c externalResourcesRequired="FALSE"/>)", 1, 0},
       {R"(<c/>)", 1, 0},
-      {R"(<c externalResourcesRequired="true"/>)", 0, 7},
+      // SVG's own lower-case spellings are accepted too (they used to be
+      // refused, which emptied every clip path written with them).
+      {R"(<c externalResourcesRequired="true"/>)", 1, 1},
+      {R"(<c externalResourcesRequired="false"/>)", 1, 0},
+      {R"(<c externalResourcesRequired="True"/>)", 0, 7},
+      {R"(<c externalResourcesRequired="yes"/>)", 0, 7},
+      {R"(<c externalResourcesRequired=" true"/>)", 0, 7},
   };
   for (const auto& c : cases) {
     unsigned char flag = 7;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "VyrModelJson.h"
+#include "VyrTestSupport.h"
 #include "model/VyrPrintModel.h"
 
 namespace {
@@ -208,6 +209,29 @@ TEST(ModelJson, LinksBackToAnOpenElementBecomeReferences) {
   // The links hold references; untie them so that both elements can go.
   sCircle->SetMask(nullptr);
   sCircle->SetPattern(nullptr);
+}
+
+TEST(ModelJson, EffectsAreWrittenAtEachUseAndTheUnusedOnesUnderTheRoot) {
+  VyrTestResult result = VyrInterpretSnippet(
+      R"svg(<svg width="10" height="10"><rect clip-path="url(#c)"/><circle clip-path="url(#c)" mask="url(#m)"/>)svg"
+      R"svg(<clipPath id="c" clipPathUnits="userSpaceOnUse"><rect/></clipPath>)svg"
+      R"svg(<mask id="m" maskUnits="userSpaceOnUse" externalResourcesRequired="true"><rect/></mask>)svg"
+      R"svg(<clipPath id="lone"/></svg>)svg");
+  const std::string json = VyrRootsJson(result);
+  const std::string clip =
+      R"("clipPath":{"class":"VyrPrtClipPathElt","id":"c")";
+  const std::size_t first = json.find(clip);
+  ASSERT_NE(first, std::string::npos) << json;
+  EXPECT_NE(json.find(clip, first + 1), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("clipPathUnits":"userSpaceOnUse","externalResourcesRequired":0)"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("maskUnits":"userSpaceOnUse","maskContentUnits":"","externalResourcesRequired":1)"),
+            std::string::npos)
+      << json;
+  const std::size_t unused = json.find(R"({"class":"VyrPrtUnusedEffectsElt")");
+  ASSERT_NE(unused, std::string::npos) << json;
+  EXPECT_NE(json.find(R"({"class":"VyrPrtClipPathElt","id":"lone")", unused), std::string::npos) << json;
+  EXPECT_EQ(json.find(R"("id":"c")", unused), std::string::npos) << json;
 }
 
 }  // namespace

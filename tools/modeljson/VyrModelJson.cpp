@@ -1,10 +1,12 @@
 #include "VyrModelJson.h"
+#include "VyrModelJsonEffects.h"
 
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
 
 #include "model/VyrPrtContainers.h"
+#include "model/VyrPrtEffects.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -434,6 +436,10 @@ constexpr FieldRow kFieldWriters[] = {
     {&VyrPrtGroupElt::MetaObject, &GroupFields},
     {&VyrPrtDefsElt::MetaObject, &DefsFields},
     {&VyrPrtSymbolElt::MetaObject, &SymbolFields},
+    {&VyrPrtClipPathElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
+    {&VyrPrtMaskElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMaskFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

@@ -209,7 +209,7 @@ void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPai
   const int drawStyle = iPaint.GetDrawStyle();
   if (iTakesFill && VyrPreviewDrawsFill(drawStyle)) {
     SetSource(iopCairo, VyrPreviewLookUpColour(ipTable, fill.GetFillColorIndex(), fill.GetFillOpacity()), iAlpha);
-    cairo_set_fill_rule(iopCairo, LookUp(kFillRules, fill.GetFillRule()));
+    cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(fill));
     cairo_fill_preserve(iopCairo);
   }
   if (VyrPreviewDrawsStroke(drawStyle) && StrokeWidth(stroke) > 0.0 && std::isfinite(StrokeWidth(stroke))) {
@@ -218,3 +218,5 @@ void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPai
   }
   cairo_new_path(iopCairo);
 }
+
+cairo_fill_rule_t VyrPreviewFillRule(const VyrPrtFillAttributes& iFill) { return LookUp(kFillRules, iFill.GetFillRule()); }

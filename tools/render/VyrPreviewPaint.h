@@ -30,3 +30,6 @@ bool VyrPreviewDrawsStroke(int iDrawStyle);
 /// cleared afterwards.
 void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPaint, const VyrPrtColourTable* ipTable,
                             bool iTakesFill, double iAlpha);
+
+/// The cairo fill rule of the model's rule (non-zero for the unset markers).
+cairo_fill_rule_t VyrPreviewFillRule(const VyrPrtFillAttributes& iFill);

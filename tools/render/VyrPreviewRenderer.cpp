@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "VyrPreviewEffects.h"
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewPaint.h"
 #include "core/VyrCheck.h"
@@ -26,7 +27,7 @@ struct ClassRole {
 constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
-    {"VyrPrtDefsElt", ElementRole::Definition},
+    {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -47,6 +48,7 @@ struct PreviewDrawing {
   // Opacity of enclosing elements too deeply nested for groups of their own.
   double foldedAlpha = 1.0;
   long drawnCount = 0;
+  VyrPreviewEffectState effects;
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
@@ -93,6 +95,27 @@ void DrawWithOpacity(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt&
   }
 }
 
+// A mask's content is drawn into the mask's own picture, at full opacity.
+void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask) {
+  cairo_t* const pSavedCairo = ioDrawing.pCairo;
+  const double savedAlpha = ioDrawing.foldedAlpha;
+  ioDrawing.pCairo = iopMaskCairo;
+  ioDrawing.foldedAlpha = 1.0;
+  DrawChildren(ioDrawing, iMask);
+  ioDrawing.pCairo = pSavedCairo;
+  ioDrawing.foldedAlpha = savedAlpha;
+}
+
+void DrawThroughEffects(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
+                        const VyrPreviewShapeKind* ipKind) {
+  auto drawElement = [&] { DrawWithOpacity(ioDrawing, iElement, ipKind); };
+  auto drawMask = [&](cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask) {
+    DrawMaskContent(ioDrawing, iopMaskCairo, iMask);
+  };
+  if (!VyrPreviewDrawWithEffects(ioDrawing.pCairo, iElement, ioDrawing.space, ioDrawing.effects, drawElement, drawMask))
+    drawElement();
+}
+
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement) {
   VyrPreviewReport& report = *ioDrawing.pReport;
   if (ioDrawing.depth > kVyrPreviewMaxDepth || ioDrawing.drawnCount >= kVyrPreviewMaxElements) {
@@ -111,7 +134,7 @@ void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
 
   cairo_save(ioDrawing.pCairo);
   if (VyrPreviewTransform(ioDrawing.pCairo, VyrPreviewToCairo(iElement.GetTransformAttributes().GetMatrix())))
-    DrawWithOpacity(ioDrawing, iElement, kind);
+    DrawThroughEffects(ioDrawing, iElement, kind);
   cairo_restore(ioDrawing.pCairo);
 }
 

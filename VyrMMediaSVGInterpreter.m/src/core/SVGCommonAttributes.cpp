@@ -96,11 +96,12 @@ int SVGReadExternalResourcesRequired(SVGParserContext&, const VyrIDOMElement_var
   if (!VYR_CHECK(ispXMLElement)) return 0;
   std::string_view value;
   if (ispXMLElement->getAttributeView("externalResourcesRequired", value) < 0) return 0;
-  if (value == "TRUE") {
+  // SVG's own spellings are lower case; the upper-case ones stay accepted.
+  if (value == "TRUE" || value == "true") {
     oFlag = 1;
     return 1;
   }
-  if (value.empty() || value == "FALSE") {
+  if (value.empty() || value == "FALSE" || value == "false") {
     oFlag = 0;
     return 1;
   }

@@ -40,8 +40,8 @@ int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_
 void SVGReadDescriptionsAndTitles(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                   VyrPrtGraphicPrimitiveElt* iopGPElt);
 
-/// "TRUE" sets 1, "FALSE" or an empty text 0 (both answer 1); anything else
-/// leaves the flag and answers 0. The comparison is exact.
+/// "TRUE" or "true" sets 1, "FALSE", "false" or an empty text 0 (all answer
+/// 1); anything else leaves the flag and answers 0. The comparison is exact.
 int SVGReadExternalResourcesRequired(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                      unsigned char& oFlag);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SVGDeferredReferences.h"
 #include "core/SVGDispatch.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
@@ -10,10 +11,6 @@
 #include "styling/SVGColour.h"
 
 namespace {
-
-// Links elements to the filters, clip paths and masks their identifiers
-// name, once the whole tree is built; joins with deferred resolution.
-void ResolveDeferredReferences(SVGParserContext&, VyrPrtImageElt*) {}
 
 int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
   ioContext.model = iprModel;
@@ -89,8 +86,10 @@ int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& 
 
   int definitionCount = 0;
   int result = SVGParseChildren(ioContext, ispXMLElement, image, &definitionCount, SVGAllSteps, true);
-  ResolveDeferredReferences(ioContext, image);
+  SVGUsedEffects used;
+  SVGResolveDeferredReferences(ioContext, image->GetChildArray(), &used);
 
   if (ioContext.viewportWidth <= 0.0 && ioContext.viewportHeight <= 0.0) result = FitToContent(image);
+  SVGKeepUnusedEffects(ioContext, image, used);
   return result;
 }

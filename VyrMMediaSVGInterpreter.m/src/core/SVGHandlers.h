@@ -16,8 +16,8 @@ SVG_ELEMENT_HANDLER(SVGHandleRect);
 SVG_ELEMENT_HANDLER(SVGHandleCircle);
 SVG_ELEMENT_HANDLER(SVGHandleEllipse);
 SVG_ELEMENT_HANDLER(SVGHandleLine);
-constexpr SVGElementHandler SVGHandlePolyline = nullptr;
-constexpr SVGElementHandler SVGHandlePolygon = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandlePolyline);
+SVG_ELEMENT_HANDLER(SVGHandlePolygon);
 constexpr SVGElementHandler SVGHandleMarker = nullptr;
 
 // Text and images.
@@ -37,5 +37,5 @@ constexpr SVGElementHandler SVGHandleSwitch = nullptr;
 constexpr SVGElementHandler SVGHandlePattern = nullptr;
 constexpr SVGElementHandler SVGHandleGradient = nullptr;
 constexpr SVGElementHandler SVGHandleFilter = nullptr;
-constexpr SVGElementHandler SVGHandleClipPath = nullptr;
-constexpr SVGElementHandler SVGHandleMask = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleClipPath);
+SVG_ELEMENT_HANDLER(SVGHandleMask);

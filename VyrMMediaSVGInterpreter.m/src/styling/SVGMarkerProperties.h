@@ -4,6 +4,8 @@
 // already run them where they belong.
 
 #include "dom/VyrIDOM.h"
+#include <span>
+
 #include "math/VyrMath.h"
 
 struct SVGParserContext;
@@ -24,6 +26,17 @@ inline int SVGPlaceLineMarkers(SVGParserContext& ioContext, const VyrMathPoint2D
   static_cast<void>(ioContext);
   static_cast<void>(iStart);
   static_cast<void>(iEnd);
+  static_cast<void>(iopParentElt);
+  return 0;
+}
+
+/// Places the start, mid and end markers of a polyline or polygon at its
+/// vertices, in groups attached to iopParentElt (nothing when it is null).
+/// Answers 0, or -1 after a reported check when a group cannot be made.
+inline int SVGPlacePointMarkers(SVGParserContext& ioContext, std::span<const VyrMathPoint2D> iPoints,
+                                VyrPrtGraphicPrimitiveElt* iopParentElt) {
+  static_cast<void>(ioContext);
+  static_cast<void>(iPoints);
   static_cast<void>(iopParentElt);
   return 0;
 }
