@@ -132,7 +132,7 @@ TEST(DispatchTags, EachNameGivesTheTagItCompares) {
       {"rec", SVGTag::Other},
       {"polylines", SVGTag::Other},
       {"s:rect", SVGTag::Other},
-      {"r\xC3\xA9ct", SVGTag::Other},
+      {"r\xC3\xA9" "ct", SVGTag::Other},
       {"feGaussianBlur", SVGTag::Other},
       {"color-profile", SVGTag::Other},
   };

@@ -427,7 +427,9 @@ void ExpectSameBits(const std::string& iText) {
   const bool read = MMParsingTools::ParseNumber(cursor, iText.data() + iText.size(), value);
   if (!inRange) {
     // Past the range: a huge value is refused, a tiny one reads as zero.
-    if (read) EXPECT_EQ(value, 0.0) << iText;
+    if (read) {
+      EXPECT_EQ(value, 0.0) << iText;
+    }
     return;
   }
   ASSERT_TRUE(read) << iText;

@@ -67,7 +67,9 @@ TEST(EffectsRendering, MasksGiveTheLuminanceOfTheirContentAsOpacity) {
   for (const Probe& p : probes) {
     const Pixel pixel = pixels.At(p.x, p.y);
     EXPECT_TRUE(Near(pixel.alpha, p.alpha, 2)) << p.x << "," << p.y << " alpha " << int(pixel.alpha);
-    if (p.alpha > 0) EXPECT_TRUE(Near(pixel.blue, 255, 8)) << p.x << "," << p.y;
+    if (p.alpha > 0) {
+      EXPECT_TRUE(Near(pixel.blue, 255, 8)) << p.x << "," << p.y;
+    }
   }
 }
 
