@@ -3,7 +3,7 @@
 // For each input there are three benchmarks on the same bytes:
 //   Parse/<input>       pugixml's load_buffer alone (the floor: no DOM
 //                       wrapping, no model)
-//   Interpret/<input>   a memory input stream, the interpreter on it and
+//   Interpret/<input>   a memory view stream, the interpreter on it and
 //                       Interpret into a fresh model, destroyed each iteration
 //   PeakMemory/<input>  one interpretation per iteration; "peak_rss_bytes" is
 //                       the peak resident memory it added and, for a single
@@ -396,8 +396,9 @@ bool ParseAll(const Input& iInput) {
 HRESULT InterpretAll(const Input& iInput) {
   HRESULT worst = 0;
   for (const std::string& doc : iInput.documents) {
+    // The documents stay in memory: the stream reads them where they are.
     VyrSmartPtr<VyrPrintInputStream> stream =
-        VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryInputStream(doc.data(), doc.size()));
+        VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(doc.data(), doc.size()));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     interpreter.SetLimits(iInput.limits);
     VyrSmartPtr<VyrPrtModel> model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
