@@ -3,7 +3,7 @@
 // For each input there are three benchmarks on the same bytes:
 //   Parse/<input>       pugixml's load_buffer alone (the floor: no DOM
 //                       wrapping, no model)
-//   Interpret/<input>   a memory input stream, the interpreter on it and
+//   Interpret/<input>   a memory view stream, the interpreter on it and
 //                       Interpret into a fresh model, destroyed each iteration
 //   PeakMemory/<input>  one interpretation per iteration; "peak_rss_bytes" is
 //                       the peak resident memory it added and, for a single
@@ -13,12 +13,12 @@
 // time of the same input, measured once when the input is first used.
 //
 // Inputs: a small icon, a generated document of 20,000 shapes, a generated
-// document of 3,000 paths with long path data, 100 roots of doubling use
-// chains (a hostile case), the conformance corpus and the icon theme (every
-// *.svg of each, interpreted one by one as a set), and a single large
-// illustration assembled from the theme's icons. VYR_BENCH_CORPUS and
-// VYR_BENCH_ICONS override the two folders; inputs whose folder is absent
-// are skipped.
+// document of 3,000 paths with long path data, an editor's export (entities
+// and a large metadata block), 100 roots of doubling use chains (a hostile
+// case), the conformance corpus and the icon theme (every *.svg of each,
+// interpreted one by one as a set), and a single large illustration
+// assembled from the theme's icons. VYR_BENCH_CORPUS and VYR_BENCH_ICONS
+// override the two folders; inputs whose folder is absent are skipped.
 //
 // Growth families, one input per size N, interpreted with budgets raised
 // past N so that the whole document is read:
@@ -47,6 +47,7 @@
 #include <map>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__linux__)
@@ -187,6 +188,19 @@ std::string GenerateRects(std::int64_t iCount) {
     doc += line;
   }
   return doc + "</svg>\n";
+}
+
+// A document as some editors export it: the namespace and a style declared
+// as entities of the DOCTYPE, 10,000 rectangles and 4 MB of private data
+// in metadata that the model does not keep. Its text is expanded before
+// it is parsed, so the parse, not the model, sets its peak.
+std::string GenerateEditorExport() {
+  std::string rects = GenerateRects(10000);
+  const std::string_view kNamespace = "\"http://www.w3.org/2000/svg\"";
+  rects.replace(rects.find(kNamespace), kNamespace.size(), "\"&ns_svg;\" style=\"&st0;\"");
+  rects.insert(rects.find("<rect"), "<metadata>" + std::string(4000000, 'x') + "</metadata>\n");
+  return "<!DOCTYPE svg [\n<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n<!ENTITY st0 \"stroke:none\">\n]>\n" +
+         rects;
 }
 
 // One path whose data holds iSegments commands after its first move, one
@@ -396,8 +410,9 @@ bool ParseAll(const Input& iInput) {
 HRESULT InterpretAll(const Input& iInput) {
   HRESULT worst = 0;
   for (const std::string& doc : iInput.documents) {
+    // The documents stay in memory: the stream reads them where they are.
     VyrSmartPtr<VyrPrintInputStream> stream =
-        VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryInputStream(doc.data(), doc.size()));
+        VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(doc.data(), doc.size()));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     interpreter.SetLimits(iInput.limits);
     VyrSmartPtr<VyrPrtModel> model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
@@ -655,6 +670,7 @@ void RegisterAll() {
   AddInput("icon", [] { return std::vector<std::string>{kIcon}; });
   AddInput("shapes20k", [] { return std::vector<std::string>{GenerateDocument(20000)}; });
   AddInput("paths3k", [] { return std::vector<std::string>{GeneratePathDocument(3000, 200)}; });
+  AddInput("export", [] { return std::vector<std::string>{GenerateEditorExport()}; });
   AddInput("doubling100x19", [] { return std::vector<std::string>{GenerateDoublingRoots(100, 19)}; });
   AddFolderInputs();
   AddFamily("rects", "ns_per_element", GenerateRects, {1000, 10000, 100000, 1000000});

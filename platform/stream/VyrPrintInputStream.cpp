@@ -5,6 +5,7 @@
 VYR_DEFINE_CLASS(VyrPrintInputStream, VyrBaseUnknown)
 VYR_DEFINE_CLASS(VyrFileInputStream, VyrPrintInputStream)
 VYR_DEFINE_CLASS(VyrMemoryInputStream, VyrPrintInputStream)
+VYR_DEFINE_CLASS(VyrMemoryViewInputStream, VyrMemoryInputStream)
 
 VyrFileInputStream::~VyrFileInputStream() { Close(); }
 
@@ -51,7 +52,12 @@ VyrMemoryInputStream::VyrMemoryInputStream(const void* ipData, std::size_t iSize
     const auto* bytes = static_cast<const unsigned char*>(ipData);
     _data.assign(bytes, bytes + iSize);
   }
+  _pBytes = _data.data();
+  _size = _data.size();
 }
+
+VyrMemoryInputStream::VyrMemoryInputStream(ViewTag, const void* ipData, std::size_t iSize)
+    : _pBytes(static_cast<const unsigned char*>(ipData)), _size(ipData ? iSize : 0) {}
 
 int VyrMemoryInputStream::Open(const char*) {
   ++_openCount;
@@ -64,7 +70,7 @@ int VyrMemoryInputStream::Open(const char*) {
 int VyrMemoryInputStream::Seek(std::int64_t iOffset, int iOrigin) {
   if (!_open) return -1;
   std::int64_t base = iOrigin == FromStart ? 0 : iOrigin == FromCurrent ? static_cast<std::int64_t>(_position)
-                                                                          : static_cast<std::int64_t>(_data.size());
+                                                                          : static_cast<std::int64_t>(_size);
   std::int64_t target = base + iOffset;
   if (iOrigin < 0 || iOrigin > 2 || target < 0) {
     _failed = true;
@@ -76,9 +82,9 @@ int VyrMemoryInputStream::Seek(std::int64_t iOffset, int iOrigin) {
 
 std::size_t VyrMemoryInputStream::Read(void* opBuffer, std::size_t iCount) {
   if (!_open || !opBuffer) return 0;
-  std::size_t available = _position < _data.size() ? _data.size() - _position : 0;
+  std::size_t available = _position < _size ? _size - _position : 0;
   std::size_t count = iCount < available ? iCount : available;
-  if (count) std::memcpy(opBuffer, _data.data() + _position, count);
+  if (count) std::memcpy(opBuffer, _pBytes + _position, count);
   _position += count;
   if (count < iCount) _failed = true;
   return count;

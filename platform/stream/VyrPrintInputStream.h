@@ -1,6 +1,6 @@
 #pragma once
-// The host's input streams: an abstract byte stream and two implementations,
-// over a file and over memory.
+// The host's input streams: an abstract byte stream and its implementations,
+// over a file and over memory (owned or the caller's).
 
 #include <cstddef>
 #include <cstdint>
@@ -72,11 +72,28 @@ public:
   int GetOpenCount() const { return _openCount; }
   int GetCloseCount() const { return _closeCount; }
 
+protected:
+  struct ViewTag {};
+  /// Reads ipData in place, without a copy.
+  VyrMemoryInputStream(ViewTag, const void* ipData, std::size_t iSize);
+
 private:
-  std::vector<unsigned char> _data;
+  std::vector<unsigned char> _data;  // empty for a view
+  const unsigned char* _pBytes = nullptr;
+  std::size_t _size = 0;
   std::size_t _position = 0;
   bool _open = false;
   bool _failed = false;
   int _openCount = 0;
   int _closeCount = 0;
+};
+
+/// A stream that reads the caller's bytes where they are: no copy is made,
+/// so the bytes must outlive every read. For hosts that keep the document
+/// in memory anyway, where a copy would only add to the peak.
+class VyrMemoryViewInputStream : public VyrMemoryInputStream {
+  VYR_DECLARE_CLASS(VyrMemoryViewInputStream)
+public:
+  VyrMemoryViewInputStream(const void* ipData, std::size_t iSize)
+      : VyrMemoryInputStream(ViewTag{}, ipData, iSize) {}
 };

@@ -594,26 +594,47 @@ constexpr std::string_view kEntitySnippet =
     "<svg xmlns=\"&ns_svg;\" style=\"&both;\" a=\"&amp;st0;\" b=\"&ext;&commented;&#65;\">"
     "<desc>&st0; &lt;</desc><![CDATA[&st0;]]></svg>";
 
+// The interpreter's route: the buffer is parsed in place, the document
+// starting after iFirst dropped bytes.
+VyrIDOMElement_var ParseInPlace(std::string_view iText) {
+  VyrIDOMElement_var root;
+  std::string buffer = "BOM" + std::string(iText);
+  EXPECT_EQ(MMParsingTools::BuildParser(std::move(buffer), 3, "SVG", root), VYR_DOM_OK) << iText;
+  return root;
+}
+
 TEST(DomEntities, DeclaredEntitiesAreExpandedInAttributesAndText) {
-  VyrIDOMElement_var root = Parse(kEntitySnippet);
-  ASSERT_TRUE(root);
-  struct Case {
-    const char* name;
-    const char* value;
-  };
-  const Case cases[] = {{"xmlns", "http://www.w3.org/2000/svg"},
-                        {"style", "fill:#F00;A"},
-                        {"a", "&st0;"},
-                        {"b", "&ext;&commented;A"}};
-  for (const Case& c : cases) {
-    VyrUnicodeString value;
-    root->getAttribute(c.name, value);
-    EXPECT_EQ(value.Str(), c.value) << c.name;
+  for (auto* parse : {&Parse, &ParseInPlace}) {
+    VyrIDOMElement_var root = parse(kEntitySnippet);
+    ASSERT_TRUE(root);
+    struct Case {
+      const char* name;
+      const char* value;
+    };
+    const Case cases[] = {{"xmlns", "http://www.w3.org/2000/svg"},
+                          {"style", "fill:#F00;A"},
+                          {"a", "&st0;"},
+                          {"b", "&ext;&commented;A"}};
+    for (const Case& c : cases) {
+      VyrUnicodeString value;
+      root->getAttribute(c.name, value);
+      EXPECT_EQ(value.Str(), c.value) << c.name;
+    }
+    EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"1:desc=", "4:#cdata-section=&st0;"}));
+    VyrIDOMNode_var desc;
+    root->getFirstChild(desc);
+    EXPECT_EQ(DescribeChildren(desc), (std::vector<std::string>{"3:#text=fill:#F00; <"}));
   }
-  EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"1:desc=", "4:#cdata-section=&st0;"}));
-  VyrIDOMNode_var desc;
-  root->getFirstChild(desc);
-  EXPECT_EQ(DescribeChildren(desc), (std::vector<std::string>{"3:#text=fill:#F00; <"}));
+}
+
+TEST(DomEntities, AnInternalSubsetWithoutEntitiesParsesInPlaceAsWritten) {
+  VyrIDOMElement_var root =
+      ParseInPlace("<!DOCTYPE svg [<!ATTLIST svg a CDATA #IMPLIED>]><svg a=\"&amp;x;\"><g/>&#65;</svg>");
+  ASSERT_TRUE(root);
+  VyrUnicodeString value;
+  root->getAttribute("a", value);
+  EXPECT_EQ(value.Str(), "&x;");
+  EXPECT_EQ(DescribeChildren(root), (std::vector<std::string>{"1:g=", "3:#text=A"}));
 }
 
 TEST(DomEntities, ExplodingEntitiesFailWithoutExhaustingMemory) {

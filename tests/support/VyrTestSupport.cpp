@@ -44,7 +44,8 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     VyrMMediaSVGInterpreter interpreter(root);
     configure(interpreter);
   } else {
-    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(iBytes.data(), iBytes.size()));
+    auto stream =
+        VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(iBytes.data(), iBytes.size()));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     configure(interpreter);
   }

@@ -852,6 +852,19 @@ struct VyrPugiStringWriter final : pugi::xml_writer {
 
 }  // namespace
 
+namespace {
+
+// Reads the entities the DOCTYPE of a parsed document declares; false when
+// it declares none (or has no DOCTYPE).
+bool ReadDeclaredEntities(const pugi::xml_document& iDocument, VyrPugiEntityTable& oEntities) {
+  pugi::xml_node doctype = iDocument.first_child();
+  while (doctype && doctype.type() != pugi::node_doctype && doctype.type() != pugi::node_element)
+    doctype = doctype.next_sibling();
+  return doctype.type() == pugi::node_doctype && oEntities.Read(doctype.value());
+}
+
+}  // namespace
+
 VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot) {
   oRoot = nullptr;
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
@@ -861,11 +874,8 @@ VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oR
 
   // Declared entities: expand their references in the text and read the
   // expanded text, so that markup they hold becomes part of the tree.
-  pugi::xml_node doctype = document.first_child();
-  while (doctype && doctype.type() != pugi::node_doctype && doctype.type() != pugi::node_element)
-    doctype = doctype.next_sibling();
   VyrPugiEntityTable entities;
-  if (doctype.type() == pugi::node_doctype && entities.Read(doctype.value())) {
+  if (ReadDeclaredEntities(document, entities)) {
     std::string expanded;
     if (!VYR_CHECK(entities.Expand(iText, expanded))) return VYR_DOM_E_FAIL;
     parseResult = Load(document, expanded);
@@ -921,11 +931,27 @@ VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirs
   oRoot = nullptr;
   std::string text = std::move(ioText);
   iFirst = iFirst < text.size() ? iFirst : text.size();
-  // Entity expansion reads the text as written, which an in-place parse
-  // overwrites: a document that may declare entities is parsed from a copy.
-  if (!DeclaresNoEntities(std::string_view(text).substr(iFirst)))
-    return VyrPugiParseDocument(std::string_view(text).substr(iFirst), oRoot);
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
+  // Entity expansion reads the text as written, which an in-place parse
+  // overwrites: a document that may declare entities is parsed from a copy
+  // first. Each copy goes as soon as it is no longer read, so that at most
+  // two texts and one tree are held at a time.
+  if (!DeclaresNoEntities(std::string_view(text).substr(iFirst))) {
+    const std::string_view written = std::string_view(text).substr(iFirst);
+    pugi::xml_parse_result parseResult = Load(sHolder->_document, written);
+    if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+    VyrPugiEntityTable entities;
+    if (!ReadDeclaredEntities(sHolder->_document, entities)) {
+      std::string().swap(text);  // the tree holds a copy of its own
+      return GiveDocumentElement(sHolder, oRoot);
+    }
+    // The table keeps its own replacement texts: the first tree can go.
+    sHolder->_document.reset();
+    std::string expanded;
+    if (!VYR_CHECK(entities.Expand(written, expanded))) return VYR_DOM_E_FAIL;
+    text = std::move(expanded);
+    iFirst = 0;
+  }
   sHolder->_text = std::move(text);
   std::string& rText = sHolder->_text;
   pugi::xml_parse_result parseResult = sHolder->_document.load_buffer_inplace(
