@@ -14,14 +14,14 @@ int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLEl
                  VyrPrtGraphicPrimitiveElt*) {
   // The handler hands the sequence a path element only.
   auto* pPathElt = static_cast<VyrPrtPathElt*>(iopShapeElt);
-  VyrUnicodeString data;
-  if (ispXMLElement->getAttribute("d", data) < 0) data.Clear();
+  std::string_view data;
+  if (ispXMLElement->getAttributeView("d", data) < 0) data = {};
   VyrPrintSVGPathParser parser(ioContext.viewportWidth, ioContext.viewportHeight, ioContext.clockwiseRef);
   // A path stops growing past the model bytes left, so that the charge
   // below bounds the memory of huge data.
   parser.SetStorageLimit(SVGRemainingModelBytes(ioContext));
   // Segments read before bad data stay; the path is kept either way.
-  parser.Parse(data.View(), pPathElt);
+  parser.Parse(data, pPathElt);
   SVGChargePathSegments(ioContext, static_cast<std::uint64_t>(pPathElt->GetPathSegmentCount()));
   SVGChargePathStorage(ioContext, pPathElt);
   return 0;
