@@ -79,29 +79,27 @@ inline bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue)
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   // One pass gathers the significant digits as an integer and the power of
-  // ten it is scaled by; leading zeros are not significant.
+  // ten it is scaled by; leading zeros are not significant. Past 19
+  // significant digits the integer wraps and is of no use: the general
+  // conversion then reads the number.
   std::uint64_t mantissa = 0;
-  int significant = 0;
   std::int64_t scale = 0;
   const char* const integerStart = p;
-  for (; p < iEnd && IsSVGDigit(*p); ++p) {
-    if (mantissa == 0 && *p == '0') continue;
-    if (++significant <= kMaxSignificantDigits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
+  while (p < iEnd && *p == '0') ++p;
+  const char* significantStart = p;
+  for (; p < iEnd && IsSVGDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::int64_t significant = p - significantStart;
   bool anyDigit = p > integerStart;
   if (p < iEnd && *p == '.') {
     const char* fraction = p + 1;
     const char* const fractionStart = fraction;
-    for (; fraction < iEnd && IsSVGDigit(*fraction); ++fraction) {
-      if (mantissa == 0 && *fraction == '0') {
-        --scale;
-        continue;
-      }
-      if (++significant <= kMaxSignificantDigits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*fraction - '0');
-        --scale;
-      }
-    }
+    if (mantissa == 0)
+      while (fraction < iEnd && *fraction == '0') ++fraction;
+    significantStart = fraction;
+    for (; fraction < iEnd && IsSVGDigit(*fraction); ++fraction)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*fraction - '0');
+    significant += fraction - significantStart;
+    scale = fractionStart - fraction;
     // "5." is a number; a lone "." is not.
     anyDigit = anyDigit || fraction > fractionStart;
     if (anyDigit) p = fraction;

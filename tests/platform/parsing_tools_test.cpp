@@ -475,3 +475,36 @@ TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
     ExpectSameBits(text);
   }
 }
+
+// Leading zeros are not significant digits, and a power of ten past 1e22
+// is still taken without the general conversion while the mantissa can
+// carry its excess exactly: both roads must keep the general bits, at the
+// edges of the exact integers too.
+TEST(ParseNumberRoads, LeadingZerosAndLargePowersKeepTheGeneralBits) {
+  const char* edges[] = {
+      "0000000000000000000000001.5", "-0000000000000000000000000", "0.00000000000000000000000000125",
+      "000000000000000000009007199254740993", "0.000000000000000000000e400", "1e37", "1e38", "9e37",
+      "123e30", "9007199254740992e15", "9007199254740992e23", "9007199254740993e23", "900719925474099e23",
+      "90071992547409.9e24", "1e-300", "4503599627370497e22", "4503599627370497e23", "-1234567e31"};
+  for (const char* text : edges) ExpectSameBits(text);
+
+  std::uint64_t state = 42424242;
+  auto next = [&state](std::uint64_t iRange) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % iRange;
+  };
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = next(2) == 0 ? "-" : "";
+    text.append(next(25), '0');
+    const int integerDigits = static_cast<int>(next(17));
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + next(10));
+    if (integerDigits == 0 || next(2) == 0) {
+      text += '.';
+      text.append(next(25), '0');
+      for (int d = static_cast<int>(next(17)); d >= 0; --d) text += static_cast<char>('0' + next(10));
+    }
+    text += 'e';
+    text += std::to_string(static_cast<int>(next(60)) - 20);
+    ExpectSameBits(text);
+  }
+}
