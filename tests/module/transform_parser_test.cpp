@@ -31,6 +31,13 @@ using Steps = std::vector<VyrPrtTransformStep>;
 
 float Radians(double iDegrees) { return static_cast<float>(iDegrees * VyrDegreeToRadian); }
 
+// The steps of a rotation about a centre.
+void RotateAbout(VyrPrtTransformAttributes& ioTransform, double iDegrees, VyrMathVector2D iCentre) {
+  ioTransform.AddTranslation(iCentre);
+  ioTransform.AddRotation(Radians(iDegrees));
+  ioTransform.AddTranslation({-iCentre.x, -iCentre.y});
+}
+
 Steps Of(void (*ipBuild)(VyrPrtTransformAttributes&)) {
   VyrPrtTransformAttributes transform;
   ipBuild(transform);
@@ -111,20 +118,11 @@ TEST(TransformParser, ItemsBeginAtEveryKeywordOccurrence) {
       {"rotatex(90) scaleY(2)", [](VyrPrtTransformAttributes&) {}},
       {"scale(2 translate(3)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(2); t.AddTranslation({3, 0}); }},
       {"ROTATE(90,1,2)",
-       [](VyrPrtTransformAttributes& t) {
-         t.AddTranslation({1, 2});
-         t.AddRotation(Radians(90));
-         t.AddTranslation({-1, -2});
-       }},
+       [](VyrPrtTransformAttributes& t) { RotateAbout(t, 90, {1, 2}); }},
       {"SkEwY ( 10px )", [](VyrPrtTransformAttributes& t) { t.AddSkewY(Radians(10)); }},
       {"skewX(1,2)", [](VyrPrtTransformAttributes&) {}},
       {"translate(1px,, 2e1)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 20}); }},
-      {"rotate(5 x 1 y 2)",
-       [](VyrPrtTransformAttributes& t) {
-         t.AddTranslation({1, 2});
-         t.AddRotation(Radians(5));
-         t.AddTranslation({-1, -2});
-       }},
+      {"rotate(5 x 1 y 2)", [](VyrPrtTransformAttributes& t) { RotateAbout(t, 5, {1, 2}); }},
       {"matrix(1 2 3 4 5 6 7 8 9)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({5, 6}); t.AddMatrix({1, 3, 2, 4}); }},
       {"matri", [](VyrPrtTransformAttributes&) {}},
   };

@@ -419,6 +419,19 @@ bool GeneralConversion(const std::string& iText, double& oValue) {
   return ec == std::errc();
 }
 
+// Reproducible lengths and digits for generated number texts.
+class TextRandom {
+public:
+  explicit TextRandom(std::uint64_t iSeed) : _state(iSeed) {}
+  std::uint64_t operator()(std::uint64_t iRange) {
+    _state = _state * 6364136223846793005ull + 1442695040888963407ull;
+    return (_state >> 33) % iRange;
+  }
+
+private:
+  std::uint64_t _state;
+};
+
 void ExpectSameBits(const std::string& iText) {
   double expected = 0.0;
   const bool inRange = GeneralConversion(iText, expected);
@@ -455,11 +468,7 @@ TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
       "3.0517578125e-5", "1e000000000000000000001", "0e99999999999", "1E+0", "-2.5e-0"};
   for (const char* text : tricky) ExpectSameBits(text);
 
-  std::uint64_t state = 987654321;
-  auto next = [&state](std::uint64_t iRange) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return (state >> 33) % iRange;
-  };
+  TextRandom next(987654321);
   for (int i = 0; i < 50000; ++i) {
     std::string text = next(3) == 0 ? "-" : (next(8) == 0 ? "+" : "");
     const int integerDigits = static_cast<int>(next(22));
@@ -488,11 +497,7 @@ TEST(ParseNumberRoads, LeadingZerosAndLargePowersKeepTheGeneralBits) {
       "90071992547409.9e24", "1e-300", "4503599627370497e22", "4503599627370497e23", "-1234567e31"};
   for (const char* text : edges) ExpectSameBits(text);
 
-  std::uint64_t state = 42424242;
-  auto next = [&state](std::uint64_t iRange) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return (state >> 33) % iRange;
-  };
+  TextRandom next(42424242);
   for (int i = 0; i < 50000; ++i) {
     std::string text = next(2) == 0 ? "-" : "";
     text.append(next(25), '0');
