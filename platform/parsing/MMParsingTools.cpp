@@ -12,43 +12,6 @@
 
 namespace {
 
-bool IsSVGSpace(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
-bool IsDigit(char iChar) { return iChar >= '0' && iChar <= '9'; }
-
-// Exact powers of ten: every one up to 1e22 is a double.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactPower = 22;
-// Up to this many digits fit a 64-bit integer; past it the general
-// conversion reads the number.
-constexpr int kMaxAccumulatedDigits = 19;
-constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
-
-// The digits at ioCursor added to ioMantissa, counted in ioDigits (which
-// may pass kMaxAccumulatedDigits, the mantissa then being of no use).
-void ReadDigits(const char*& ioCursor, const char* iEnd, std::uint64_t& ioMantissa, int& ioDigits) {
-  for (; ioCursor < iEnd && IsDigit(*ioCursor); ++ioCursor) {
-    if (++ioDigits <= kMaxAccumulatedDigits) ioMantissa = ioMantissa * 10 + static_cast<std::uint64_t>(*ioCursor - '0');
-  }
-}
-
-// The general conversion of [iFirst, iLast), which holds one number of the
-// grammar without a leading '+': correctly rounded, too large refused, too
-// small read as zero.
-bool ConvertGeneral(const char* iFirst, const char* iLast, double& oValue) {
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(iFirst, iLast, value);
-  if (end != iLast) return false;
-  if (ec == std::errc::result_out_of_range) {
-    if (!VyrDecimalUnderflows(std::string_view(iFirst, static_cast<std::size_t>(iLast - iFirst)))) return false;
-    value = *iFirst == '-' ? -0.0 : 0.0;
-  } else if (ec != std::errc() || !std::isfinite(value)) {
-    return false;
-  }
-  oValue = value;
-  return true;
-}
-
 // Keyword tables: one generic lookup, exact case.
 template <class T, std::size_t N>
 T LookupKeyword(const std::pair<std::string_view, T> (&iTable)[N], std::string_view iText, T iUnknown) {
@@ -120,57 +83,17 @@ bool GetValue(const VyrIDOMNode_var& iFirstChild, VyrUnicodeString& oValue) {
   return found;
 }
 
-bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
-  if (!ioCursor || ioCursor >= iEnd) return false;
-  // One pass gathers the digits as an integer and the power of ten it is
-  // scaled by. When both are exact doubles (at most 2^53, at most 10^22),
-  // one multiplication or division rounds correctly, which is what the
-  // general conversion gives; other numbers go to it.
-  const char* start = ioCursor;
-  const char* p = start;
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  ReadDigits(p, iEnd, mantissa, digits);
-  int scale = 0;
-  if (p < iEnd && *p == '.') {
-    const char* fraction = p + 1;
-    const int integerDigits = digits;
-    ReadDigits(fraction, iEnd, mantissa, digits);
-    // "5." is a number; a lone "." is not.
-    if (digits > 0) {
-      scale = integerDigits - digits;
-      p = fraction;
-    }
+bool ConvertNumberText(const char* iFirst, const char* iLast, double& oValue) {
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(iFirst, iLast, value);
+  if (end != iLast) return false;
+  if (ec == std::errc::result_out_of_range) {
+    if (!VyrDecimalUnderflows(std::string_view(iFirst, static_cast<std::size_t>(iLast - iFirst)))) return false;
+    value = *iFirst == '-' ? -0.0 : 0.0;
+  } else if (ec != std::errc() || !std::isfinite(value)) {
+    return false;
   }
-  if (digits == 0) return false;
-  if (p < iEnd && (*p == 'e' || *p == 'E')) {
-    const char* exponent = p + 1;
-    const bool negativeExponent = exponent < iEnd && *exponent == '-';
-    if (exponent < iEnd && (*exponent == '+' || *exponent == '-')) ++exponent;
-    int value = 0;
-    const char* exponentEnd = exponent;
-    for (; exponentEnd < iEnd && IsDigit(*exponentEnd); ++exponentEnd)
-      if (value < 100000) value = value * 10 + (*exponentEnd - '0');
-    // An "e" without digits ("1em") belongs to what follows the number.
-    if (exponentEnd > exponent) {
-      scale += negativeExponent ? -value : value;
-      p = exponentEnd;
-    }
-  }
-  if (digits <= kMaxAccumulatedDigits && mantissa <= kMaxExactMantissa && scale >= -kMaxExactPower &&
-      scale <= kMaxExactPower) {
-    double value = static_cast<double>(mantissa);
-    if (scale < 0) value /= kPowersOfTen[-scale];
-    else if (scale > 0) value *= kPowersOfTen[scale];
-    oValue = negative ? -value : value;
-    ioCursor = p;
-    return true;
-  }
-  // from_chars takes no leading '+'.
-  if (!ConvertGeneral(*start == '+' ? start + 1 : start, p, oValue)) return false;
-  ioCursor = p;
+  oValue = value;
   return true;
 }
 
@@ -184,18 +107,6 @@ bool ParseNumber(std::string_view iText, double& oValue) {
   if (SkipSVGSpaces(cursor, end)) return false;
   oValue = value;
   return true;
-}
-
-bool SkipSVGSpaces(const char*& ioCursor, const char* iEnd) {
-  if (!ioCursor) return false;
-  while (ioCursor < iEnd && IsSVGSpace(*ioCursor)) ++ioCursor;
-  return ioCursor < iEnd;
-}
-
-bool SkipSVGSpacesAndDelimiters(const char*& ioCursor, const char* iEnd, char iDelimiter) {
-  if (!SkipSVGSpaces(ioCursor, iEnd)) return false;
-  if (*ioCursor == iDelimiter) ++ioCursor;
-  return SkipSVGSpaces(ioCursor, iEnd);
 }
 
 bool ParseSVGRect(std::string_view iText, double& oX, double& oY, double& oWidth, double& oHeight) {

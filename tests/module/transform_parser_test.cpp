@@ -31,6 +31,13 @@ using Steps = std::vector<VyrPrtTransformStep>;
 
 float Radians(double iDegrees) { return static_cast<float>(iDegrees * VyrDegreeToRadian); }
 
+// The steps of a rotation about a centre.
+void RotateAbout(VyrPrtTransformAttributes& ioTransform, double iDegrees, VyrMathVector2D iCentre) {
+  ioTransform.AddTranslation(iCentre);
+  ioTransform.AddRotation(Radians(iDegrees));
+  ioTransform.AddTranslation({-iCentre.x, -iCentre.y});
+}
+
 Steps Of(void (*ipBuild)(VyrPrtTransformAttributes&)) {
   VyrPrtTransformAttributes transform;
   ipBuild(transform);
@@ -98,6 +105,33 @@ TEST(TransformParser, EachItemWithoutAndWithTheFlip) {
       addFlip();
       EXPECT_EQ(element->GetTransformAttributes().GetSteps(), expected.GetSteps()) << c.text << " flip " << flip;
     }
+  }
+}
+
+// An item begins wherever a keyword occurs, in any case, even inside other
+// text; what follows the keyword up to "(" may only be blanks, and the
+// arguments end at ")" or at the next keyword. Every number counts towards
+// the argument count, also past the six a matrix takes.
+TEST(TransformParser, ItemsBeginAtEveryKeywordOccurrence) {
+  const ItemCase cases[] = {
+      {"xrotate(90)", [](VyrPrtTransformAttributes& t) { t.AddRotation(Radians(90)); }},
+      {"rotatex(90) scaleY(2)", [](VyrPrtTransformAttributes&) {}},
+      {"scale(2 translate(3)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(2); t.AddScaleY(2); t.AddTranslation({3, 0}); }},
+      {"ROTATE(90,1,2)",
+       [](VyrPrtTransformAttributes& t) { RotateAbout(t, 90, {1, 2}); }},
+      {"SkEwY ( 10px )", [](VyrPrtTransformAttributes& t) { t.AddSkewY(Radians(10)); }},
+      {"skewX(1,2)", [](VyrPrtTransformAttributes&) {}},
+      {"translate(1px,, 2e1)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 20}); }},
+      {"rotate(5 x 1 y 2)", [](VyrPrtTransformAttributes& t) { RotateAbout(t, 5, {1, 2}); }},
+      {"matrix(1 2 3 4 5 6 7 8 9)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({5, 6}); t.AddMatrix({1, 3, 2, 4}); }},
+      {"matri", [](VyrPrtTransformAttributes&) {}},
+  };
+  for (const ItemCase& c : cases) {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+    VyrPrintSVGTransformParser parser;
+    parser.SetFlip(false);
+    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
+    EXPECT_EQ(element->GetTransformAttributes().GetSteps(), Of(c.expected)) << c.text;
   }
 }
 

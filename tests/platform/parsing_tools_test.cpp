@@ -419,6 +419,19 @@ bool GeneralConversion(const std::string& iText, double& oValue) {
   return ec == std::errc();
 }
 
+// Reproducible lengths and digits for generated number texts.
+class TextRandom {
+public:
+  explicit TextRandom(std::uint64_t iSeed) : _state(iSeed) {}
+  std::uint64_t operator()(std::uint64_t iRange) {
+    _state = _state * 6364136223846793005ull + 1442695040888963407ull;
+    return (_state >> 33) % iRange;
+  }
+
+private:
+  std::uint64_t _state;
+};
+
 void ExpectSameBits(const std::string& iText) {
   double expected = 0.0;
   const bool inRange = GeneralConversion(iText, expected);
@@ -455,11 +468,7 @@ TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
       "3.0517578125e-5", "1e000000000000000000001", "0e99999999999", "1E+0", "-2.5e-0"};
   for (const char* text : tricky) ExpectSameBits(text);
 
-  std::uint64_t state = 987654321;
-  auto next = [&state](std::uint64_t iRange) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return (state >> 33) % iRange;
-  };
+  TextRandom next(987654321);
   for (int i = 0; i < 50000; ++i) {
     std::string text = next(3) == 0 ? "-" : (next(8) == 0 ? "+" : "");
     const int integerDigits = static_cast<int>(next(22));
@@ -472,6 +481,35 @@ TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
       if (next(2)) text += next(2) ? '-' : '+';
       text += std::to_string(next(4) == 0 ? next(400) : next(30));
     }
+    ExpectSameBits(text);
+  }
+}
+
+// Leading zeros are not significant digits, and a power of ten past 1e22
+// is still taken without the general conversion while the mantissa can
+// carry its excess exactly: both roads must keep the general bits, at the
+// edges of the exact integers too.
+TEST(ParseNumberRoads, LeadingZerosAndLargePowersKeepTheGeneralBits) {
+  const char* edges[] = {
+      "0000000000000000000000001.5", "-0000000000000000000000000", "0.00000000000000000000000000125",
+      "000000000000000000009007199254740993", "0.000000000000000000000e400", "1e37", "1e38", "9e37",
+      "123e30", "9007199254740992e15", "9007199254740992e23", "9007199254740993e23", "900719925474099e23",
+      "90071992547409.9e24", "1e-300", "4503599627370497e22", "4503599627370497e23", "-1234567e31"};
+  for (const char* text : edges) ExpectSameBits(text);
+
+  TextRandom next(42424242);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = next(2) == 0 ? "-" : "";
+    text.append(next(25), '0');
+    const int integerDigits = static_cast<int>(next(17));
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + next(10));
+    if (integerDigits == 0 || next(2) == 0) {
+      text += '.';
+      text.append(next(25), '0');
+      for (int d = static_cast<int>(next(17)); d >= 0; --d) text += static_cast<char>('0' + next(10));
+    }
+    text += 'e';
+    text += std::to_string(static_cast<int>(next(60)) - 20);
     ExpectSameBits(text);
   }
 }

@@ -37,11 +37,11 @@ namespace {
 // The sequence hands over the element the handler checked, a point-based one.
 int ReadPoints(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtBaseShapeElt* iopShapeElt,
                VyrPrtGraphicPrimitiveElt* iopParentElt) {
-  VyrUnicodeString points;
-  if (ispXMLElement->getAttribute("points", points) < 0) points.Clear();
+  std::string_view points;
+  if (ispXMLElement->getAttributeView("points", points) < 0) points = {};
   // An absent or unreadable list leaves the element without points; the
   // element still counts.
-  SVGParsePoints(ioContext, points.View(), static_cast<VyrPrtPointBasedElt*>(iopShapeElt), iopParentElt);
+  SVGParsePoints(ioContext, points, static_cast<VyrPrtPointBasedElt*>(iopShapeElt), iopParentElt);
   return 0;
 }
 

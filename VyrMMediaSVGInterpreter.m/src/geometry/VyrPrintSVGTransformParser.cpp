@@ -2,13 +2,10 @@
 
 #include "geometry/VyrPrintSVGTransformParser.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -26,25 +23,11 @@ enum SVGTransformItemType : int {
   SVG_TRANSFORM_SKEWY,
 };
 
-struct SVGTransformKeyword {
-  std::string_view name;
-  SVGTransformItemType type;
-};
-
-constexpr std::array<SVGTransformKeyword, 6> kTransformKeywords = {{
-    {"matrix", SVG_TRANSFORM_MATRIX},
-    {"translate", SVG_TRANSFORM_TRANSLATE},
-    {"scale", SVG_TRANSFORM_SCALE},
-    {"rotate", SVG_TRANSFORM_ROTATE},
-    {"skewX", SVG_TRANSFORM_SKEWX},
-    {"skewY", SVG_TRANSFORM_SKEWY},
-}};
-
 /// Elements whose transform is led by an attribute of their own: without
 /// that attribute they take no transform from this step at all.
 struct SVGLeadTransformRule {
   std::string_view className;
-  std::string_view leadAttribute;
+  VyrDOMName leadAttribute;
   bool startsEmpty;  ///< the element's bundle is emptied before the lead list
 };
 
@@ -55,47 +38,74 @@ constexpr std::array<SVGLeadTransformRule, 3> kLeadTransformRules = {{
 }};
 
 bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
+char LowerAscii(char iChar) { return iChar >= 'A' && iChar <= 'Z' ? static_cast<char>(iChar - 'A' + 'a') : iChar; }
 
-std::string_view TrimBlanks(std::string_view iText) {
-  while (!iText.empty() && IsBlank(iText.front())) iText.remove_prefix(1);
-  while (!iText.empty() && IsBlank(iText.back())) iText.remove_suffix(1);
-  return iText;
+// Whether the text at iAt begins with the lower-case iKeyword, in any case.
+bool StartsWithNoCase(const char* iAt, const char* iEnd, std::string_view iKeyword) {
+  if (static_cast<std::size_t>(iEnd - iAt) < iKeyword.size()) return false;
+  for (std::size_t i = 0; i < iKeyword.size(); ++i)
+    if (LowerAscii(iAt[i]) != iKeyword[i]) return false;
+  return true;
 }
 
-const SVGTransformKeyword* FindTransformKeyword(std::string_view iName) {
-  VyrUnicodeString name(iName);
-  for (const SVGTransformKeyword& keyword : kTransformKeywords)
-    if (name.Compare(keyword.name) > 0) return &keyword;
+// The keyword that begins at iAt, in any case, with its length; false when
+// none does. No keyword ends with the start of another, so occurrences
+// never overlap.
+bool KeywordAt(const char* iAt, const char* iEnd, SVGTransformItemType& oType, std::size_t& oLength) {
+  auto match = [&](std::string_view iKeyword, SVGTransformItemType iType) {
+    if (!StartsWithNoCase(iAt, iEnd, iKeyword)) return false;
+    oType = iType;
+    oLength = iKeyword.size();
+    return true;
+  };
+  switch (LowerAscii(*iAt)) {
+    case 'm': return match("matrix", SVG_TRANSFORM_MATRIX);
+    case 't': return match("translate", SVG_TRANSFORM_TRANSLATE);
+    case 'r': return match("rotate", SVG_TRANSFORM_ROTATE);
+    case 's':
+      return match("scale", SVG_TRANSFORM_SCALE) || match("skewx", SVG_TRANSFORM_SKEWX) ||
+             match("skewy", SVG_TRANSFORM_SKEWY);
+    default: return false;
+  }
+}
+
+// The next keyword at or after iFrom (its start, or null at the end). Every
+// item begins where a keyword occurs; text before the first one is not part
+// of any item.
+const char* FindNextKeyword(const char* iFrom, const char* iEnd, SVGTransformItemType& oType,
+                            std::size_t& oLength) {
+  for (const char* at = iFrom; at < iEnd; ++at)
+    if (KeywordAt(at, iEnd, oType, oLength)) return at;
   return nullptr;
 }
 
-// Every item begins where a keyword occurs; text before the first one is
-// not part of any item.
-std::vector<std::size_t> FindItemStarts(const VyrUnicodeString& iText) {
-  std::vector<std::size_t> starts;
-  for (const SVGTransformKeyword& keyword : kTransformKeywords)
-    for (std::size_t at = iText.FindNoCase(keyword.name); at != VyrUnicodeString::npos;
-         at = iText.FindNoCase(keyword.name, at + keyword.name.size()))
-      starts.push_back(at);
-  std::sort(starts.begin(), starts.end());
-  return starts;
-}
+/// The numbers of one item's arguments: the first six kept, all counted.
+struct SVGTransformArguments {
+  static constexpr std::size_t kKept = 6;
+  double values[kKept] = {};
+  std::size_t count = 0;
+};
 
 // Numbers separated by blanks or commas; a token that is not a number is
 // dropped.
-std::vector<double> ReadNumberList(std::string_view iArguments) {
-  std::vector<double> values;
-  std::size_t at = 0;
-  while (at < iArguments.size()) {
-    auto isSeparator = [](char iChar) { return iChar == ',' || IsBlank(iChar); };
-    while (at < iArguments.size() && isSeparator(iArguments[at])) ++at;
-    std::size_t end = at;
-    while (end < iArguments.size() && !isSeparator(iArguments[end])) ++end;
+SVGTransformArguments ReadNumberList(std::string_view iArguments) {
+  SVGTransformArguments arguments;
+  const char* at = iArguments.data();
+  const char* const end = at + iArguments.size();
+  auto isSeparator = [](char iChar) { return iChar == ',' || IsBlank(iChar); };
+  while (at < end) {
+    while (at < end && isSeparator(*at)) ++at;
+    const char* tokenEnd = at;
+    while (tokenEnd < end && !isSeparator(*tokenEnd)) ++tokenEnd;
     double value = 0.0;
-    if (end > at && MMParsingTools::ParseNumber(iArguments.substr(at, end - at), value)) values.push_back(value);
-    at = end;
+    if (tokenEnd > at &&
+        MMParsingTools::ParseNumber(std::string_view(at, static_cast<std::size_t>(tokenEnd - at)), value)) {
+      if (arguments.count < SVGTransformArguments::kKept) arguments.values[arguments.count] = value;
+      ++arguments.count;
+    }
+    at = tokenEnd;
   }
-  return values;
+  return arguments;
 }
 
 // Beyond the range of a float the conversion has no defined value: an
@@ -128,9 +138,10 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtT
     return;
   }
 
-  const std::vector<double> values = ReadNumberList(iArguments);
-  auto value = [&values](std::size_t iPosition, double iDefault) {
-    return iPosition <= values.size() ? values[iPosition - 1] : iDefault;
+  const SVGTransformArguments arguments = ReadNumberList(iArguments);
+  const double* values = arguments.values;
+  auto value = [&arguments](std::size_t iPosition, double iDefault) {
+    return iPosition <= arguments.count ? arguments.values[iPosition - 1] : iDefault;
   };
   switch (iType) {
     case SVG_TRANSFORM_MATRIX:
@@ -145,9 +156,9 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtT
       ioTransform.AddScaleY(value(2, value(1, 1.0)));
       break;
     case SVG_TRANSFORM_ROTATE:
-      if (values.empty()) break;
+      if (arguments.count == 0) break;
       // A lone second value names no centre and is ignored.
-      if (values.size() >= 3) {
+      if (arguments.count >= 3) {
         ioTransform.AddTranslation(VyrMathVector2D(values[1], values[2]));
         ioTransform.AddRotation(DegreesToRadians(values[0]));
         ioTransform.AddTranslation(VyrMathVector2D(-values[1], -values[2]));
@@ -160,35 +171,34 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtT
   }
 }
 
-// One item: its name runs up to "(", its arguments up to the next ")" (or
-// the end of the item when none closes them).
-void AppendItemText(std::string_view iItem, VyrPrtTransformAttributes& ioTransform) {
-  std::size_t open = iItem.find('(');
-  if (open == std::string_view::npos) return;
-  const SVGTransformKeyword* pKeyword = FindTransformKeyword(TrimBlanks(iItem.substr(0, open)));
-  if (!pKeyword) return;
-  std::string_view arguments = iItem.substr(open + 1);
+// One item after its keyword: blanks up to "(", then its arguments up to
+// the next ")" (or the end of the item when none closes them).
+void AppendItemText(SVGTransformItemType iType, std::string_view iRest, VyrPrtTransformAttributes& ioTransform) {
+  std::size_t open = 0;
+  while (open < iRest.size() && IsBlank(iRest[open])) ++open;
+  if (open == iRest.size() || iRest[open] != '(') return;
+  std::string_view arguments = iRest.substr(open + 1);
   arguments = arguments.substr(0, arguments.find(')'));
   if (arguments.empty()) return;
-  AppendItem(pKeyword->type, arguments, ioTransform);
+  AppendItem(iType, arguments, ioTransform);
 }
 
-bool ReadTransformText(const VyrIDOMElement_var& ispXMLElement, std::string_view iName, VyrUnicodeString& oText) {
-  return ispXMLElement && ispXMLElement->getAttribute(iName, oText) >= 0 && !oText.IsEmpty();
+bool ReadTransformText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText) {
+  return ispXMLElement && ispXMLElement->getAttributeView(iName, oText) >= 0 && !oText.empty();
 }
 
-void ParseTransformText(const SVGParserContext& iContext, VyrUnicodeString iText,
+void ParseTransformText(const SVGParserContext& iContext, std::string_view iText,
                         VyrPrtGraphicPrimitiveElt* iopGPElt) {
   VyrPrintSVGTransformParser parser;
   parser.SetViewportSize(iContext.viewportWidth, iContext.viewportHeight);
   parser.SetFlip(iContext.clockwiseRef);
-  parser.Parse(std::move(iText), iopGPElt);
+  parser.Parse(iText, iopGPElt);
 }
 
 void ApplyTransformAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                             std::string_view iName, VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  VyrUnicodeString text;
-  if (ReadTransformText(ispXMLElement, iName, text)) ParseTransformText(iContext, std::move(text), iopGPElt);
+                             const VyrDOMName& iName, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  std::string_view text;
+  if (ReadTransformText(ispXMLElement, iName, text)) ParseTransformText(iContext, text, iopGPElt);
 }
 
 }  // namespace
@@ -199,9 +209,9 @@ int VyrPrintSVGTransformParser::SetViewportSize(double iWidth, double iHeight) {
   return 1;
 }
 
-int VyrPrintSVGTransformParser::Parse(VyrUnicodeString iText, VyrPrtGraphicPrimitiveElt* ipGPElt) const {
+int VyrPrintSVGTransformParser::Parse(std::string_view iText, VyrPrtGraphicPrimitiveElt* ipGPElt) const {
   if (!VYR_CHECK(ipGPElt)) return -1;
-  if (iText.IsEmpty()) return -1;
+  if (iText.empty()) return -1;
 
   VyrPrtTransformAttributes transform = ipGPElt->GetTransformAttributes();
   // The y flip maps y to height - y and is its own inverse.
@@ -212,10 +222,17 @@ int VyrPrintSVGTransformParser::Parse(VyrUnicodeString iText, VyrPrtGraphicPrimi
   };
 
   appendFlip();
-  const std::vector<std::size_t> starts = FindItemStarts(iText);
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    std::size_t end = i + 1 < starts.size() ? starts[i + 1] : iText.GetLength();
-    AppendItemText(iText.View().substr(starts[i], end - starts[i]), transform);
+  // One pass: each item runs from the end of its keyword to the next one.
+  const char* const end = iText.data() + iText.size();
+  SVGTransformItemType type = SVG_TRANSFORM_MATRIX;
+  std::size_t length = 0;
+  for (const char* item = FindNextKeyword(iText.data(), end, type, length); item;) {
+    const char* const rest = item + length;
+    SVGTransformItemType nextType = type;
+    const char* const next = FindNextKeyword(rest, end, nextType, length);
+    AppendItemText(type, std::string_view(rest, static_cast<std::size_t>((next ? next : end) - rest)), transform);
+    item = next;
+    type = nextType;
   }
   appendFlip();
 
@@ -230,10 +247,10 @@ void SVGApplyTransformAttribute(const SVGParserContext& iContext, const VyrIDOME
   if (iopGPElt) {
     for (const SVGLeadTransformRule& rule : kLeadTransformRules) {
       if (!iopGPElt->IsA(rule.className)) continue;
-      VyrUnicodeString lead;
+      std::string_view lead;
       if (!ReadTransformText(ispXMLElement, rule.leadAttribute, lead)) return;
       if (rule.startsEmpty) iopGPElt->SetTransformAttributes(VyrPrtTransformAttributes());
-      ParseTransformText(iContext, std::move(lead), iopGPElt);
+      ParseTransformText(iContext, lead, iopGPElt);
       ApplyTransformAttribute(iContext, ispXMLElement, "transform", iopGPElt);
       return;
     }

@@ -2,7 +2,8 @@
 // Transform lists: the parser of one "transform"-like attribute value and
 // the step that decides which transform attributes an element takes.
 
-#include "core/VyrUnicodeString.h"
+#include <string_view>
+
 #include "dom/VyrIDOM.h"
 
 struct SVGParserContext;
@@ -26,7 +27,7 @@ public:
   /// A list whose steps, with the element's own, do not compose to a finite
   /// map (values that multiply past the range of a double, an angle beyond
   /// that of a float) is unreadable as a whole: -1, the bundle unchanged.
-  int Parse(VyrUnicodeString iText, VyrPrtGraphicPrimitiveElt* ipGPElt) const;
+  int Parse(std::string_view iText, VyrPrtGraphicPrimitiveElt* ipGPElt) const;
 
 private:
   double _viewportWidth = 0.0;  // not used by the parse: the flip needs only the height
