@@ -40,6 +40,7 @@ const VyrPrtEltPool& PoolOf(const char* iClassName) {
 
 TEST(ModelFactory, PoolsGrowByBlocksAndReuseHandedBackSlots) {
   BlockSizeGuard guard(2);
+  VyrPrtEltFactory::Get().TrimPools();
   std::vector<VyrSmartPtr<VyrPrtSwitchElt>> held;
   for (int i = 0; i < 3; ++i) held.push_back(Make<VyrPrtSwitchElt>());
   const VyrPrtEltPool& pool = PoolOf("VyrPrtSwitchElt");
@@ -56,7 +57,25 @@ TEST(ModelFactory, PoolsGrowByBlocksAndReuseHandedBackSlots) {
 
   held.clear();
   sReused.Reset();
-  EXPECT_EQ(pool.GetBlockCount(), 0);  // an empty pool frees its blocks
+  // An empty pool frees its blocks but the first, kept for the next model.
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  EXPECT_EQ(pool.GetCapacity(), 2);
+  const VyrSmartPtr<VyrPrtSwitchElt> sFirst = Make<VyrPrtSwitchElt>();
+  const VyrSmartPtr<VyrPrtSwitchElt> sSecond = Make<VyrPrtSwitchElt>();
+  EXPECT_EQ(pool.GetBlockCount(), 1);  // both in the kept block, in order
+  EXPECT_EQ(reinterpret_cast<const char*>(sSecond.Get()) - reinterpret_cast<const char*>(sFirst.Get()),
+            static_cast<std::ptrdiff_t>(pool.GetSlotSize()));
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(pool.GetBlockCount(), 1);  // live elements keep their block
+}
+
+TEST(ModelFactory, TrimFreesTheKeptBlockOfAnEmptyPool) {
+  { const VyrSmartPtr<VyrPrtSwitchElt> sElt = Make<VyrPrtSwitchElt>(); }
+  const VyrPrtEltPool& pool = PoolOf("VyrPrtSwitchElt");
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(pool.GetBlockCount(), 0);
+  EXPECT_EQ(pool.GetCapacity(), 0);
 }
 
 TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
@@ -73,6 +92,7 @@ TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
 TEST(ModelFactory, BlockSizeBelowOneGrowsOneSlotAtATime) {
   for (int size : {0, -5}) {
     BlockSizeGuard guard(size);
+    VyrPrtEltFactory::Get().TrimPools();
     EXPECT_EQ(VyrPrtEltFactory::Get().GetBlockSize(), size);
     VyrSmartPtr<VyrPrtClosedFigureRegionElt> sFirst = Make<VyrPrtClosedFigureRegionElt>();
     VyrSmartPtr<VyrPrtClosedFigureRegionElt> sSecond = Make<VyrPrtClosedFigureRegionElt>();
