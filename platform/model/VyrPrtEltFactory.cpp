@@ -76,7 +76,8 @@ void VyrPrtPooledObject::Destroy() const {
     return;
   }
   // The slot starts where the complete object does.
-  void* pStorage = const_cast<void*>(dynamic_cast<const void*>(this));
+  void* pStorage = _startsSlot ? const_cast<VyrPrtPooledObject*>(this)
+                               : const_cast<void*>(dynamic_cast<const void*>(this));
   this->~VyrPrtPooledObject();
   pPool->GiveBack(pStorage);
 }

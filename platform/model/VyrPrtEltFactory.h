@@ -122,6 +122,7 @@ public:
     T* pElt = ::new (pSlot) T();
     guard.slot = nullptr;
     pElt->_pooled = true;
+    pElt->_startsSlot = static_cast<void*>(static_cast<VyrPrtPooledObject*>(pElt)) == pSlot;
     return VyrSmartPtr<T>::Adopt(pElt);
   }
 
