@@ -89,6 +89,29 @@ TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
   EXPECT_EQ(sGroup->GetChild(0)->GetFather(), sGroup.Get());
 }
 
+// Children past the ones kept in the container move to the heap; on
+// teardown the children held elsewhere survive, fatherless, in order.
+TEST(ModelFactory, ContainerTeardownReleasesChildrenAndClearsTheirFather) {
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+  std::vector<VyrSmartPtr<VyrPrtRectangleElt>> kept;
+  for (int i = 0; i < 5; ++i) {
+    VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+    sRect->SetID(VyrUnicodeString(std::to_string(i)));
+    ASSERT_EQ(sGroup->AddChild(sRect.Get()), 0);
+    if (i % 2 == 0) kept.push_back(sRect);
+  }
+  ASSERT_EQ(sGroup->GetChildCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(sGroup->GetChild(i)->GetID(), VyrUnicodeString(std::to_string(i)));
+  const VyrPrtNodeTreeElt::ChildArray copy = sGroup->GetChildArray();
+  EXPECT_EQ(kept[1]->GetRefCount(), 3u);  // here, in the group and in the copy
+  const int liveBefore = PoolOf("VyrPrtRectangleElt").GetLiveCount();
+  sGroup.Reset();
+  EXPECT_EQ(PoolOf("VyrPrtRectangleElt").GetLiveCount(), liveBefore);  // the copy holds all five
+  EXPECT_EQ(copy[4]->GetFather(), nullptr);
+  for (const auto& sRect : kept) EXPECT_EQ(sRect->GetFather(), nullptr);
+  EXPECT_EQ(kept[1]->GetRefCount(), 2u);
+}
+
 TEST(ModelFactory, BlockSizeBelowOneGrowsOneSlotAtATime) {
   for (int size : {0, -5}) {
     BlockSizeGuard guard(size);
@@ -734,6 +757,27 @@ TEST(ModelPath, CommandLettersMapToSegmentTypes) {
 // Segments of every size share one block: they must come back intact,
 // in order, after the block grew and in a copy, and a copy must be told
 // to the factory's observer, which may refuse it.
+// Segments and their index share one block: growing the index alone, then
+// trimming the words under it, must leave every segment where it was.
+TEST(ModelPath, ReservedAndTrimmedStorageKeepsSegmentsInPlace) {
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  ASSERT_TRUE(sPath->ReservePathSegments(2, 5000));
+  for (int i = 0; i < 300; ++i) {
+    VyrPrtPathSegLineTo line;
+    line.SetTarget({static_cast<double>(i), 1.0});
+    ASSERT_EQ(sPath->AddPathSegment(line), 0);
+  }
+  const std::size_t reservedBytes = sPath->GetSegmentStorageBytes();
+  sPath->TrimPathSegments();
+  EXPECT_LT(sPath->GetSegmentStorageBytes(), reservedBytes);
+  ASSERT_EQ(sPath->GetSegmentCount(), 300u);
+  for (std::size_t i = 0; i < 300; ++i) {
+    const auto* pLine = sPath->GetSegment(i).As<VyrPrtPathSegLineTo>();
+    ASSERT_NE(pLine, nullptr) << i;
+    EXPECT_EQ(pLine->GetTarget(), VyrMathPoint2D(static_cast<double>(i), 1.0)) << i;
+  }
+}
+
 TEST(ModelPath, SegmentStorageKeepsEverySegmentThroughGrowthAndCopies) {
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
   for (int i = 0; i < 1000; ++i) {
