@@ -53,6 +53,17 @@ public:
     return true;
   }
   bool push_back(const Handle& iChild) { return emplace_back(iChild.Get()); }
+  /// Drops the handle at iIndex (below size()); the later ones move up.
+  void erase(std::size_t iIndex) {
+    Handle* pHandles = data();
+    // Released once the array is whole again: the element's teardown may
+    // reach back here.
+    const Handle sTaken = pHandles[iIndex];
+    pHandles[iIndex].~Handle();
+    std::memmove(static_cast<void*>(pHandles + iIndex), static_cast<const void*>(pHandles + iIndex + 1),
+                 (_size - iIndex - 1) * sizeof(Handle));
+    --_size;
+  }
   /// Drops every handle, first first; the storage is kept.
   void clear() {
     Handle* pHandles = data();

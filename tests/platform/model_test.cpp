@@ -715,6 +715,24 @@ TEST(ModelRoots, ModelHoldsRootsAndRefusesNull) {
   EXPECT_EQ(sModel->GetImageCount(), 1);
 }
 
+TEST(ModelRoots, RemovingARootKeepsTheOthersInOrder) {
+  auto sModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  std::vector<VyrSmartPtr<VyrPrtImageElt>> images;
+  for (int i = 0; i < 4; ++i) {
+    images.push_back(Make<VyrPrtImageElt>());
+    ASSERT_EQ(sModel->AddImageElt(images.back().Get()), 0);
+  }
+  EXPECT_EQ(sModel->RemoveImageElt(images[1].Get()), 0);
+  EXPECT_EQ(sModel->RemoveImageElt(images[1].Get()), -1);  // no longer held
+  EXPECT_EQ(images[1]->GetRefCount(), 1u);
+  ASSERT_EQ(sModel->GetImageCount(), 3);
+  EXPECT_EQ(sModel->GetImageElt(0), images[0].Get());
+  EXPECT_EQ(sModel->GetImageElt(1), images[2].Get());
+  EXPECT_EQ(sModel->GetImageElt(2), images[3].Get());
+  EXPECT_EQ(sModel->RemoveImageElt(images[3].Get()), 0);
+  EXPECT_EQ(sModel->GetImageCount(), 2);
+}
+
 TEST(ModelRoots, ContainersAndPathsRefuseWhatTheyCannotHold) {
   VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
