@@ -53,3 +53,11 @@ VyrDOMStatus VyrIDOMNode::getNextElementSibling(VyrIDOMElement_var& oSibling) {
   VyrDOMStatus status = getNextSibling(sibling);
   return ElementFrom(status, std::move(sibling), oSibling);
 }
+
+VyrDOMStatus VyrIDOMElement::getAttributeCount(std::int32_t& oCount) {
+  oCount = 0;
+  VyrIDOMNamedNodeMap_var attributes;
+  const VyrDOMStatus status = getAttributes(attributes);
+  if (status < 0 || !attributes) return status < 0 ? status : VYR_DOM_NOTHING;
+  return attributes->getLength(oCount);
+}

@@ -156,6 +156,9 @@ public:
   virtual VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) = 0;
   /// The attribute node; an absent attribute gives VYR_DOM_NOTHING and null.
   virtual VyrDOMStatus getAttributeNode(std::string_view iName, VyrIDOMAttr_var& oAttr) = 0;
+  /// The number of the element's attributes, as getAttributes' map counts
+  /// them; implementations answer it without making the map.
+  virtual VyrDOMStatus getAttributeCount(std::int32_t& oCount);
   /// Descendant elements with that tag name ("*" for all), document order.
   virtual VyrDOMStatus getElementsByTagName(std::string_view iName, VyrIDOMNodeList_var& oList) = 0;
 

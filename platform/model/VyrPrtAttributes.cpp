@@ -92,6 +92,8 @@ void VyrPrtTransformAttributes::Push(const VyrPrtTransformStep& iStep) {
   if (!_pSteps || _pSteps->refCount.load(std::memory_order_acquire) != 1) {
     // Shared (or empty): the other holders keep the steps they saw.
     auto* pOwn = new SharedSteps();
+    // Room for two steps: "translate(...) scale(...)" grows no further.
+    pOwn->steps.reserve(_pSteps ? _pSteps->steps.size() + 1 : 2);
     if (_pSteps) pOwn->steps = _pSteps->steps;
     Clear();
     _pSteps = pOwn;

@@ -28,7 +28,7 @@ std::size_t VyrPrtColourTable::FindSlot(std::uint32_t iColour) const {
 }
 
 void VyrPrtColourTable::Grow() {
-  _slots.assign(_slots.empty() ? 64 : _slots.size() * 2, 0);
+  _slots.AssignFilled(_slots.empty() ? 2 * kInlineColours : _slots.size() * 2, 0);
   for (std::uint32_t position = 0; position < GetColourCount(); ++position)
     _slots[FindSlot(_colours[position])] = position + 1;
 }

@@ -2,9 +2,9 @@
 // The colour table of a root image element.
 
 #include <cstdint>
-#include <vector>
 
 #include "../core/VyrObject.h"
+#include "VyrPrtInlineList.h"
 
 /// The distinct red, green, blue colours of one document, addressed by
 /// index in the order they were added. Index kUnsetIndex is the "no colour
@@ -48,9 +48,12 @@ private:
   std::size_t FindSlot(std::uint32_t iColour) const;
   void Grow();
 
-  std::vector<std::uint32_t> _colours;  // 0xRRGGBB, in the order added
+  // The few colours of an icon fit in the table itself: a document's table
+  // then costs one allocation, not three.
+  static constexpr std::size_t kInlineColours = 16;
+  VyrPrtInlineList<std::uint32_t, kInlineColours> _colours;  // 0xRRGGBB, in the order added
   // Open addressing with linear probing: each slot holds the colour's
   // position in _colours plus one, 0 for an empty slot. Its size is a power
   // of two kept at least twice the number of colours.
-  std::vector<std::uint32_t> _slots;
+  VyrPrtInlineList<std::uint32_t, 2 * kInlineColours> _slots;
 };

@@ -15,7 +15,7 @@ VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, 
 VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign)
     : VyrPrtEltPool(VyrBaseUnknown::MetaObject(), iSlotSize, iSlotAlign) {}
 
-VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocks(); }
+VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocksFrom(0); }
 
 void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
   void* pSlot = _pFreeSlots;
@@ -28,10 +28,9 @@ void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
       _blocks.reserve(_blocks.size() + 1);
       void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
       if (!VYR_CHECK(pBlock)) return nullptr;
-      _blocks.push_back(pBlock);
+      _blocks.push_back({pBlock, slotCount});
       _capacity += static_cast<int>(slotCount);
-      _pUnused = static_cast<unsigned char*>(pBlock);
-      _unusedCount = slotCount;
+      UseBlock(_blocks.back());
     }
     pSlot = _pUnused;
     _pUnused += _slotSize;
@@ -43,19 +42,31 @@ void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
 
 void VyrPrtEltPool::GiveBack(void* ipSlot) {
   if (--_liveCount == 0) {
-    FreeBlocks();
+    FreeBlocksFrom(1);
     return;
   }
   _pFreeSlots = ::new (ipSlot) FreeSlot{_pFreeSlots};
 }
 
-void VyrPrtEltPool::FreeBlocks() {
-  for (void* pBlock : _blocks) ::operator delete(pBlock, std::align_val_t(_slotAlign));
-  _blocks.clear();
+void VyrPrtEltPool::Trim() {
+  if (_liveCount == 0) FreeBlocksFrom(0);
+}
+
+void VyrPrtEltPool::UseBlock(const Block& iBlock) {
+  _pUnused = static_cast<unsigned char*>(iBlock.storage);
+  _unusedCount = iBlock.slotCount;
+}
+
+void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
+  for (std::size_t i = iFirst; i < _blocks.size(); ++i) {
+    ::operator delete(_blocks[i].storage, std::align_val_t(_slotAlign));
+    _capacity -= static_cast<int>(_blocks[i].slotCount);
+  }
+  if (iFirst < _blocks.size()) _blocks.resize(iFirst);
   _pFreeSlots = nullptr;
   _pUnused = nullptr;
   _unusedCount = 0;
-  _capacity = 0;
+  if (!_blocks.empty()) UseBlock(_blocks.front());
 }
 
 void VyrPrtPooledObject::Destroy() const {
@@ -65,7 +76,8 @@ void VyrPrtPooledObject::Destroy() const {
     return;
   }
   // The slot starts where the complete object does.
-  void* pStorage = const_cast<void*>(dynamic_cast<const void*>(this));
+  void* pStorage = _startsSlot ? const_cast<VyrPrtPooledObject*>(this)
+                               : const_cast<void*>(dynamic_cast<const void*>(this));
   this->~VyrPrtPooledObject();
   pPool->GiveBack(pStorage);
 }
@@ -96,6 +108,11 @@ VyrPrtEltPool* VyrPrtEltFactory::PoolFor(const VyrMetaObject& iMeta, std::size_t
   // A class that forgot its own meta object would share its base's pool.
   if (!VYR_CHECK(rPool->GetSlotSize() == iSize)) return nullptr;
   return rPool.get();
+}
+
+void VyrPrtEltFactory::TrimPools() {
+  for (const std::unique_ptr<VyrPrtEltPool>& rPool : _pools)
+    if (rPool) rPool->Trim();
 }
 
 const VyrPrtEltPool* VyrPrtEltFactory::FindPool(std::string_view iClassName) const {

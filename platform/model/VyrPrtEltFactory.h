@@ -14,7 +14,9 @@
 /// whose slots are handed out in address order. Slots of destroyed elements
 /// are reused first (they hold the free list themselves, so a slot costs
 /// nothing beyond its bytes); when the last element of the pool goes, the
-/// blocks are freed at once.
+/// blocks are freed at once but the first, which is kept for the next model
+/// (so a host interpreting one small document after another allocates no
+/// block per class each time) until Trim.
 class VyrPrtEltPool {
 public:
   VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
@@ -30,6 +32,8 @@ public:
   void* TakeSlot(int iBlockSize);
   /// Returns the slot of a destroyed element.
   void GiveBack(void* ipSlot);
+  /// Frees the block kept for reuse when no element is live.
+  void Trim();
 
   const VyrMetaObject& GetMetaObject() const { return _meta; }
   std::size_t GetSlotSize() const { return _slotSize; }
@@ -39,12 +43,18 @@ public:
   int GetCapacity() const { return _capacity; }
 
 private:
-  void FreeBlocks();
+  struct Block {
+    void* storage;
+    std::size_t slotCount;
+  };
+  // Frees the blocks from iFirst on and makes the rest wholly unused.
+  void FreeBlocksFrom(std::size_t iFirst);
+  void UseBlock(const Block& iBlock);
 
   const VyrMetaObject& _meta;
   std::size_t _slotSize;
   std::size_t _slotAlign;
-  std::vector<void*> _blocks;
+  std::vector<Block> _blocks;
   struct FreeSlot {
     FreeSlot* next;
   };
@@ -112,8 +122,12 @@ public:
     T* pElt = ::new (pSlot) T();
     guard.slot = nullptr;
     pElt->_pooled = true;
+    pElt->_startsSlot = static_cast<void*>(static_cast<VyrPrtPooledObject*>(pElt)) == pSlot;
     return VyrSmartPtr<T>::Adopt(pElt);
   }
+
+  /// Frees the blocks the empty pools keep for reuse.
+  void TrimPools();
 
   /// The pool of a class, or null when none was made yet.
   const VyrPrtEltPool* FindPool(std::string_view iClassName) const;

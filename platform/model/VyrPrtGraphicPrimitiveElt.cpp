@@ -172,7 +172,7 @@ VyrPrtNodeTreeElt::~VyrPrtNodeTreeElt() { RemoveAllChildren(); }
 
 int VyrPrtNodeTreeElt::AddChild(VyrPrtGraphicPrimitiveElt* ipChild) {
   if (!VYR_CHECK(ipChild) || !VYR_CHECK(ipChild != this)) return -1;
-  _children.emplace_back(ipChild);
+  if (!_children.emplace_back(ipChild)) return -1;
   ipChild->SetFather(this);
   return 0;
 }
@@ -183,10 +183,11 @@ VyrPrtGraphicPrimitiveElt* VyrPrtNodeTreeElt::GetChild(int iIndex) const {
 }
 
 void VyrPrtNodeTreeElt::RemoveAllChildren() {
+  // Taken out first: a child's teardown may reach back to this element.
   ChildArray children;
   children.swap(_children);
   for (const auto& sChild : children)
-    if (sChild->GetFather() == this) sChild->SetFather(nullptr);
+    if (sChild->_pFather == this) sChild->_pFather = nullptr;
 }
 
 void VyrPrtNodeTreeElt::Reset() {

@@ -10,6 +10,7 @@
 #include "../core/VyrTypes.h"
 #include "../core/VyrUnicodeString.h"
 #include "VyrPrtAttributes.h"
+#include "VyrPrtChildArray.h"
 #include "VyrPrtPooledObject.h"
 #include "VyrPrtSharedBundle.h"
 
@@ -91,6 +92,9 @@ protected:
   ~VyrPrtGraphicPrimitiveElt() override;
 
 private:
+  // Containers let their children go without a virtual call per child.
+  friend class VyrPrtNodeTreeElt;
+
   // The texts, links and blending most elements never carry, kept out of
   // line and made on the first non-empty value, so that a plain shape
   // allocates nothing for them and frees nothing when it goes.
@@ -110,7 +114,7 @@ private:
 class VyrPrtNodeTreeElt : public VyrPrtGraphicPrimitiveElt {
   VYR_DECLARE_CLASS(VyrPrtNodeTreeElt)
 public:
-  using ChildArray = std::vector<VyrSmartPtr<VyrPrtGraphicPrimitiveElt>>;
+  using ChildArray = VyrPrtChildArray;
 
   /// Appends the child (taking a reference) and makes this its father.
   /// -1 after a failed check for a null child or the element itself.

@@ -39,6 +39,7 @@ public:
   const T* begin() const { return data(); }
   const T* end() const { return data() + _size; }
   const T& operator[](std::size_t iIndex) const { return data()[iIndex]; }
+  T& operator[](std::size_t iIndex) { return data()[iIndex]; }
 
   void clear() { _size = 0; }
   /// Replaces the contents with iCount values (ipValues may be null when
@@ -46,6 +47,14 @@ public:
   void Assign(const T* ipValues, std::size_t iCount) {
     Reserve(iCount);
     if (iCount) std::memmove(data(), ipValues, iCount * sizeof(T));
+    _size = static_cast<std::uint32_t>(iCount);
+  }
+  /// Replaces the contents with iCount copies of iValue.
+  void AssignFilled(std::size_t iCount, const T& iValue) {
+    _size = 0;
+    Reserve(iCount);
+    T* pValues = data();
+    for (std::size_t i = 0; i < iCount; ++i) pValues[i] = iValue;
     _size = static_cast<std::uint32_t>(iCount);
   }
   /// Appends iCount values, which must not lie in this list.

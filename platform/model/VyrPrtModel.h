@@ -2,8 +2,6 @@
 // The print model: the root image elements of the documents interpreted
 // into it.
 
-#include <vector>
-
 #include "VyrPrtContainers.h"
 
 /// A print model holding root image elements by reference, in the order
@@ -29,6 +27,7 @@ public:
   void SetVisibilityDisplaySynchro(bool iSynchro) { _visibilityDisplaySynchro = iSynchro; }
 
 private:
-  std::vector<VyrSmartPtr<VyrPrtImageElt>> _images;
+  // Most models hold one root: kept inside the model, it costs no allocation.
+  VyrPrtChildArray _images;
   bool _visibilityDisplaySynchro = false;
 };

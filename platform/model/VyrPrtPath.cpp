@@ -36,43 +36,60 @@ VyrPrtPathSegmentStore::~VyrPrtPathSegmentStore() { std::free(_pWords); }
 
 bool VyrPrtPathSegmentStore::CopyFrom(const VyrPrtPathSegmentStore& iOther) {
   if (this == &iOther) return true;
-  std::vector<std::uint32_t> starts;
   std::uint64_t* pWords = nullptr;
-  if (iOther._wordCount > 0) {
-    pWords = static_cast<std::uint64_t*>(std::malloc(iOther._wordCount * kWordBytes));
+  const std::size_t wordBytes = iOther._wordCount * kWordBytes;
+  const std::size_t startBytes = iOther._startCount * sizeof(std::uint32_t);
+  if (wordBytes + startBytes > 0) {
+    pWords = static_cast<std::uint64_t*>(std::malloc(wordBytes + startBytes));
     if (!pWords) return false;
     // The segments are trivially copyable: copying the words copies them.
-    std::memcpy(pWords, iOther._pWords, iOther._wordCount * kWordBytes);
+    if (wordBytes) std::memcpy(pWords, iOther._pWords, wordBytes);
+    if (startBytes) std::memcpy(pWords + iOther._wordCount, iOther.Starts(), startBytes);
   }
-  starts = iOther._starts;
   std::free(_pWords);
   _pWords = pWords;
   _wordCount = _wordCapacity = iOther._wordCount;
-  _starts = std::move(starts);
+  _startCount = _startCapacity = iOther._startCount;
   return true;
 }
 
-bool VyrPrtPathSegmentStore::Resize(std::size_t iWords) {
-  if (iWords > kMaxWords) return false;
-  if (iWords == 0) {
+bool VyrPrtPathSegmentStore::Resize(std::size_t iWords, std::size_t iStarts) {
+  if (iWords > kMaxWords || iStarts > kMaxWords) return false;
+  const std::size_t oldOffset = _wordCapacity * kWordBytes;
+  const std::size_t newOffset = iWords * kWordBytes;
+  const std::size_t startBytes = _startCount * sizeof(std::uint32_t);
+  const std::size_t total = newOffset + iStarts * sizeof(std::uint32_t);
+  if (total == 0) {
     std::free(_pWords);
     _pWords = nullptr;
   } else {
-    void* pWords = std::realloc(_pWords, iWords * kWordBytes);
-    if (!pWords) return false;
-    _pWords = static_cast<std::uint64_t*>(pWords);
+    auto* pOld = reinterpret_cast<unsigned char*>(_pWords);
+    // The starts follow the words: moved down before the block shrinks,
+    // up after it grew.
+    if (pOld && newOffset < oldOffset) std::memmove(pOld + newOffset, pOld + oldOffset, startBytes);
+    auto* pNew = static_cast<unsigned char*>(std::realloc(_pWords, total));
+    if (!pNew) {
+      if (pOld && newOffset < oldOffset) std::memmove(pOld + oldOffset, pOld + newOffset, startBytes);
+      return false;
+    }
+    if (newOffset > oldOffset) std::memmove(pNew + newOffset, pNew + oldOffset, startBytes);
+    _pWords = reinterpret_cast<std::uint64_t*>(pNew);
   }
   _wordCapacity = iWords;
+  _startCapacity = static_cast<std::uint32_t>(iStarts);
   return true;
 }
 
-bool VyrPrtPathSegmentStore::Grow(std::size_t iWords) { return iWords <= _wordCapacity || Resize(iWords); }
-
 void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
   const std::size_t needed = _wordCount + iWords;
-  if (needed > _wordCapacity && !Grow(std::min(std::max(needed, 2 * _wordCapacity), kMaxWords))) return nullptr;
-  if (needed > _wordCapacity) return nullptr;
-  _starts.push_back(static_cast<std::uint32_t>(_wordCount));
+  std::size_t words = _wordCapacity;
+  if (needed > words) words = std::min(std::max(needed, 2 * words), kMaxWords);
+  if (needed > words || _startCount == kMaxWords) return nullptr;
+  // The index grows as a vector's would: doubling, from one.
+  std::size_t starts = _startCapacity;
+  if (_startCount == starts) starts = std::min(starts + std::max<std::size_t>(starts, 1), kMaxWords);
+  if ((words != _wordCapacity || starts != _startCapacity) && !Resize(words, starts)) return nullptr;
+  Starts()[_startCount++] = static_cast<std::uint32_t>(_wordCount);
   void* pSlot = _pWords + _wordCount;
   _wordCount = needed;
   return pSlot;
@@ -80,22 +97,25 @@ void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
 
 bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) {
   if (iWords > kMaxWords || iSegments > kMaxWords) return false;
-  _starts.reserve(iSegments);
-  return Grow(iWords);
+  const std::size_t words = std::max(iWords, _wordCapacity);
+  const std::size_t starts = std::max<std::size_t>(iSegments, _startCapacity);
+  return (words == _wordCapacity && starts == _startCapacity) || Resize(words, starts);
 }
 
 void VyrPrtPathSegmentStore::Trim() {
   // Small spare room is not worth an allocation: most paths are short.
   constexpr std::size_t kWorthTrimming = 4096;
-  const std::size_t spareStarts = (_starts.capacity() - _starts.size()) * sizeof(std::uint32_t);
-  if (spareStarts > kWorthTrimming && spareStarts > _starts.capacity() * sizeof(std::uint32_t) / 4)
-    _starts.shrink_to_fit();
+  std::size_t starts = _startCapacity;
+  const std::size_t spareStarts = (_startCapacity - _startCount) * sizeof(std::uint32_t);
+  if (spareStarts > kWorthTrimming && spareStarts > _startCapacity * sizeof(std::uint32_t) / 4) starts = _startCount;
+  std::size_t words = _wordCapacity;
   const std::size_t spareWords = _wordCapacity - _wordCount;
-  if (spareWords * kWordBytes > kWorthTrimming && spareWords > _wordCapacity / 4) Resize(_wordCount);
+  if (spareWords * kWordBytes > kWorthTrimming && spareWords > _wordCapacity / 4) words = _wordCount;
+  if (words != _wordCapacity || starts != _startCapacity) Resize(words, starts);
 }
 
 std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {
-  return _wordCapacity * kWordBytes + _starts.capacity() * sizeof(std::uint32_t);
+  return _wordCapacity * kWordBytes + _startCapacity * sizeof(std::uint32_t);
 }
 
 // ------------------------------------------------------------ path

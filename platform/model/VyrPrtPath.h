@@ -229,10 +229,10 @@ public:
   /// changed, when memory runs out.
   bool CopyFrom(const VyrPrtPathSegmentStore& iOther);
 
-  std::size_t GetCount() const { return _starts.size(); }
+  std::size_t GetCount() const { return _startCount; }
   /// The segment at iIndex, which must be below GetCount().
   const VyrPrtPathSeg& Get(std::size_t iIndex) const {
-    return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + _starts[iIndex]);
+    return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + Starts()[iIndex]);
   }
   /// A copy of the segment at the end; null (nothing stored) when memory
   /// runs out or the block would pass its largest size (2^32 words).
@@ -252,17 +252,23 @@ public:
   /// The bytes held, index included.
   std::size_t GetStorageBytes() const;
   /// The bytes the segments use, which is what a copy holds.
-  std::size_t GetUsedBytes() const { return _wordCount * sizeof(std::uint64_t) + _starts.size() * sizeof(std::uint32_t); }
+  std::size_t GetUsedBytes() const { return _wordCount * sizeof(std::uint64_t) + _startCount * sizeof(std::uint32_t); }
 
 private:
   void* Extend(std::size_t iWords);
-  bool Grow(std::size_t iWords);
-  bool Resize(std::size_t iWords);
+  // Gives the block room for iWords words and iStarts starts, keeping what
+  // it holds; false, nothing changed, when memory runs out.
+  bool Resize(std::size_t iWords, std::size_t iStarts);
+  const std::uint32_t* Starts() const { return reinterpret_cast<const std::uint32_t*>(_pWords + _wordCapacity); }
+  std::uint32_t* Starts() { return reinterpret_cast<std::uint32_t*>(_pWords + _wordCapacity); }
 
-  std::uint64_t* _pWords = nullptr;  // segments, each a whole number of words
+  // One block: the segments, each a whole number of words, then the first
+  // word of each segment, so that a path costs a single allocation.
+  std::uint64_t* _pWords = nullptr;
   std::size_t _wordCount = 0;
   std::size_t _wordCapacity = 0;
-  std::vector<std::uint32_t> _starts;  // first word of each segment
+  std::uint32_t _startCount = 0;
+  std::uint32_t _startCapacity = 0;
 };
 
 /// A shape drawn from a sequence of segments. Copies of a path copy its

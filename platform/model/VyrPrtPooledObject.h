@@ -24,4 +24,7 @@ private:
   // The pool is the factory's pool of the object's class; a flag (which
   // sits in the padding after the reference count) says whether there is one.
   bool _pooled = false;
+  // True when this base starts the complete object, as in every class with
+  // one polymorphic base line: the slot is then found without a cast.
+  bool _startsSlot = false;
 };

@@ -381,6 +381,19 @@ TEST(DomAttributes, ViewsFollowChangesToTheElement) {
   EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
 }
 
+TEST(DomAttributes, CountAgreesWithTheMapAfterChanges) {
+  VyrIDOMElement_var rect = Parse("<rect x=\"1\" xlink:href=\"#a\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"/>");
+  rect->setAttribute("y", "2");
+  rect->removeAttribute("x");
+  VyrIDOMNamedNodeMap_var map;
+  ASSERT_EQ(rect->getAttributes(map), VYR_DOM_OK);
+  std::int32_t length = -1, count = -1;
+  map->getLength(length);
+  ASSERT_EQ(rect->getAttributeCount(count), VYR_DOM_OK);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, length);
+}
+
 TEST(DomAttributes, MapListsThemInDocumentOrder) {
   VyrIDOMElement_var rect = Parse("<rect x=\"1\" y=\"2\"/>");
   VyrIDOMNamedNodeMap_var map;

@@ -40,6 +40,7 @@ const VyrPrtEltPool& PoolOf(const char* iClassName) {
 
 TEST(ModelFactory, PoolsGrowByBlocksAndReuseHandedBackSlots) {
   BlockSizeGuard guard(2);
+  VyrPrtEltFactory::Get().TrimPools();
   std::vector<VyrSmartPtr<VyrPrtSwitchElt>> held;
   for (int i = 0; i < 3; ++i) held.push_back(Make<VyrPrtSwitchElt>());
   const VyrPrtEltPool& pool = PoolOf("VyrPrtSwitchElt");
@@ -56,7 +57,25 @@ TEST(ModelFactory, PoolsGrowByBlocksAndReuseHandedBackSlots) {
 
   held.clear();
   sReused.Reset();
-  EXPECT_EQ(pool.GetBlockCount(), 0);  // an empty pool frees its blocks
+  // An empty pool frees its blocks but the first, kept for the next model.
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  EXPECT_EQ(pool.GetCapacity(), 2);
+  const VyrSmartPtr<VyrPrtSwitchElt> sFirst = Make<VyrPrtSwitchElt>();
+  const VyrSmartPtr<VyrPrtSwitchElt> sSecond = Make<VyrPrtSwitchElt>();
+  EXPECT_EQ(pool.GetBlockCount(), 1);  // both in the kept block, in order
+  EXPECT_EQ(reinterpret_cast<const char*>(sSecond.Get()) - reinterpret_cast<const char*>(sFirst.Get()),
+            static_cast<std::ptrdiff_t>(pool.GetSlotSize()));
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(pool.GetBlockCount(), 1);  // live elements keep their block
+}
+
+TEST(ModelFactory, TrimFreesTheKeptBlockOfAnEmptyPool) {
+  { const VyrSmartPtr<VyrPrtSwitchElt> sElt = Make<VyrPrtSwitchElt>(); }
+  const VyrPrtEltPool& pool = PoolOf("VyrPrtSwitchElt");
+  EXPECT_EQ(pool.GetBlockCount(), 1);
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(pool.GetBlockCount(), 0);
+  EXPECT_EQ(pool.GetCapacity(), 0);
 }
 
 TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
@@ -70,9 +89,33 @@ TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
   EXPECT_EQ(sGroup->GetChild(0)->GetFather(), sGroup.Get());
 }
 
+// Children past the ones kept in the container move to the heap; on
+// teardown the children held elsewhere survive, fatherless, in order.
+TEST(ModelFactory, ContainerTeardownReleasesChildrenAndClearsTheirFather) {
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+  std::vector<VyrSmartPtr<VyrPrtRectangleElt>> kept;
+  for (int i = 0; i < 5; ++i) {
+    VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+    sRect->SetID(VyrUnicodeString(std::to_string(i)));
+    ASSERT_EQ(sGroup->AddChild(sRect.Get()), 0);
+    if (i % 2 == 0) kept.push_back(sRect);
+  }
+  ASSERT_EQ(sGroup->GetChildCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(sGroup->GetChild(i)->GetID(), VyrUnicodeString(std::to_string(i)));
+  const VyrPrtNodeTreeElt::ChildArray copy = sGroup->GetChildArray();
+  EXPECT_EQ(kept[1]->GetRefCount(), 3u);  // here, in the group and in the copy
+  const int liveBefore = PoolOf("VyrPrtRectangleElt").GetLiveCount();
+  sGroup.Reset();
+  EXPECT_EQ(PoolOf("VyrPrtRectangleElt").GetLiveCount(), liveBefore);  // the copy holds all five
+  EXPECT_EQ(copy[4]->GetFather(), nullptr);
+  for (const auto& sRect : kept) EXPECT_EQ(sRect->GetFather(), nullptr);
+  EXPECT_EQ(kept[1]->GetRefCount(), 2u);
+}
+
 TEST(ModelFactory, BlockSizeBelowOneGrowsOneSlotAtATime) {
   for (int size : {0, -5}) {
     BlockSizeGuard guard(size);
+    VyrPrtEltFactory::Get().TrimPools();
     EXPECT_EQ(VyrPrtEltFactory::Get().GetBlockSize(), size);
     VyrSmartPtr<VyrPrtClosedFigureRegionElt> sFirst = Make<VyrPrtClosedFigureRegionElt>();
     VyrSmartPtr<VyrPrtClosedFigureRegionElt> sSecond = Make<VyrPrtClosedFigureRegionElt>();
@@ -672,6 +715,24 @@ TEST(ModelRoots, ModelHoldsRootsAndRefusesNull) {
   EXPECT_EQ(sModel->GetImageCount(), 1);
 }
 
+TEST(ModelRoots, RemovingARootKeepsTheOthersInOrder) {
+  auto sModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  std::vector<VyrSmartPtr<VyrPrtImageElt>> images;
+  for (int i = 0; i < 4; ++i) {
+    images.push_back(Make<VyrPrtImageElt>());
+    ASSERT_EQ(sModel->AddImageElt(images.back().Get()), 0);
+  }
+  EXPECT_EQ(sModel->RemoveImageElt(images[1].Get()), 0);
+  EXPECT_EQ(sModel->RemoveImageElt(images[1].Get()), -1);  // no longer held
+  EXPECT_EQ(images[1]->GetRefCount(), 1u);
+  ASSERT_EQ(sModel->GetImageCount(), 3);
+  EXPECT_EQ(sModel->GetImageElt(0), images[0].Get());
+  EXPECT_EQ(sModel->GetImageElt(1), images[2].Get());
+  EXPECT_EQ(sModel->GetImageElt(2), images[3].Get());
+  EXPECT_EQ(sModel->RemoveImageElt(images[3].Get()), 0);
+  EXPECT_EQ(sModel->GetImageCount(), 2);
+}
+
 TEST(ModelRoots, ContainersAndPathsRefuseWhatTheyCannotHold) {
   VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
@@ -714,6 +775,27 @@ TEST(ModelPath, CommandLettersMapToSegmentTypes) {
 // Segments of every size share one block: they must come back intact,
 // in order, after the block grew and in a copy, and a copy must be told
 // to the factory's observer, which may refuse it.
+// Segments and their index share one block: growing the index alone, then
+// trimming the words under it, must leave every segment where it was.
+TEST(ModelPath, ReservedAndTrimmedStorageKeepsSegmentsInPlace) {
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  ASSERT_TRUE(sPath->ReservePathSegments(2, 5000));
+  for (int i = 0; i < 300; ++i) {
+    VyrPrtPathSegLineTo line;
+    line.SetTarget({static_cast<double>(i), 1.0});
+    ASSERT_EQ(sPath->AddPathSegment(line), 0);
+  }
+  const std::size_t reservedBytes = sPath->GetSegmentStorageBytes();
+  sPath->TrimPathSegments();
+  EXPECT_LT(sPath->GetSegmentStorageBytes(), reservedBytes);
+  ASSERT_EQ(sPath->GetSegmentCount(), 300u);
+  for (std::size_t i = 0; i < 300; ++i) {
+    const auto* pLine = sPath->GetSegment(i).As<VyrPrtPathSegLineTo>();
+    ASSERT_NE(pLine, nullptr) << i;
+    EXPECT_EQ(pLine->GetTarget(), VyrMathPoint2D(static_cast<double>(i), 1.0)) << i;
+  }
+}
+
 TEST(ModelPath, SegmentStorageKeepsEverySegmentThroughGrowthAndCopies) {
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
   for (int i = 0; i < 1000; ++i) {

@@ -123,10 +123,9 @@ bool SVGAllowsNesting(SVGParserContext& ioContext, int iDepth) {
 }
 
 bool SVGAllowsAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement) {
-  VyrIDOMNamedNodeMap_var attributes;
+  // Counted in place: a map of the attributes would cost an allocation per element.
   std::int32_t count = 0;
-  if (!ispElement || ispElement->getAttributes(attributes) < 0 || !attributes || attributes->getLength(count) < 0)
-    return true;
+  if (!ispElement || ispElement->getAttributeCount(count) < 0) return true;
   return ioContext.budget->Allows(SVGBudgetKind::Attributes, count < 0 ? 0 : static_cast<std::uint64_t>(count));
 }
 

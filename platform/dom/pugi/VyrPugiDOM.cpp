@@ -598,6 +598,11 @@ public:
     oValue.Str().assign(value);
     return status;
   }
+  VyrDOMStatus getAttributeCount(std::int32_t& oCount) override {
+    oCount = 0;
+    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) ++oCount;
+    return VYR_DOM_OK;
+  }
   VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
     if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
     if (_mask & VyrDOMNameMaskBit(iName.Hash()))
