@@ -68,15 +68,35 @@ bool ReadHexForm(std::string_view iDigits, SVGRgb& oRgb) {
   return true;
 }
 
+// A plain signed number of at most nine digits, which reads the same as an
+// integer and as a double and cannot overflow either: the usual component.
+bool ReadShortInteger(std::string_view iText, int& oValue) {
+  std::string_view digits = iText;
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 9) return false;
+  int value = 0;
+  for (char digit : digits) {
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + (digit - '0');
+  }
+  oValue = negative ? -value : value;
+  return true;
+}
+
 // A whole-number component, clamped to 0..iMax. The host conversion wraps
 // out-of-range input as the C one does, so the same text read as a double
-// tells which end a huge component belongs to.
-bool ReadClampedComponent(const VyrUnicodeString& iText, int iMax, int& oValue) {
+// tells which end a huge component belongs to (and "1e10" reads as 1 but
+// is huge all the same).
+bool ReadClampedComponent(std::string_view iText, int iMax, int& oValue) {
   int value = 0;
-  if (!iText.ScanInt(value)) return false;
-  double magnitude = 0.0;
-  if (iText.ScanDouble(magnitude) && std::fabs(magnitude) > static_cast<double>(INT_MAX))
-    value = magnitude > 0.0 ? iMax : 0;
+  if (!ReadShortInteger(iText, value)) {
+    const VyrUnicodeString text(iText);
+    if (!text.ScanInt(value)) return false;
+    double magnitude = 0.0;
+    if (text.ScanDouble(magnitude) && std::fabs(magnitude) > static_cast<double>(INT_MAX))
+      value = magnitude > 0.0 ? iMax : 0;
+  }
   oValue = std::clamp(value, 0, iMax);
   return true;
 }
@@ -108,7 +128,7 @@ bool ReadRgbForm(std::string_view iArguments, SVGRgb& oRgb) {
   unsigned char bytes[3];
   for (int i = 0; i < 3; ++i) {
     int value = 0;
-    if (!ReadClampedComponent(VyrUnicodeString(parts[i]), percentages ? 100 : 255, value)) return false;
+    if (!ReadClampedComponent(parts[i], percentages ? 100 : 255, value)) return false;
     bytes[i] = static_cast<unsigned char>(percentages ? value * 255 / 100 : value);
   }
   oRgb = {bytes[0], bytes[1], bytes[2]};

@@ -80,11 +80,31 @@ private:
   static constexpr std::size_t kSlotCount = std::bit_ceil(2 * N + 1);
   static constexpr std::size_t kMask = kSlotCount - 1;
 
-  // FNV-1a over the lowercased bytes.
-  static constexpr std::uint32_t Hash(std::string_view iText) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : iText) hash = (hash ^ static_cast<unsigned char>(VyrUnicodeString::LowerAscii(c))) * 16777619u;
-    return hash;
+  // Up to eight bytes as one number, the first byte lowest.
+  static constexpr std::uint64_t Word(std::string_view iBytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < iBytes.size(); ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(iBytes[i])} << (8 * i);
+    return word;
+  }
+  static constexpr std::uint64_t Word8(const char* ipBytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(ipBytes[i])} << (8 * i);
+    return word;
+  }
+
+  // The first and the last eight bytes (the whole text when it is shorter),
+  // with bit 5 set in every byte so that ASCII case changes nothing, mixed
+  // with the length. Texts equal but for ASCII case hash alike; other
+  // texts that do are told apart by the comparison after the probe.
+  static constexpr std::size_t Hash(std::string_view iText) {
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+    const std::size_t size = iText.size();
+    const std::uint64_t head = size >= 8 ? Word8(iText.data()) : Word(iText);
+    const std::uint64_t tail = size > 8 ? Word8(iText.data() + size - 8) : 0;
+    std::uint64_t mixed = ((head | kCaseBits) * 0x9E3779B97F4A7C15ull) ^ ((tail | kCaseBits) * 0xC2B2AE3D27D4EB4Full);
+    mixed ^= size;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29) ^ (mixed >> 47));
   }
 
   template <class Matches>
