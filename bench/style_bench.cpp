@@ -20,22 +20,21 @@
 
 namespace {
 
-// A parser context with a root image and its colour table, and a rectangle
-// the steps style.
+// A parser context whose root image holds a colour table, as the colour
+// reads of the steps need.
 struct StylingBench {
-  SVGParserContext context;
   VyrSmartPtr<VyrPrtImageElt> image = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
-  VyrSmartPtr<VyrPrtRectangleElt> rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  SVGParserContext context;
 
   StylingBench() {
     context._pImageElt = image.Get();
-    SVGEnsureColourTable(image.Get());
     context.ResetDocumentState();
   }
 };
 
 void BM_StyleStep(benchmark::State& ioState, const char* ipStyle) {
   StylingBench bench;
+  VyrSmartPtr<VyrPrtRectangleElt> rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
   const std::string svg = std::string("<rect style=\"") + ipStyle + "\"/>";
   VyrIDOMElement_var element;
   if (MMParsingTools::BuildParser(svg.c_str(), "SVG", element) < 0 || !element) {
@@ -43,7 +42,7 @@ void BM_StyleStep(benchmark::State& ioState, const char* ipStyle) {
     return;
   }
   for (auto _ : ioState) {
-    SVGApplyStyleAttribute(bench.context, element, bench.rect.Get());
+    SVGApplyStyleAttribute(bench.context, element, rect.Get());
     benchmark::DoNotOptimize(bench.context.drawStyle);
   }
 }

@@ -77,21 +77,21 @@ TEST(KeywordTable, EveryColourNameIsFoundInAnyCase) {
 
 // Plain integer components take a short road; the others still read as
 // the host conversions read them.
-TEST(KeywordTable, RgbComponentsReadAlikeOnEitherRoad) {
+TEST(ColourComponents, ReadAlikeOnEitherRoad) {
   struct Case {
     const char* value;
-    unsigned char red, green, blue;
+    std::array<unsigned char, 3> rgb;
   };
   const Case cases[] = {
-      {"rgb(+7,-0,000000012)", 7, 0, 12},
-      {"rgb(999999999,0,0)", 255, 0, 0},
-      {"rgb(1234567890,0,0)", 255, 0, 0},
+      {"rgb(+7,-0,000000012)", {7, 0, 12}},
+      {"rgb(999999999,0,0)", {255, 0, 0}},
+      {"rgb(1234567890,0,0)", {255, 0, 0}},
       // Read as 1 by the integer conversion, but huge as a double.
-      {"rgb(1e10,0,0)", 255, 0, 0},
-      {"rgb(-1e10,5,0)", 0, 5, 0},
-      {"rgb(12.9,3x,0)", 12, 3, 0},
+      {"rgb(1e10,0,0)", {255, 0, 0}},
+      {"rgb(-1e10,5,0)", {0, 5, 0}},
+      {"rgb(12.9,3x,0)", {12, 3, 0}},
       // "1e3%" reads as 1% here: whole numbers only, and 1000 is not huge.
-      {"rgb(50%,+100%,1e3%)", 127, 255, 2},
+      {"rgb(50%,+100%,1e3%)", {127, 255, 2}},
   };
   SVGParserContext context;
   VyrSmartPtr<VyrPrtImageElt> image = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
@@ -101,7 +101,7 @@ TEST(KeywordTable, RgbComponentsReadAlikeOnEitherRoad) {
     ASSERT_EQ(SVGReadColour(context, c.value, index), 1) << c.value;
     unsigned char red = 0, green = 0, blue = 0;
     ASSERT_TRUE(image->GetColorTable()->GetColour(index, red, green, blue));
-    EXPECT_EQ((std::array{red, green, blue}), (std::array{c.red, c.green, c.blue})) << c.value;
+    EXPECT_EQ((std::array{red, green, blue}), c.rgb) << c.value;
   }
 }
 
