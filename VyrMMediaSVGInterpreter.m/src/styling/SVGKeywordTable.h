@@ -29,9 +29,9 @@ constexpr std::string_view SVGKeywordOf(const Row& iRow) {
 }
 
 /// A constant table of rows with an open-addressed hash index over their
-/// keywords, made at compile time. The index hashes the ASCII-lowercased
-/// keyword, so the same probe serves the lookup that ignores ASCII case
-/// (the host comparison's "equivalent or identical") and the exact one.
+/// keywords, made at compile time. The hash ignores ASCII case, so the
+/// same probe serves the lookup that ignores it (the host comparison's
+/// "equivalent or identical") and the exact one.
 /// Rows are inserted in table order, so when two rows match a text the
 /// earlier one is found, as a scan in table order would find it.
 template <class Row, std::size_t N>
