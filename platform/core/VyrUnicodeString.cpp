@@ -2,6 +2,7 @@
 
 #include "VyrDecimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,8 +33,6 @@ std::string DecodeUTF16(std::size_t iCount, UnitAt iUnitAt) {
   }
   return text;
 }
-
-char LowerAscii(char iChar) { return (iChar >= 'A' && iChar <= 'Z') ? static_cast<char>(iChar + 32) : iChar; }
 
 bool IsXmlSpace(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
 
@@ -199,22 +198,29 @@ std::u16string VyrUnicodeString::ToUTF16() const {
   return out;
 }
 
-int VyrUnicodeString::Compare(std::string_view iOther) const {
-  if (_text.size() != iOther.size()) return 0;
-  if (_text == iOther) return 2;
-  for (std::size_t i = 0; i < iOther.size(); ++i)
-    if (LowerAscii(_text[i]) != LowerAscii(iOther[i])) return 0;
-  return 1;
-}
-
-std::size_t VyrUnicodeString::FindNoCase(std::string_view iWhat, std::size_t iFrom) const {
-  if (iWhat.size() > _text.size()) return npos;
-  for (std::size_t pos = iFrom; pos + iWhat.size() <= _text.size(); ++pos) {
-    std::size_t k = 0;
-    while (k < iWhat.size() && LowerAscii(_text[pos + k]) == LowerAscii(iWhat[k])) ++k;
-    if (k == iWhat.size()) return pos;
+std::size_t VyrUnicodeString::FindNoCase(std::string_view iText, std::string_view iWhat, std::size_t iFrom) {
+  if (iWhat.size() > iText.size() || iFrom > iText.size() - iWhat.size()) return npos;
+  if (iWhat.empty()) return iFrom;
+  // Candidates are the places of the first byte in either case, each found
+  // by memchr; only there is the rest compared.
+  const char lower = LowerAscii(iWhat[0]);
+  const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - ('a' - 'A')) : lower;
+  const std::string_view rest = iWhat.substr(1);
+  const std::size_t lastStart = iText.size() - iWhat.size();
+  auto findFrom = [&](char iChar, std::size_t iAt) -> std::size_t {
+    if (iAt > lastStart) return npos;
+    const void* pHit = std::memchr(iText.data() + iAt, iChar, lastStart - iAt + 1);
+    return pHit ? static_cast<std::size_t>(static_cast<const char*>(pHit) - iText.data()) : npos;
+  };
+  std::size_t nextLower = findFrom(lower, iFrom);
+  std::size_t nextUpper = upper == lower ? npos : findFrom(upper, iFrom);
+  for (;;) {
+    const std::size_t pos = std::min(nextLower, nextUpper);
+    if (pos == npos) return npos;
+    if (Compare(iText.substr(pos + 1, rest.size()), rest) > 0) return pos;
+    if (pos == nextLower) nextLower = findFrom(lower, pos + 1);
+    else nextUpper = findFrom(upper, pos + 1);
   }
-  return npos;
 }
 
 bool VyrUnicodeString::ReplaceFirst(std::string_view iWhat, std::string_view iBy) {

@@ -39,7 +39,23 @@ public:
   static VyrUnicodeString BuildFromUTF16(const VyrUnicodeChar* ipUnits, std::size_t iUnitCount);
 
   /// 2 identical, 1 equal when ASCII case is ignored, 0 different.
-  int Compare(std::string_view iOther) const;
+  int Compare(std::string_view iOther) const { return Compare(_text, iOther); }
+  /// The same comparison between two texts, neither of them copied.
+  static int Compare(std::string_view iLeft, std::string_view iRight) {
+    if (iLeft.size() != iRight.size()) return 0;
+    // One pass: bytes that differ must differ in ASCII case alone.
+    int result = 2;
+    for (std::size_t i = 0; i < iLeft.size(); ++i) {
+      if (iLeft[i] == iRight[i]) continue;
+      if (LowerAscii(iLeft[i]) != LowerAscii(iRight[i])) return 0;
+      result = 1;
+    }
+    return result;
+  }
+  /// The byte with an ASCII capital letter turned small; others unchanged.
+  static constexpr char LowerAscii(char iChar) {
+    return (iChar >= 'A' && iChar <= 'Z') ? static_cast<char>(iChar + ('a' - 'A')) : iChar;
+  }
 
   bool IsEmpty() const { return _text.empty(); }
   std::size_t GetLength() const { return _text.size(); }  ///< in UTF-8 bytes
@@ -58,7 +74,11 @@ public:
   /// Position of the first occurrence at or after iFrom, or npos.
   std::size_t Find(std::string_view iWhat, std::size_t iFrom = 0) const { return _text.find(iWhat, iFrom); }
   /// Position of the first occurrence ignoring ASCII case, or npos.
-  std::size_t FindNoCase(std::string_view iWhat, std::size_t iFrom = 0) const;
+  std::size_t FindNoCase(std::string_view iWhat, std::size_t iFrom = 0) const {
+    return FindNoCase(_text, iWhat, iFrom);
+  }
+  /// The same search in any text, which is not copied.
+  static std::size_t FindNoCase(std::string_view iText, std::string_view iWhat, std::size_t iFrom = 0);
   bool StartsWith(std::string_view iWhat) const { return View().substr(0, iWhat.size()) == iWhat; }
   /// Replaces the first occurrence of iWhat (case-sensitive); false when absent.
   bool ReplaceFirst(std::string_view iWhat, std::string_view iBy);

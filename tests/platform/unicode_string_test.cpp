@@ -15,7 +15,41 @@ TEST(UnicodeStringCompare, AnswersIdenticalEquivalentOrDifferent) {
   };
   const Case cases[] = {{"#F80", "#F80", 2}, {"#F80", "#f80", 1}, {"svg", "SVG", 1},
                         {"svg", "svg ", 0},  {"", "", 2},         {"\xC3\xA9", "\xC3\x89", 0}};
-  for (const Case& c : cases) EXPECT_EQ(VyrUnicodeString(c.left).Compare(c.right), c.result) << c.left << " " << c.right;
+  for (const Case& c : cases) {
+    EXPECT_EQ(VyrUnicodeString(c.left).Compare(c.right), c.result) << c.left << " " << c.right;
+    EXPECT_EQ(VyrUnicodeString::Compare(c.left, c.right), c.result) << c.left << " " << c.right;
+  }
+}
+
+TEST(UnicodeStringFindNoCase, FindsTheFirstPlaceFromTheStartGiven) {
+  constexpr auto npos = VyrUnicodeString::npos;
+  struct Case {
+    const char* text;
+    const char* what;
+    std::size_t from;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"#F00 ICC-COLOR(p,1)", "icc-color(", 0, 5},
+      {"#f00 icc-Color(p,1)", "ICC-COLOR(", 0, 5},
+      // A candidate in one case that fails must not hide a later one in the
+      // other case.
+      {"IcX icy icc", "icc", 0, 8},
+      {"iCC ICC icc", "icc", 1, 4},
+      {"abcabc", "abc", 3, 3},
+      {"abcabc", "abc", 4, npos},
+      {"abc", "abcd", 0, npos},
+      {"abc", "", 3, 3},
+      {"abc", "", 4, npos},
+      {"(#1)", "#1)", 0, 1},
+      // Only ASCII letters fold: other bytes must match as they are.
+      {"\xC3\xA9t\xC3\xA9", "\xC3\x89", 0, npos},
+      {"x\xC3\xA9", "\xC3\xA9", 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VyrUnicodeString(c.text).FindNoCase(c.what, c.from), c.expected) << c.text << " / " << c.what;
+    EXPECT_EQ(VyrUnicodeString::FindNoCase(c.text, c.what, c.from), c.expected) << c.text << " / " << c.what;
+  }
 }
 
 TEST(UnicodeStringBuild, DecodesUtf16InBothByteOrdersWithSurrogatePairs) {

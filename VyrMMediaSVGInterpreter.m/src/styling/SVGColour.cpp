@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::string_view kIccPrefix = "icc-color(";
 constexpr std::string_view kRgbPrefix = "rgb";
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 /// What one read works with; neither pointer is owned.
 struct SVGColourParser {
@@ -35,31 +34,33 @@ bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n'
 
 void RemoveBlanks(VyrUnicodeString& ioText) { std::erase_if(ioText.Str(), IsBlank); }
 
-bool StartsWithNoCase(const VyrUnicodeString& iText, std::string_view iPrefix) {
-  return iText.SubString(0, iPrefix.size()).Compare(iPrefix) > 0;
+// The text without its blanks: the text itself when it has none (the usual
+// case, which copies nothing), else a copy without them in ioStorage.
+std::string_view WithoutBlanks(std::string_view iText, std::string& ioStorage) {
+  if (std::ranges::none_of(iText, IsBlank)) return iText;
+  ioStorage.assign(iText);
+  std::erase_if(ioStorage, IsBlank);
+  return ioStorage;
 }
 
 unsigned char ClampToByte(unsigned iValue) { return static_cast<unsigned char>(std::min(iValue, 255u)); }
 
+// Digits in either ASCII case; -1 for any other byte.
 int HexDigitValue(char iChar) {
-  char lower = (iChar >= 'A' && iChar <= 'Z') ? static_cast<char>(iChar - 'A' + 'a') : iChar;
-  std::size_t position = kHexDigits.find(lower);
-  return position == std::string_view::npos ? -1 : static_cast<int>(position);
+  if (iChar >= '0' && iChar <= '9') return iChar - '0';
+  const char lower = VyrUnicodeString::LowerAscii(iChar);
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-// iDigits: the text after "#", three or six hexadecimal digits.
+// iDigits: the text after "#", three or six hexadecimal digits; each of
+// three stands for itself twice (f80 is ff8800).
 bool ReadHexForm(std::string_view iDigits, SVGRgb& oRgb) {
-  std::string digits;
-  if (iDigits.size() == 3) {
-    for (char digit : iDigits) digits.append(2, digit);
-  } else {
-    digits = iDigits;
-  }
-  if (digits.size() != 6) return false;
+  const bool doubled = iDigits.size() == 3;
+  if (!doubled && iDigits.size() != 6) return false;
   unsigned char bytes[3];
   for (std::size_t i = 0; i < 3; ++i) {
-    int high = HexDigitValue(digits[2 * i]);
-    int low = HexDigitValue(digits[2 * i + 1]);
+    int high = HexDigitValue(iDigits[doubled ? i : 2 * i]);
+    int low = HexDigitValue(iDigits[doubled ? i : 2 * i + 1]);
     if (high < 0 || low < 0) return false;
     bytes[i] = static_cast<unsigned char>(high * 16 + low);
   }
@@ -67,15 +68,35 @@ bool ReadHexForm(std::string_view iDigits, SVGRgb& oRgb) {
   return true;
 }
 
+// A plain signed number of at most nine digits, which reads the same as an
+// integer and as a double and cannot overflow either: the usual component.
+bool ReadShortInteger(std::string_view iText, int& oValue) {
+  std::string_view digits = iText;
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 9) return false;
+  int value = 0;
+  for (char digit : digits) {
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + (digit - '0');
+  }
+  oValue = negative ? -value : value;
+  return true;
+}
+
 // A whole-number component, clamped to 0..iMax. The host conversion wraps
 // out-of-range input as the C one does, so the same text read as a double
-// tells which end a huge component belongs to.
-bool ReadClampedComponent(const VyrUnicodeString& iText, int iMax, int& oValue) {
+// tells which end a huge component belongs to (and "1e10" reads as 1 but
+// is huge all the same).
+bool ReadClampedComponent(std::string_view iText, int iMax, int& oValue) {
   int value = 0;
-  if (!iText.ScanInt(value)) return false;
-  double magnitude = 0.0;
-  if (iText.ScanDouble(magnitude) && std::fabs(magnitude) > static_cast<double>(INT_MAX))
-    value = magnitude > 0.0 ? iMax : 0;
+  if (!ReadShortInteger(iText, value)) {
+    const VyrUnicodeString text(iText);
+    if (!text.ScanInt(value)) return false;
+    double magnitude = 0.0;
+    if (text.ScanDouble(magnitude) && std::fabs(magnitude) > static_cast<double>(INT_MAX))
+      value = magnitude > 0.0 ? iMax : 0;
+  }
   oValue = std::clamp(value, 0, iMax);
   return true;
 }
@@ -107,7 +128,7 @@ bool ReadRgbForm(std::string_view iArguments, SVGRgb& oRgb) {
   unsigned char bytes[3];
   for (int i = 0; i < 3; ++i) {
     int value = 0;
-    if (!ReadClampedComponent(VyrUnicodeString(parts[i]), percentages ? 100 : 255, value)) return false;
+    if (!ReadClampedComponent(parts[i], percentages ? 100 : 255, value)) return false;
     bytes[i] = static_cast<unsigned char>(percentages ? value * 255 / 100 : value);
   }
   oRgb = {bytes[0], bytes[1], bytes[2]};
@@ -156,24 +177,25 @@ int StoreColour(const SVGColourParser& iParser, const SVGRgb& iRgb, std::uint32_
 
 int ParseColourValue(const SVGColourParser& iParser, std::string_view iValue, std::uint32_t& oIndex) {
   if (!iParser._pColorTable || iValue.empty()) return -1;
-  VyrUnicodeString value(iValue);
+  std::string_view value = iValue;
 
   // An ICC colour needs an sRGB colour before it to fall back on; alone it
   // matches no form below.
-  std::size_t iccPosition = value.FindNoCase(kIccPrefix);
+  std::size_t iccPosition = VyrUnicodeString::FindNoCase(value, kIccPrefix);
   if (iccPosition != VyrUnicodeString::npos && iccPosition > 0) {
     SVGRgb icc;
-    if (ReadIccColour(iParser, value.View().substr(iccPosition), icc)) return StoreColour(iParser, icc, oIndex);
-    value.Remove(iccPosition);
+    if (ReadIccColour(iParser, value.substr(iccPosition), icc)) return StoreColour(iParser, icc, oIndex);
+    value = value.substr(0, iccPosition);
   }
-  RemoveBlanks(value);
+  std::string storage;
+  value = WithoutBlanks(value, storage);
 
   SVGRgb rgb;
-  if (value.StartsWith("#")) return ReadHexForm(value.View().substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
+  if (value.starts_with('#')) return ReadHexForm(value.substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
   // A leading "rgb" is dropped whatever follows it; without a "(" after it
   // the rest is a keyword ("rgbred" is red).
-  std::string_view rest = value.View();
-  if (StartsWithNoCase(value, kRgbPrefix)) rest.remove_prefix(kRgbPrefix.size());
+  std::string_view rest = value;
+  if (VyrUnicodeString::Compare(rest.substr(0, kRgbPrefix.size()), kRgbPrefix) > 0) rest.remove_prefix(kRgbPrefix.size());
   if (rest.starts_with('(')) return ReadRgbForm(rest.substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
   if (const SVGColourKeyword* pKeyword = SVGFindColourKeyword(rest)) {
     rgb = {pKeyword->red, pKeyword->green, pKeyword->blue};

@@ -1,15 +1,12 @@
 // The colour keywords of SVG 1.1 and their sRGB values.
 
-#include <array>
-
-#include "core/VyrUnicodeString.h"
 #include "styling/SVGColour.h"
+#include "styling/SVGKeywordTable.h"
 
 namespace {
 
-// Ordered by name. The lookup is a plain scan, so the order matters only to
-// callers that list the table.
-constexpr std::array<SVGColourKeyword, 147> kColourKeywords = {{
+// Ordered by name; the order matters only to callers that list the table.
+constexpr SVGColourKeyword kColourKeywordRows[] = {
     {"aliceblue", 240, 248, 255},
     {"antiquewhite", 250, 235, 215},
     {"aqua", 0, 255, 255},
@@ -157,15 +154,11 @@ constexpr std::array<SVGColourKeyword, 147> kColourKeywords = {{
     {"whitesmoke", 245, 245, 245},
     {"yellow", 255, 255, 0},
     {"yellowgreen", 154, 205, 50},
-}};
+};
+constexpr SVGKeywordTable kColourKeywords{kColourKeywordRows};
 
 }  // namespace
 
-std::span<const SVGColourKeyword> SVGColourKeywords() { return kColourKeywords; }
+std::span<const SVGColourKeyword> SVGColourKeywords() { return kColourKeywords.Rows(); }
 
-const SVGColourKeyword* SVGFindColourKeyword(std::string_view iName) {
-  VyrUnicodeString name(iName);
-  for (const SVGColourKeyword& keyword : kColourKeywords)
-    if (name.Compare(keyword.name) > 0) return &keyword;
-  return nullptr;
-}
+const SVGColourKeyword* SVGFindColourKeyword(std::string_view iName) { return kColourKeywords.Find(iName); }

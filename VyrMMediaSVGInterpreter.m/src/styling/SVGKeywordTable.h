@@ -1,8 +1,15 @@
 #pragma once
-// Keyword-to-number tables of the styling steps and their one lookup.
+// Keyword tables of the styling steps: constant rows with a hash index made
+// at compile time, so that a lookup costs one pass over the text and one or
+// two comparisons whatever the size of the table.
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "core/VyrUnicodeString.h"
 
@@ -12,27 +19,116 @@ struct SVGKeywordValue {
   int value;
 };
 
-/// The row of the first keyword that matches iText by the host comparison
-/// (ASCII case ignored), or null.
-inline const SVGKeywordValue* SVGFindKeywordValue(std::span<const SVGKeywordValue> iTable, std::string_view iText) {
-  VyrUnicodeString text(iText);
-  for (const SVGKeywordValue& row : iTable)
-    if (text.Compare(row.keyword) > 0) return &row;
-  return nullptr;
+/// The text a table row is found by: the row itself for a plain keyword
+/// list, else its `keyword` or `name` member.
+template <class Row>
+constexpr std::string_view SVGKeywordOf(const Row& iRow) {
+  if constexpr (std::is_convertible_v<const Row&, std::string_view>) return iRow;
+  else if constexpr (requires { iRow.keyword; }) return iRow.keyword;
+  else return iRow.name;
 }
 
-/// True when iText matches one of the keywords by the host comparison.
-inline bool SVGMatchesAnyKeyword(std::span<const std::string_view> iKeywords, std::string_view iText) {
-  VyrUnicodeString text(iText);
-  for (std::string_view keyword : iKeywords)
-    if (text.Compare(keyword) > 0) return true;
-  return false;
-}
+/// A constant table of rows with an open-addressed hash index over their
+/// keywords, made at compile time. The hash ignores ASCII case, so the
+/// same probe serves the lookup that ignores it (the host comparison's
+/// "equivalent or identical") and the exact one.
+/// Rows are inserted in table order, so when two rows match a text the
+/// earlier one is found, as a scan in table order would find it.
+template <class Row, std::size_t N>
+class SVGKeywordTable {
+public:
+  static_assert(N > 0 && N < 0xFFFF, "a keyword table holds 1 to 65534 rows");
 
-/// The row of the first keyword equal to iText byte for byte, or null.
-inline const SVGKeywordValue* SVGFindExactKeywordValue(std::span<const SVGKeywordValue> iTable,
-                                                       std::string_view iText) {
-  for (const SVGKeywordValue& row : iTable)
-    if (iText == row.keyword) return &row;
-  return nullptr;
+  consteval SVGKeywordTable(const Row (&iRows)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+      _rows[i] = iRows[i];
+      const std::string_view keyword = SVGKeywordOf(iRows[i]);
+      // An empty keyword would match an empty value; a table with one does
+      // not compile.
+      if (keyword.empty()) KeywordsMustNotBeEmpty();
+      if (keyword.size() > _longest) _longest = keyword.size();
+      std::size_t slot = Hash(keyword) & kMask;
+      while (_slots[slot] != 0) slot = (slot + 1) & kMask;
+      _slots[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+  }
+
+  /// The first row whose keyword equals iText when ASCII case is ignored,
+  /// or null.
+  const Row* Find(std::string_view iText) const {
+    return Probe(iText, [](std::string_view iKeyword, std::string_view iWith) {
+      return VyrUnicodeString::Compare(iKeyword, iWith) > 0;
+    });
+  }
+
+  /// The first row whose keyword equals iText byte for byte, or null.
+  const Row* FindExact(std::string_view iText) const {
+    return Probe(iText, [](std::string_view iKeyword, std::string_view iWith) { return iKeyword == iWith; });
+  }
+
+  /// True when a keyword equals iText when ASCII case is ignored.
+  bool Contains(std::string_view iText) const { return Find(iText) != nullptr; }
+
+  /// The rows in table order.
+  std::span<const Row> Rows() const { return _rows; }
+
+private:
+  static void KeywordsMustNotBeEmpty() {}
+
+  // At most half of the slots are used, so a miss ends at an empty slot
+  // after a short run.
+  static constexpr std::size_t kSlotCount = std::bit_ceil(2 * N + 1);
+  static constexpr std::size_t kMask = kSlotCount - 1;
+
+  // Up to eight bytes as one number, the first byte lowest.
+  static constexpr std::uint64_t Word(std::string_view iBytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < iBytes.size(); ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(iBytes[i])} << (8 * i);
+    return word;
+  }
+  static constexpr std::uint64_t Word8(const char* ipBytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(ipBytes[i])} << (8 * i);
+    return word;
+  }
+
+  // The first and the last eight bytes (the whole text when it is shorter),
+  // with bit 5 set in every byte so that ASCII case changes nothing, mixed
+  // with the length. Texts equal but for ASCII case hash alike; other
+  // texts that do are told apart by the comparison after the probe.
+  static constexpr std::size_t Hash(std::string_view iText) {
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+    const std::size_t size = iText.size();
+    const std::uint64_t head = size >= 8 ? Word8(iText.data()) : Word(iText);
+    const std::uint64_t tail = size > 8 ? Word8(iText.data() + size - 8) : 0;
+    std::uint64_t mixed = ((head | kCaseBits) * 0x9E3779B97F4A7C15ull) ^ ((tail | kCaseBits) * 0xC2B2AE3D27D4EB4Full);
+    mixed ^= size;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29) ^ (mixed >> 47));
+  }
+
+  template <class Matches>
+  const Row* Probe(std::string_view iText, Matches iMatches) const {
+    if (iText.size() > _longest) return nullptr;
+    for (std::size_t slot = Hash(iText) & kMask; _slots[slot] != 0; slot = (slot + 1) & kMask) {
+      const Row& row = _rows[_slots[slot] - 1];
+      if (iMatches(SVGKeywordOf(row), iText)) return &row;
+    }
+    return nullptr;
+  }
+
+  std::array<Row, N> _rows{};
+  std::array<std::uint16_t, kSlotCount> _slots{};  ///< row number + 1, 0 empty
+  std::size_t _longest = 0;
+};
+
+template <std::size_t N>
+SVGKeywordTable(const SVGKeywordValue (&)[N]) -> SVGKeywordTable<SVGKeywordValue, N>;
+
+/// A table of plain keywords, for the steps that only ask whether a value
+/// is one of them.
+template <class... Keyword>
+consteval auto SVGKeywordList(Keyword... iKeywords) {
+  const std::string_view rows[] = {iKeywords...};
+  return SVGKeywordTable<std::string_view, sizeof...(Keyword)>(rows);
 }

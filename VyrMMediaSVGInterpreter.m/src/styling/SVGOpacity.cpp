@@ -8,24 +8,23 @@
 
 namespace {
 
-// Transfer modes of "a:adobe-blending-mode", compared exactly, in this order.
-constexpr SVGKeywordValue kBlendingModes[] = {
+// Transfer modes of "a:adobe-blending-mode", compared exactly.
+constexpr SVGKeywordTable kBlendingModes{{
     {"darken", 16},     {"multiply", 13},   {"colorBurn", 19}, {"lighten", 17},
     {"overlay", 15},    {"colorDodge", 18}, {"screen", 14},    {"softLight", 21},
     {"hardLight", 20},  {"difference", 22}, {"exclusion", 23}, {"hue", 24},
     {"saturation", 25}, {"color", 26},      {"luminosity", 27},
-};
+}};
 // Any other non-empty mode falls back to the plain transfer mode.
 constexpr int kPlainBlendingMode = 3;
 
-constexpr SVGKeywordValue kKnockouts[] = {
+constexpr SVGKeywordTable kKnockouts{{
     {"true", VyrPrtAdobeAttributes::kKnockoutOn},
     {"false", VyrPrtAdobeAttributes::kKnockoutOff},
-};
+}};
 
 // "visibility" values that hide; "visible" and anything else leave it be.
-constexpr std::string_view kHidingVisibilities[] = {"hidden", "collapse"};
-constexpr std::string_view kNoDisplay[] = {"none"};
+constexpr auto kHidingVisibilities = SVGKeywordList("hidden", "collapse");
 
 struct OpacityAttribute {
   VyrDOMName name;
@@ -114,9 +113,9 @@ void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   if (ioContext.displayNone) SVGHideElement(ioContext, iopGPElt);
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("display", value) >= 0 && SVGMatchesAnyKeyword(kNoDisplay, value))
+  if (ispXMLElement->getAttributeView("display", value) >= 0 && VyrUnicodeString::Compare(value, "none") > 0)
     SVGHideSubtree(ioContext, iopGPElt);
-  if (ispXMLElement->getAttributeView("visibility", value) >= 0 && SVGMatchesAnyKeyword(kHidingVisibilities, value))
+  if (ispXMLElement->getAttributeView("visibility", value) >= 0 && kHidingVisibilities.Contains(value))
     SVGHideElement(ioContext, iopGPElt);
 }
 
@@ -127,7 +126,7 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
   VyrPrtAdobeAttributes adobe;
   std::string_view value;
   if (ReadNonEmpty(ispXMLElement, "a:adobe-blending-mode", value)) {
-    const SVGKeywordValue* pMode = SVGFindExactKeywordValue(kBlendingModes, value);
+    const SVGKeywordValue* pMode = kBlendingModes.FindExact(value);
     adobe.SetBlendingMode(pMode ? pMode->value : kPlainBlendingMode);
   }
   if (ReadNonEmpty(ispXMLElement, "a:adobe-opacity-share", value)) {
@@ -136,7 +135,7 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
   }
   // Knockout is a property of groups; other elements ignore it.
   if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) && ReadNonEmpty(ispXMLElement, "a:adobe-knockout", value)) {
-    if (const SVGKeywordValue* pKnockout = SVGFindKeywordValue(kKnockouts, value))
+    if (const SVGKeywordValue* pKnockout = kKnockouts.Find(value))
       adobe.SetKnockout(pKnockout->value);
   }
   if (adobe.IsDefined()) iopGPElt->SetAdobeAttributes(adobe);

@@ -25,11 +25,11 @@ using Stroke = VyrPrtStrokeAttributes;
 using Fill = VyrPrtFillAttributes;
 using Text = VyrPrtTextAttributes;
 
-constexpr SVGKeywordValue kFillRules[] = {{"nonzero", Fill::kRuleNonZero}, {"evenodd", Fill::kRuleEvenOdd}};
-constexpr SVGKeywordValue kLineCaps[] = {
-    {"butt", Stroke::kCapButt}, {"round", Stroke::kCapRound}, {"square", Stroke::kCapSquare}};
-constexpr SVGKeywordValue kLineJoins[] = {
-    {"miter", Stroke::kJoinMiter}, {"round", Stroke::kJoinRound}, {"bevel", Stroke::kJoinBevel}};
+constexpr SVGKeywordTable kFillRules{{{"nonzero", Fill::kRuleNonZero}, {"evenodd", Fill::kRuleEvenOdd}}};
+constexpr SVGKeywordTable kLineCaps{
+    {{"butt", Stroke::kCapButt}, {"round", Stroke::kCapRound}, {"square", Stroke::kCapSquare}}};
+constexpr SVGKeywordTable kLineJoins{
+    {{"miter", Stroke::kJoinMiter}, {"round", Stroke::kJoinRound}, {"bevel", Stroke::kJoinBevel}}};
 
 // Draw-style bits: "not stated" until a paint property is seen, then
 // "stated" when it names a paint.
@@ -68,10 +68,10 @@ constexpr StrokeAttribute kStrokeAttributes[] = {
     {"stroke-linejoin", SVGApplyLineJoin},
 };
 
-template <class Bundle>
-bool ApplyKeyword(std::span<const SVGKeywordValue> iTable, std::string_view iValue, Bundle& ioBundle,
+template <class Bundle, std::size_t N>
+bool ApplyKeyword(const SVGKeywordTable<SVGKeywordValue, N>& iTable, std::string_view iValue, Bundle& ioBundle,
                   void (Bundle::*iSet)(int)) {
-  const SVGKeywordValue* pRow = SVGFindKeywordValue(iTable, iValue);
+  const SVGKeywordValue* pRow = iTable.Find(iValue);
   if (!pRow) return false;
   (ioBundle.*iSet)(pRow->value);
   return true;
@@ -262,15 +262,14 @@ void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SV
     if (isFill) ioContext.currentFill.SetFillColorIndex(iIndex);
     else ioContext.currentStroke.SetStrokeColorIndex(iIndex);
   };
-  VyrUnicodeString value(iValue);
-  if (value.Compare("none") > 0) {
+  if (VyrUnicodeString::Compare(iValue, "none") > 0) {
     flag = 0;
     return;
   }
   // Whatever else the value is, it states a paint; a value that cannot be
   // used keeps the inherited colour.
   flag = 1;
-  if (value.Compare("currentColor") > 0) {
+  if (VyrUnicodeString::Compare(iValue, "currentColor") > 0) {
     setColour(isFill ? ioContext.fillCurrentColorIndex : ioContext.strokeCurrentColorIndex);
   } else if (std::string_view url = SkipBlanks(iValue); url.starts_with(kUrlStart)) {
     ApplyPaintServer(ioContext, url, iTarget, iForm, iopGPElt);
@@ -294,19 +293,19 @@ bool SVGApplyLineJoin(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue)
 
 bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue) {
   if (iValue.empty()) return false;
-  if (VyrUnicodeString(iValue).Compare("none") > 0) {
+  if (VyrUnicodeString::Compare(iValue, "none") > 0) {
     ioStroke.SetStrokeType(Stroke::kTypeSolid);
     return true;
   }
-  std::string text(iValue);
-  std::replace(text.begin(), text.end(), ',', ' ');
+  // Numbers are separated by runs of spaces and commas.
+  constexpr std::string_view kSeparators = " ,";
   std::vector<float> dashes;
-  std::string_view rest = text;
+  std::string_view rest = iValue;
   while (!rest.empty()) {
-    std::size_t start = rest.find_first_not_of(' ');
+    std::size_t start = rest.find_first_not_of(kSeparators);
     if (start == std::string_view::npos) break;
     rest.remove_prefix(start);
-    std::string_view token = rest.substr(0, rest.find(' '));
+    std::string_view token = rest.substr(0, rest.find_first_of(kSeparators));
     rest.remove_prefix(token.size());
     double number = 0.0;
     if (dashes.size() < kMaxDashCount && MMParsingTools::ParseNumber(token, number))

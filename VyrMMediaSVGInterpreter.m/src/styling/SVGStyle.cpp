@@ -9,6 +9,7 @@
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGColour.h"
+#include "styling/SVGKeywordTable.h"
 #include "styling/SVGMarkerProperties.h"
 #include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
@@ -113,12 +114,12 @@ void ApplyFillOpacity(StyleStep& ioStep, std::string_view iValue) { SVGReadOpaci
 // Hides the element and its subtree; a paint stated in the same style
 // cannot turn drawing back on (the paint flags keep a hidden subtree off).
 void ApplyDisplay(StyleStep& ioStep, std::string_view iValue) {
-  if (VyrUnicodeString(iValue).Compare("none") > 0) SVGHideSubtree(ioStep.context, ioStep.pElt);
+  if (VyrUnicodeString::Compare(iValue, "none") > 0) SVGHideSubtree(ioStep.context, ioStep.pElt);
 }
 
-// Every property name the step knows, in the order names are compared; the
-// first match decides. Rows without a handler are recognised and ignored.
-constexpr StyleProperty kStyleProperties[] = {
+// Every property name the step knows; names match ignoring ASCII case.
+// Rows without a handler are recognised and ignored.
+constexpr StyleProperty kStylePropertyRows[] = {
     {"font", nullptr, false},
     // Joins with the font lookup (family list, style form).
     {"font-family", nullptr, false},
@@ -183,6 +184,7 @@ constexpr StyleProperty kStyleProperties[] = {
     {"color-profile", nullptr, false},
     {"marker", nullptr, false},
 };
+constexpr SVGKeywordTable kStyleProperties{kStylePropertyRows};
 
 // Only the space character is trimmed; tabs and line breaks stay part of
 // the text.
@@ -192,19 +194,12 @@ std::string_view TrimSpaces(std::string_view iText) {
   return iText.substr(first, iText.find_last_not_of(' ') - first + 1);
 }
 
-const StyleProperty* FindStyleProperty(std::string_view iName) {
-  VyrUnicodeString name(iName);
-  for (const StyleProperty& property : kStyleProperties)
-    if (name.Compare(property.name) > 0) return &property;
-  return nullptr;
-}
-
 // One "name:value" declaration. One without ":" names nothing and is
 // skipped, as is an empty one.
 void ApplyDeclaration(StyleStep& ioStep, std::string_view iDeclaration) {
   std::size_t colon = iDeclaration.find(':');
   if (colon == std::string_view::npos) return;
-  const StyleProperty* pProperty = FindStyleProperty(TrimSpaces(iDeclaration.substr(0, colon)));
+  const StyleProperty* pProperty = kStyleProperties.Find(TrimSpaces(iDeclaration.substr(0, colon)));
   if (!pProperty || !pProperty->apply) return;
   if (pProperty->paintGated && ioStep.context.insideClipPath) return;
   pProperty->apply(ioStep, TrimSpaces(iDeclaration.substr(colon + 1)));

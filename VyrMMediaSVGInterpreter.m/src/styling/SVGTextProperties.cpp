@@ -14,29 +14,29 @@ using Text = VyrPrtTextAttributes;
 
 // First anchor of each group of four; the position inside the group is the
 // vertical part of the anchor.
-constexpr SVGKeywordValue kAnchorGroups[] = {{"start", 31}, {"middle", 35}, {"end", 39}};
+constexpr SVGKeywordTable kAnchorGroups{{{"start", 31}, {"middle", 35}, {"end", 39}}};
 constexpr int kFirstAnchor = 31, kLastAnchor = 42, kAnchorsPerGroup = 4;
 constexpr int kDefaultAnchorPosition = 1;
 
-constexpr SVGKeywordValue kFontStyles[] = {{"normal", 26}, {"italic", 29}, {"oblique", 30}};
+constexpr SVGKeywordTable kFontStyles{{{"normal", 26}, {"italic", 29}, {"oblique", 30}}};
 
-constexpr SVGKeywordValue kFontWeights[] = {
+constexpr SVGKeywordTable kFontWeights{{
     {"normal", 26}, {"bold", 27}, {"100", 25}, {"200", 25}, {"300", 26},
     {"400", 26},    {"500", 26},  {"600", 27}, {"700", 27}, {"800", 28}, {"900", 28},
-};
+}};
 // Relative weights: the step from the current weight class.
-constexpr SVGKeywordValue kRelativeFontWeights[] = {{"bolder", 1}, {"lighter", -1}};
+constexpr SVGKeywordTable kRelativeFontWeights{{{"bolder", 1}, {"lighter", -1}}};
 constexpr int kLightestWeight = 25, kHeaviestWeight = 28;
 
-constexpr SVGKeywordValue kWritingModes[] = {{"lr-tb", 0}, {"rl-tb", 1}, {"tb-rl", 2},
-                                             {"lr", 0},    {"rl", 1},    {"tb", 2}};
+constexpr SVGKeywordTable kWritingModes{{{"lr-tb", 0}, {"rl-tb", 1}, {"tb-rl", 2},
+                                         {"lr", 0},    {"rl", 1},    {"tb", 2}}};
 
-constexpr std::string_view kFontSizeKeywords[] = {"xx-small", "x-small", "small",  "medium", "large",
-                                                  "x-large",  "xx-large", "larger", "smaller"};
+constexpr auto kFontSizeKeywords = SVGKeywordList("xx-small", "x-small", "small", "medium", "large", "x-large",
+                                                  "xx-large", "larger", "smaller");
 
-template <class Setter>
-bool ApplyKeyword(std::span<const SVGKeywordValue> iTable, std::string_view iValue, Setter&& iSet) {
-  const SVGKeywordValue* pRow = SVGFindKeywordValue(iTable, iValue);
+template <std::size_t N, class Setter>
+bool ApplyKeyword(const SVGKeywordTable<SVGKeywordValue, N>& iTable, std::string_view iValue, Setter&& iSet) {
+  const SVGKeywordValue* pRow = iTable.Find(iValue);
   if (!pRow) return false;
   iSet(pRow->value);
   return true;
@@ -74,7 +74,7 @@ bool SVGApplyWritingMode(VyrPrtTextAttributes& ioText, std::string_view iValue) 
 }
 
 bool SVGApplyFontSize(SVGParserContext& ioContext, std::string_view iValue) {
-  if (SVGMatchesAnyKeyword(kFontSizeKeywords, iValue)) return false;
+  if (kFontSizeKeywords.Contains(iValue)) return false;
   Text& text = ioContext.currentText;
   if (std::size_t percent = iValue.find('%'); percent != std::string_view::npos) {
     std::string number(iValue);
@@ -95,7 +95,7 @@ bool SVGApplyFontSize(SVGParserContext& ioContext, std::string_view iValue) {
 }
 
 bool SVGApplyLetterSpacing(SVGParserContext& ioContext, std::string_view iValue, int iVertical) {
-  if (VyrUnicodeString(iValue).Compare("inherit") > 0) return false;
+  if (VyrUnicodeString::Compare(iValue, "inherit") > 0) return false;
   double spacing = 0.0;
   if (SVGConvertDirectionalLength(ioContext, iValue, iVertical, spacing) <= 0) spacing = 0.0;
   ioContext.currentText.SetExtraSpacing(spacing);
