@@ -39,6 +39,8 @@ TEST(Lengths, ConverterUnitsAndResults) {
       {"12", 1, 12.0},
       {"12px", 1, 12.0},
       {"-1.5e1", 1, -15.0},
+      // An exponent with a unit after it: the unit is still found.
+      {"1e1mm", 1, 35.433070866141736},
       {"%5", -1, kUntouched},
       {"in", -1, kUntouched},
       {"", -1, kUntouched},

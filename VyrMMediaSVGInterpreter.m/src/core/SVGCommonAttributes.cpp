@@ -55,14 +55,15 @@ void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& is
                        VyrPrtGraphicPrimitiveElt* iopGraphicPrimitiveElt) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGraphicPrimitiveElt)) return;
-  VyrUnicodeString value;
-  if (ispXMLElement->getAttribute("id", value) >= 0 && !value.IsEmpty()) {
-    iopGraphicPrimitiveElt->SetID(value);
+  // Views, so that an element without the attributes copies nothing.
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("id", value) >= 0 && !value.empty()) {
+    iopGraphicPrimitiveElt->SetID(VyrUnicodeString(value));
     // A definition becomes findable by references once it has its identifier.
-    ioContext.defsList.AddIdentifiedChild(iopGraphicPrimitiveElt, value.View());
+    ioContext.defsList.AddIdentifiedChild(iopGraphicPrimitiveElt, value);
   }
-  if (ispXMLElement->getAttribute("xml:space", value) >= 0 && !value.IsEmpty())
-    iopGraphicPrimitiveElt->SetSpaceHandling(value);
+  if (ispXMLElement->getAttributeView("xml:space", value) >= 0 && !value.empty())
+    iopGraphicPrimitiveElt->SetSpaceHandling(VyrUnicodeString(value));
 }
 
 int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,

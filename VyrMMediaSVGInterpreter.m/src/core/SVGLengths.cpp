@@ -27,7 +27,6 @@ double DiagonalPercentBase(const SVGParserContext& iContext) {
 }
 
 double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber) {
-  double textHeight = iContext.TextHeightInForce();
   switch (iUnit) {
     case Unit::Pt: return iNumber / 72.0 * 90.0;
     case Unit::Pc: return iNumber * 12.0 / 72.0 * 90.0;
@@ -35,12 +34,20 @@ double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber)
     case Unit::Mm: return iNumber * kUserUnitsPerMillimetre;
     case Unit::In: return iNumber * 90.0;
     case Unit::Percent: return DiagonalPercentBase(iContext) * iNumber * 0.01;
-    case Unit::Em: return textHeight * iNumber;
+    case Unit::Em: return iContext.TextHeightInForce() * iNumber;
     // The x-height is taken as half the em height.
-    case Unit::Ex: return textHeight * 0.5 * iNumber;
+    case Unit::Ex: return iContext.TextHeightInForce() * 0.5 * iNumber;
     case Unit::None: break;
   }
   return iNumber;
+}
+
+// Whether the text holds a byte that starts a unit name. Most lengths are
+// plain numbers, and this one pass spares them the search for every unit.
+bool MayHoldUnit(std::string_view iText) {
+  for (char c : iText)
+    if (c == 'p' || c == 'c' || c == 'm' || c == 'i' || c == '%' || c == 'e') return true;
+  return false;
 }
 
 // Reads an attribute for the readers: -1 and a report when the element is
@@ -84,15 +91,16 @@ int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, d
   if (iText.empty()) return -1;
   Unit unit = Unit::None;
   std::size_t unitPosition = iText.size();
-  for (const UnitName& candidate : kUnits) {
-    std::size_t position = iText.find(candidate.text);
-    if (position == 0) return -1;
-    if (position != std::string_view::npos) {
-      unit = candidate.unit;
-      unitPosition = position;
-      break;
+  if (MayHoldUnit(iText))
+    for (const UnitName& candidate : kUnits) {
+      std::size_t position = iText.find(candidate.text);
+      if (position == 0) return -1;
+      if (position != std::string_view::npos) {
+        unit = candidate.unit;
+        unitPosition = position;
+        break;
+      }
     }
-  }
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(iText.substr(0, unitPosition), number)) return 0;
   return StoreFinite(ToUserUnits(iContext, unit, number), oValue);

@@ -245,8 +245,10 @@ int VyrPrintSVGTransformParser::Parse(std::string_view iText, VyrPrtGraphicPrimi
 void SVGApplyTransformAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                                 VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (iopGPElt) {
+    // The class name is measured once, not once a rule.
+    const std::string_view className = iopGPElt->ClassName();
     for (const SVGLeadTransformRule& rule : kLeadTransformRules) {
-      if (!iopGPElt->IsA(rule.className)) continue;
+      if (className != rule.className) continue;
       std::string_view lead;
       if (!ReadTransformText(ispXMLElement, rule.leadAttribute, lead)) return;
       if (rule.startsEmpty) iopGPElt->SetTransformAttributes(VyrPrtTransformAttributes());

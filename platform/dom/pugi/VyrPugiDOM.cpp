@@ -598,9 +598,11 @@ public:
     oValue.Str().assign(value);
     return status;
   }
+  // The count comes from the key table, which the reads that follow need
+  // anyway, so that the attributes are walked once.
   VyrDOMStatus getAttributeCount(std::int32_t& oCount) override {
-    oCount = 0;
-    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) ++oCount;
+    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
+    oCount = static_cast<std::int32_t>(_keyCount);
     return VYR_DOM_OK;
   }
   VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
