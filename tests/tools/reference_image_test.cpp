@@ -135,6 +135,8 @@ std::string ReadAll(const std::filesystem::path& iPath) {
 bool RenderAtReferenceSize(const std::filesystem::path& iSvg, VyrPreviewPixels& oPixels) {
   VyrTestOptions options;
   options.currentPath = iSvg.string();
+  // The reference pictures show the English choices of switches.
+  options.language = "en";
   const VyrTestResult result = VyrInterpretBytes(ReadAll(iSvg), options);
   const VyrPrtImageElt* root = result.Root();
   if (!root || !(root->GetSize().x > 0.0)) return false;
