@@ -1,0 +1,14 @@
+#pragma once
+// Hyperlinks of the preview: the link annotations of a PDF page.
+
+#include <cairo.h>
+
+#include "model/VyrPrintModel.h"
+
+/// Writes, for every linked group of the root, a link annotation over the
+/// group's bounding box: to its URL, or to a destination placed at the top
+/// left of the first element carrying the identifier it names. A link
+/// without either target writes nothing. The context's user space must be
+/// the root's model space (as while its elements are drawn); nothing is
+/// drawn, and surfaces without links (images) ignore the annotations.
+void VyrPreviewWriteLinks(cairo_t* iopCairo, const VyrPrtImageElt& iRoot);
