@@ -32,7 +32,7 @@ TEST(Link, RecordsItsTargetAndShowMode) {
       {"an element of this document", R"svg(xlink:href="#part3")svg", true, "", "part3", 0},
       {"only a leading # names an element", R"svg(xlink:href="other.svg#frag")svg", true, "other.svg#frag", "", 0},
       {"an empty target is still a link", R"svg(xlink:href="")svg", true, "", "", 0},
-      {"no target, no link", "", false, "", "", 0},
+      {"no target, no link", R"svg(xlink:show="new")svg", false, "", "", 0},
       {"shown new", R"svg(xlink:href="a.svg" xlink:show="new")svg", true, "a.svg", "", 1},
       {"shown replacing", R"svg(xlink:href="a.svg" xlink:show="Replace")svg", true, "a.svg", "", 2},
       {"an unknown show mode changes nothing", R"svg(xlink:href="a.svg" xlink:show="embed")svg", true, "a.svg", "", 0},

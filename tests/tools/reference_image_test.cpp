@@ -105,6 +105,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"shapes-rect-05-f.svg", 1.3},
     {"shapes-rect-06-f.svg", 0.3},
     {"shapes-rect-07-f.svg", 0.2},
+    {"struct-cond-01-t.svg", 0.1},
     {"struct-defs-01-t.svg", 0.1},
     {"struct-dom-01-b.svg", 2.4},
     {"struct-dom-16-f.svg", 1.4},

@@ -36,8 +36,10 @@ void ReadLinkTarget(const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& io
 }
 
 // "xlink:show": "new" and "replace" set the mode, any other value keeps it.
+// A show mode alone, without a target, makes no link.
 void ReadLinkShow(const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& ioGroup) {
   VyrUnicodeString show;
+  if (!ioGroup.GetGroupAttributes().HasLinkURI()) return;
   if (ispLinkElement->getAttribute("xlink:show", show) != VYR_DOM_OK) return;
   ChangeLink(ioGroup, [&](VyrPrintLinkURI& ioLink) {
     if (show.Compare("new") > 0)
