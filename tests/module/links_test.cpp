@@ -86,17 +86,14 @@ TEST(Link, AClipPathInsideIsIgnoredWhereAGroupHandlesIt) {
   EXPECT_TRUE(clipOf("g"));
 }
 
-int AcceptFilter(SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*,
-                 int*) {
-  return 0;
-}
-
 TEST(Link, AFilterInsideIsHandledButIsNoChildOfTheGroup) {
   // The real chain with a stand-in for the filter handler: the link reaches
   // filters through the chain, whatever handler it holds.
   std::vector<SVGDispatchEntry> chain(SVGDefaultDispatchChain().begin(), SVGDefaultDispatchChain().end());
   for (SVGDispatchEntry& entry : chain)
-    if (entry.tag == SVGTag::Filter) entry.handler = AcceptFilter;
+    if (entry.tag == SVGTag::Filter)
+      entry.handler = [](SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*,
+                         VyrPrtGraphicPrimitiveElt*, int*) { return 0; };
   SVGParserContext context;
   context.dispatchChain = chain;
   VyrIDOMElement_var svg;

@@ -70,9 +70,8 @@ int ParseLinkContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispL
 
 int SVGHandleLink(SVGParserContext& ioContext, const VyrIDOMElement_var& ispLinkElement,
                   VyrPrtGraphicPrimitiveElt* iopGroupElt, VyrPrtGraphicPrimitiveElt*, int*) {
-  if (!VYR_CHECK(ispLinkElement)) return -1;
-  auto* group = VyrDynamicCast<VyrPrtGroupElt>(iopGroupElt);
-  if (!VYR_CHECK(iopGroupElt) || !group) return -1;
+  VyrPrtGroupElt* group = SVGCheckedGroup(ispLinkElement, "ispLinkElement", iopGroupElt);
+  if (!group) return -1;
   int result = 0;
   {
     SVGStyleSnapshot snapshot(ioContext);
