@@ -110,7 +110,8 @@ void WriteDestination(LinkWalk& ioWalk, const VyrPrtGraphicPrimitiveElt& iElemen
 }  // namespace
 
 void VyrPreviewWriteLinks(cairo_t* iopCairo, const VyrPrtImageElt& iRoot) {
-  if (!iopCairo) return;
+  // Only PDF surfaces keep links; other targets would walk for nothing.
+  if (!iopCairo || cairo_surface_get_type(cairo_get_target(iopCairo)) != CAIRO_SURFACE_TYPE_PDF) return;
   LinkWalk walk;
   walk.pCairo = iopCairo;
   bool anyLink = false;

@@ -10,5 +10,5 @@
 /// left of the first element carrying the identifier it names. A link
 /// without either target writes nothing. The context's user space must be
 /// the root's model space (as while its elements are drawn); nothing is
-/// drawn, and surfaces without links (images) ignore the annotations.
+/// drawn, and a target other than a PDF surface is left alone.
 void VyrPreviewWriteLinks(cairo_t* iopCairo, const VyrPrtImageElt& iRoot);
