@@ -4,12 +4,32 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewRenderer.h"
 
 namespace {
+
+// A box on the device, y down; empty until something is added.
+struct DeviceBox {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+
+  bool IsEmpty() const { return !(left <= right && top <= bottom); }
+  void Add(double iX, double iY) {
+    left = std::min(left, iX), right = std::max(right, iX);
+    top = std::min(top, iY), bottom = std::max(bottom, iY);
+  }
+  void Add(const DeviceBox& iOther) {
+    if (iOther.IsEmpty()) return;
+    Add(iOther.left, iOther.top);
+    Add(iOther.right, iOther.bottom);
+  }
+  bool IsFinite() const {
+    return std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom);
+  }
+};
 
 // A text as a quoted value of a cairo tag attribute.
 std::string QuotedValue(std::string_view iText) {
@@ -23,60 +43,33 @@ std::string QuotedValue(std::string_view iText) {
 
 std::string Number(double iValue) { return VyrUnicodeString::FormatDouble(iValue).Str(); }
 
-// The walk over the drawn elements, with the bounds the drawing keeps.
+// The walk over the drawn elements, within the bounds the drawing keeps.
 struct LinkWalk {
   cairo_t* pCairo = nullptr;
-  // Identifiers that links name, and those already given a destination.
-  std::unordered_set<std::string> targets;
-  std::unordered_set<std::string> placed;
   long visited = 0;
+  // Identifiers that element-id links name.
+  std::unordered_set<std::string> targets;
+  // The box of the first drawn element with each identifier.
+  std::unordered_map<std::string, DeviceBox> boxesById;
 };
 
-// Visits every drawn element in its father's user space, as the drawing
-// does; definitions and hidden subtrees are passed over.
-template <class Visit>
-void Walk(LinkWalk& ioWalk, const VyrPrtGraphicPrimitiveElt& iElement, int iDepth, Visit&& iVisit) {
-  if (iDepth > kVyrPreviewMaxDepth || ioWalk.visited >= kVyrPreviewMaxElements) return;
-  ++ioWalk.visited;
-  const std::string_view name = iElement.ClassName();
-  if (name == "VyrPrtDefsElt" || name == "VyrPrtUnusedEffectsElt") return;
-  if (iElement.GetVisibility() == 0 || iElement.GetOpacity() == 0) return;
-  iVisit(iElement);
-  const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement);
-  if (!container) return;
-  cairo_save(ioWalk.pCairo);
-  if (VyrPreviewTransform(ioWalk.pCairo, VyrPreviewToCairo(iElement.GetTransformAttributes().GetMatrix())))
-    for (const auto& child : container->GetChildArray())
-      if (child) Walk(ioWalk, *child, iDepth + 1, iVisit);
-  cairo_restore(ioWalk.pCairo);
-}
-
-const VyrPrintLinkURI* LinkOf(const VyrPrtGraphicPrimitiveElt& iElement) {
-  const auto* group = VyrDynamicCast<VyrPrtGroupElt>(&iElement);
-  if (!group || !group->GetGroupAttributes().HasLinkURI()) return nullptr;
-  return &group->GetGroupAttributes().GetLinkURI();
-}
-
-// The element's bounding box on the device, as "x y width height"; false
-// when it has no geometry or the box is not finite.
-bool DeviceBox(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveElt& iElement, double oBox[4]) {
+// The box of an element that holds no drawn children, in its father's user
+// space, on the device.
+DeviceBox LeafBox(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveElt& iElement) {
+  DeviceBox box;
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-  if (VyrPrintModelBoundingBoxComputer::Compute(&iElement, xMin, xMax, yMin, yMax) < 0) return false;
-  double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+  if (VyrPrintModelBoundingBoxComputer::Compute(&iElement, xMin, xMax, yMin, yMax) < 0) return box;
   for (double x : {xMin, xMax}) {
     for (double y : {yMin, yMax}) {
       double deviceX = x, deviceY = y;
       cairo_user_to_device(iopCairo, &deviceX, &deviceY);
-      left = std::min(left, deviceX), right = std::max(right, deviceX);
-      top = std::min(top, deviceY), bottom = std::max(bottom, deviceY);
+      box.Add(deviceX, deviceY);
     }
   }
-  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return false;
-  oBox[0] = left, oBox[1] = top, oBox[2] = right - left, oBox[3] = bottom - top;
-  return true;
+  return box;
 }
 
-// Writes one tag with its attributes in device space, where the box is.
+// Writes one tag with its attributes in device space, where the boxes are.
 void WriteTag(cairo_t* iopCairo, const char* ipTag, const std::string& iAttributes) {
   cairo_save(iopCairo);
   cairo_identity_matrix(iopCairo);
@@ -85,26 +78,53 @@ void WriteTag(cairo_t* iopCairo, const char* ipTag, const std::string& iAttribut
   cairo_restore(iopCairo);
 }
 
-void WriteLink(LinkWalk& ioWalk, const VyrPrtGraphicPrimitiveElt& iElement, const VyrPrintLinkURI& iLink) {
+// A link annotation over the box: to the URL, else to the destination of
+// the element id; nothing without either.
+void WriteLink(LinkWalk& ioWalk, const VyrPrintLinkURI& iLink, const DeviceBox& iBox) {
   std::string target;
-  if (!iLink.GetBaseURL().IsEmpty())
+  if (!iLink.GetBaseURL().IsEmpty()) {
     target = "uri=" + QuotedValue(iLink.GetBaseURL().View());
-  else if (!iLink.GetElementId().IsEmpty())
+  } else if (!iLink.GetElementId().IsEmpty()) {
     target = "dest=" + QuotedValue(iLink.GetElementId().View());
-  double box[4];
-  if (target.empty() || !DeviceBox(ioWalk.pCairo, iElement, box)) return;
+    ioWalk.targets.insert(iLink.GetElementId().Str());
+  }
+  if (target.empty() || iBox.IsEmpty() || !iBox.IsFinite()) return;
   WriteTag(ioWalk.pCairo, CAIRO_TAG_LINK,
-           target + " rect=[" + Number(box[0]) + " " + Number(box[1]) + " " + Number(box[2]) + " " + Number(box[3]) +
-               "]");
+           target + " rect=[" + Number(iBox.left) + " " + Number(iBox.top) + " " + Number(iBox.right - iBox.left) +
+               " " + Number(iBox.bottom - iBox.top) + "]");
 }
 
-void WriteDestination(LinkWalk& ioWalk, const VyrPrtGraphicPrimitiveElt& iElement) {
+const VyrPrintLinkURI* LinkOf(const VyrPrtGraphicPrimitiveElt& iElement) {
+  const auto* group = VyrDynamicCast<VyrPrtGroupElt>(&iElement);
+  if (!group || !group->GetGroupAttributes().HasLinkURI()) return nullptr;
+  return &group->GetGroupAttributes().GetLinkURI();
+}
+
+// Walks the drawn elements in their fathers' user spaces, as the drawing
+// does (definitions and hidden subtrees are passed over), writing the
+// links on the way. Answers the element's box on the device: a
+// container's is the union of its children's, so every element is
+// measured once however deeply links nest.
+DeviceBox Walk(LinkWalk& ioWalk, const VyrPrtGraphicPrimitiveElt& iElement, int iDepth) {
+  DeviceBox box;
+  if (iDepth > kVyrPreviewMaxDepth || ioWalk.visited >= kVyrPreviewMaxElements) return box;
+  ++ioWalk.visited;
+  const std::string_view name = iElement.ClassName();
+  if (name == "VyrPrtDefsElt" || name == "VyrPrtUnusedEffectsElt") return box;
+  if (iElement.GetVisibility() == 0 || iElement.GetOpacity() == 0) return box;
+  if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
+    cairo_save(ioWalk.pCairo);
+    if (VyrPreviewTransform(ioWalk.pCairo, VyrPreviewToCairo(iElement.GetTransformAttributes().GetMatrix())))
+      for (const auto& child : container->GetChildArray())
+        if (child) box.Add(Walk(ioWalk, *child, iDepth + 1));
+    cairo_restore(ioWalk.pCairo);
+  } else {
+    box = LeafBox(ioWalk.pCairo, iElement);
+  }
+  if (const VyrPrintLinkURI* pLink = LinkOf(iElement)) WriteLink(ioWalk, *pLink, box);
   const std::string& id = iElement.GetID().Str();
-  double box[4];
-  if (id.empty() || !ioWalk.targets.count(id) || ioWalk.placed.count(id) || !DeviceBox(ioWalk.pCairo, iElement, box))
-    return;
-  ioWalk.placed.insert(id);
-  WriteTag(ioWalk.pCairo, CAIRO_TAG_DEST, "name=" + QuotedValue(id) + " x=" + Number(box[0]) + " y=" + Number(box[1]));
+  if (!id.empty() && !box.IsEmpty()) ioWalk.boxesById.try_emplace(id, box);
+  return box;
 }
 
 }  // namespace
@@ -114,18 +134,11 @@ void VyrPreviewWriteLinks(cairo_t* iopCairo, const VyrPrtImageElt& iRoot) {
   if (!iopCairo || cairo_surface_get_type(cairo_get_target(iopCairo)) != CAIRO_SURFACE_TYPE_PDF) return;
   LinkWalk walk;
   walk.pCairo = iopCairo;
-  bool anyLink = false;
-  Walk(walk, iRoot, 0, [&](const VyrPrtGraphicPrimitiveElt& iElement) {
-    const VyrPrintLinkURI* pLink = LinkOf(iElement);
-    if (!pLink) return;
-    anyLink = true;
-    if (pLink->GetBaseURL().IsEmpty() && !pLink->GetElementId().IsEmpty())
-      walk.targets.insert(pLink->GetElementId().Str());
-  });
-  if (!anyLink) return;
-  walk.visited = 0;
-  Walk(walk, iRoot, 0, [&](const VyrPrtGraphicPrimitiveElt& iElement) {
-    if (const VyrPrintLinkURI* pLink = LinkOf(iElement)) WriteLink(walk, iElement, *pLink);
-    if (!walk.targets.empty()) WriteDestination(walk, iElement);
-  });
+  Walk(walk, iRoot, 0);
+  for (const std::string& id : walk.targets) {
+    auto found = walk.boxesById.find(id);
+    if (found == walk.boxesById.end() || !found->second.IsFinite()) continue;
+    WriteTag(iopCairo, CAIRO_TAG_DEST,
+             "name=" + QuotedValue(id) + " x=" + Number(found->second.left) + " y=" + Number(found->second.top));
+  }
 }
