@@ -13,11 +13,10 @@ namespace {
 // The SVG 1.1 feature strings this interpreter supports.
 constexpr std::string_view kFeaturePrefix = "http://www.w3.org/TR/SVG11/feature#";
 constexpr std::string_view kFeatureNames[] = {
-    "SVG",           "SVGDOM",       "SVG-static",       "CoreAttribute",    "Structure",
-    "BasicStructure", "ContainerAttribute", "ConditionalProcessing", "Image", "Style",
-    "Shape",         "Text",         "PaintAttribute",   "OpacityAttribute", "GraphicsAttribute",
-    "Marker",        "Gradient",     "Pattern",          "Clip",             "Filter",
-    "XlinkAttribute", "Hyperlinking", "Font",            "BasicFont",
+    "SVG", "SVGDOM", "SVG-static", "CoreAttribute", "Structure", "BasicStructure", "ContainerAttribute",
+    "ConditionalProcessing", "Image", "Style", "Shape", "Text", "PaintAttribute", "OpacityAttribute",
+    "GraphicsAttribute", "Marker", "Gradient", "Pattern", "Clip", "Filter", "XlinkAttribute", "Hyperlinking",
+    "Font", "BasicFont",
 };
 
 // One locale: its name as the Windows runtime gives it, its POSIX language
