@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,11 @@ public:
   const VyrSVGLimits& GetLimits() const { return _limits; }
   /// Sets one limit by name; false for an unknown name.
   bool SetLimit(std::string_view iName, std::uint64_t iValue) { return VyrSetSVGLimit(_limits, iName, iValue); }
+  /// The user's language tag "systemLanguage" is tested against ("en",
+  /// "de-AT"; "" matches none). Default: not set, the tag of the user's
+  /// locale (LC_ALL, LC_MESSAGES, LANG, else the process locale), which is
+  /// read and never set.
+  void SetUserLanguage(const VyrUnicodeString& iTag) { _userLanguage = iTag; }
 
   /// Folder of the document, for relative references. Default: empty. Answers 1.
   int SetCurrentPath(const VyrUnicodeString& iPath);
@@ -136,4 +142,5 @@ private:
   int _inputEncoding = 0;
   bool _bigEndian = false;  // byte order of a UTF-16 document, from its mark
   VyrSVGLimits _limits;
+  std::optional<VyrUnicodeString> _userLanguage;
 };

@@ -8,7 +8,8 @@
 #                                           list the files whose model changed
 #                                           (exit 1 when any did)
 #
-# Each line of the record is the sha256 of `vyrsvg model FILE` (its JSON
+# Each line of the record is the sha256 of `vyrsvg model --language en FILE`
+# (English whatever the machine's locale, so switches choose alike; its JSON
 # and then its exit status) and the file's path inside its set: w3c-svg11/
 # for ../shared/corpus/w3c-svg11/svg, breeze/ for /usr/share/icons/breeze
 # (regular *.svg files; the theme's symbolic links repeat them).
@@ -25,7 +26,7 @@ check=0
 for arg in "$@"; do
   case "$arg" in
     --check) check=1 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "model-digests: unknown option '$arg'" >&2; exit 2 ;;
   esac
 done
@@ -62,7 +63,7 @@ digest_files() {
   shift
   for file in "$@"; do
     file="${file#./}"
-    digest="$({ timeout 300 "$VYRSVG_BIN" model "$file" 2>/dev/null; printf '\nexit %d\n' "$?"; } | sha256sum)"
+    digest="$({ timeout 300 "$VYRSVG_BIN" model --language en "$file" 2>/dev/null; printf '\nexit %d\n' "$?"; } | sha256sum)"
     printf '%s  %s%s\n' "${digest%% *}" "$prefix" "$file"
   done
 }

@@ -30,6 +30,7 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
   outcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
   outcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
   auto configure = [&](VyrMMediaSVGInterpreter& ioInterpreter) {
+    if (iOptions.language) ioInterpreter.SetUserLanguage(*iOptions.language);
     ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
     ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
     ioInterpreter.SetCurrentPath(iOptions.currentPath);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for tests: interpret an inline SVG snippet and look at the model.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ struct VyrTestOptions {
   bool keepImageOrigin = false;
   bool visibilitySynchro = false;
   bool viaDom = false;  ///< parse first and use the DOM-element constructor
+  std::optional<std::string> language;  ///< the user's language, set on the interpreter when given
   std::string currentPath;
   VyrSVGLimits limits;
 };

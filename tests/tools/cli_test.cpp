@@ -173,4 +173,17 @@ TEST(Cli, LimitsFromTheCommandLine) {
   EXPECT_EQ(RunCli("model " + path + " --limit").status, 2);
 }
 
+TEST(Cli, LanguageChoosesTheSwitchChild) {
+  std::string path = VyrWriteTempFile(
+      "cli-language.svg", R"(<svg><switch><rect systemLanguage="fr"/><circle/></switch></svg>)");
+  // The environment's locale must not decide when the option is given.
+  CliRun french = RunCli("model --language fr " + path, "2>/dev/null", "LC_ALL=en_US.UTF-8 ");
+  EXPECT_EQ(french.status, 0);
+  EXPECT_NE(french.out.find("VyrPrtRectangleElt"), std::string::npos) << french.out;
+  CliRun english = RunCli("model --language en " + path, "2>/dev/null", "LC_ALL=fr_FR.UTF-8 ");
+  EXPECT_NE(english.out.find("VyrPrtCircleElt"), std::string::npos) << english.out;
+  EXPECT_EQ(english.out.find("VyrPrtRectangleElt"), std::string::npos) << english.out;
+  EXPECT_EQ(RunCli("model " + path + " --language").status, 2);
+}
+
 }  // namespace

@@ -105,6 +105,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"shapes-rect-05-f.svg", 1.3},
     {"shapes-rect-06-f.svg", 0.3},
     {"shapes-rect-07-f.svg", 0.2},
+    {"struct-cond-01-t.svg", 0.1},
     {"struct-defs-01-t.svg", 0.1},
     {"struct-dom-01-b.svg", 2.4},
     {"struct-dom-16-f.svg", 1.4},
@@ -135,6 +136,8 @@ std::string ReadAll(const std::filesystem::path& iPath) {
 bool RenderAtReferenceSize(const std::filesystem::path& iSvg, VyrPreviewPixels& oPixels) {
   VyrTestOptions options;
   options.currentPath = iSvg.string();
+  // The reference pictures show the English choices of switches.
+  options.language = "en";
   const VyrTestResult result = VyrInterpretBytes(ReadAll(iSvg), options);
   const VyrPrtImageElt* root = result.Root();
   if (!root || !(root->GetSize().x > 0.0)) return false;

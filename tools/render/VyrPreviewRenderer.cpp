@@ -9,6 +9,7 @@
 
 #include "VyrPreviewEffects.h"
 #include "VyrPreviewGeometry.h"
+#include "VyrPreviewLinks.h"
 #include "VyrPreviewPaint.h"
 #include "core/VyrCheck.h"
 
@@ -258,6 +259,7 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
         std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
     DrawElement(drawing, iRoot);
+    VyrPreviewWriteLinks(iopCairo, iRoot);
   }
   cairo_restore(iopCairo);
 }

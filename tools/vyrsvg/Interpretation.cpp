@@ -37,6 +37,11 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
     ioOptions.currentPath = iArgs[++ioIndex];
     return true;
   }
+  if (arg == "--language" && ioIndex + 1 < iArgs.size()) {
+    ioOptions.hasLanguage = true;
+    ioOptions.language = iArgs[++ioIndex];
+    return true;
+  }
   return false;
 }
 
@@ -121,6 +126,7 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
   ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
   ioInterpreter.SetLimits(iOptions.limits);
+  if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);

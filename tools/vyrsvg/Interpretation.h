@@ -23,6 +23,8 @@ struct VyrCliInterpretOptions {
   bool viaDom = false;
   bool hasCurrentPath = false;
   std::string currentPath;
+  bool hasLanguage = false;
+  std::string language;  ///< set by --language TAG
   std::string file;
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
 };

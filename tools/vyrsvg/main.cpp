@@ -18,6 +18,7 @@ void PrintUsage(std::FILE* iopOut) {
       "  --keep-image-origin   place the image origin below the axis\n"
       "  --visibility-synchro  let display and visibility hide elements\n"
       "  --current-path PATH   document path for relative references (default: FILE)\n"
+      "  --language TAG        the user's language for systemLanguage (default: from the locale)\n"
       "  --dom                 parse first, then interpret the parsed element\n"
       "  --limit NAME=VALUE    set a limit: elements, references, depth, path-segments,\n"
       "                        model-bytes or attributes (repeatable; see docs/limits.md)\n"

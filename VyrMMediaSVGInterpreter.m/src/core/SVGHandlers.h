@@ -30,8 +30,8 @@ SVG_ELEMENT_HANDLER(SVGHandleDefs);
 SVG_ELEMENT_HANDLER(SVGHandleUse);
 SVG_ELEMENT_HANDLER(SVGHandleSymbol);
 SVG_ELEMENT_HANDLER(SVGHandleNestedSVG);
-constexpr SVGElementHandler SVGHandleLink = nullptr;
-constexpr SVGElementHandler SVGHandleSwitch = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleLink);
+SVG_ELEMENT_HANDLER(SVGHandleSwitch);
 
 // Paint servers and effects.
 constexpr SVGElementHandler SVGHandlePattern = nullptr;

@@ -84,6 +84,10 @@ struct SVGParserContext {
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.
   std::vector<std::string> instantiatingIds;
+  /// The user's language tag conditional processing compares with: the
+  /// host's when it set one, else found from the user's locale on first use.
+  VyrUnicodeString userLanguage;
+  bool userLanguageKnown = false;
 
   /// Stores the record and zeroes its counters.
   void AttachStatistics(SVGStatistics* iopStatistics);

@@ -224,6 +224,10 @@ void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, 
   context.currentPath = _currentPath;
   context.clockwiseRef = _clockwiseRef;
   context.keepImageOrigin = _keepImageOrigin;
+  if (_userLanguage) {
+    context.userLanguage = *_userLanguage;
+    context.userLanguageKnown = true;
+  }
   if (_statistics) context.AttachStatistics(_statistics.get());
   SVGParseRootWithinBudget(context, ispElement, iopModel);
 }

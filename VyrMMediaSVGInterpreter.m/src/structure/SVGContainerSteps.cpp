@@ -5,6 +5,7 @@
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGStyle.h"
 
@@ -105,4 +106,17 @@ bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElemen
   oWidth = width;
   oHeight = height;
   return true;
+}
+
+VyrPrtGroupElt* SVGCheckedGroup(const VyrIDOMElement_var& ispXMLElement, const char* ipElementCheck,
+                                VyrPrtGraphicPrimitiveElt* iopGroupElt) {
+  if (!ispXMLElement) {
+    VYR_REPORT(ipElementCheck);
+    return nullptr;
+  }
+  if (!iopGroupElt) {
+    VYR_REPORT("iopGroupElt");
+    return nullptr;
+  }
+  return VyrDynamicCast<VyrPrtGroupElt>(iopGroupElt);
 }

@@ -8,6 +8,7 @@
 
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
+class VyrPrtGroupElt;
 class VyrPrtTransformAttributes;
 
 /// The two orders in which containers apply their own attributes.
@@ -70,3 +71,9 @@ bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& 
 /// (0, 0, viewport width, viewport height); false otherwise.
 bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX,
                            double& oY, double& oWidth, double& oHeight);
+
+/// The group the dispatch made for a container element, or null after a
+/// reported check when the DOM element (ipElementCheck names it, such as
+/// "ispGroupElement") or the group ("iopGroupElt") is missing.
+VyrPrtGroupElt* SVGCheckedGroup(const VyrIDOMElement_var& ispXMLElement, const char* ipElementCheck,
+                                VyrPrtGraphicPrimitiveElt* iopGroupElt);

@@ -32,9 +32,8 @@ void PlaceNestedViewport(SVGParserContext& ioContext, const VyrIDOMElement_var& 
 
 int SVGHandleGroup(SVGParserContext& ioContext, const VyrIDOMElement_var& ispGroupElement,
                    VyrPrtGraphicPrimitiveElt* iopGroupElt, VyrPrtGraphicPrimitiveElt*, int*) {
-  if (!VYR_CHECK(ispGroupElement)) return -1;
-  auto* group = VyrDynamicCast<VyrPrtGroupElt>(iopGroupElt);
-  if (!VYR_CHECK(iopGroupElt) || !group) return -1;
+  VyrPrtGroupElt* group = SVGCheckedGroup(ispGroupElement, "ispGroupElement", iopGroupElt);
+  if (!group) return -1;
   SVGStyleSnapshot snapshot(ioContext);
   SVGApplyContainerAttributes(ioContext, ispGroupElement, group, SVGContainerOrder::ReferencesFirst, true);
   SVGApplyBlendingAttributes(ioContext, ispGroupElement, group);
