@@ -1,5 +1,6 @@
 #include "ThemeCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -41,10 +42,11 @@ struct SelectorKind {
 };
 constexpr SelectorKind kSelectorKinds[] = {{"id", SVGSelectorId}, {"class", SVGSelectorClass}, {"tag", SVGSelectorTag}};
 
-// Finds the syntax error of a text nlohmann's parser refused, with its line
-// and column; it receives every other event and keeps nothing.
+// Finds the fault of a text nlohmann's parser refused, with its line and
+// column; it receives every other event and keeps nothing.
 class SyntaxErrorFinder final : public nlohmann::json_sax<Json> {
 public:
+  explicit SyntaxErrorFinder(std::string_view iText) : _text(iText) {}
   std::string message;
 
   bool null() override { return true; }
@@ -59,13 +61,28 @@ public:
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError) override {
+  bool parse_error(std::size_t iPosition, const std::string&, const nlohmann::detail::exception& iError) override {
     // "[json.exception.parse_error.101] parse error at line 2, column 5: ..."
-    const std::string_view what = iError.what();
-    const std::size_t start = what.find("] ");
-    message = std::string(start == std::string_view::npos ? what : what.substr(start + 2));
+    std::string_view what = iError.what();
+    if (const std::size_t start = what.find("] "); start != std::string_view::npos) what.remove_prefix(start + 2);
+    message = std::string(what);
+    // Other faults (a number beyond the doubles) carry no place of their own.
+    if (!dynamic_cast<const nlohmann::detail::parse_error*>(&iError)) message = PlaceOf(iPosition) + message;
     return false;
   }
+
+private:
+  std::string PlaceOf(std::size_t iPosition) const {
+    const std::string_view before = _text.substr(0, std::min(iPosition, _text.size()));
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    int line = 1;
+    for (char c : before) line += c == '\n';
+    const int column = static_cast<int>(before.size() - lineStart);
+    return "error at line " + std::string(VyrUnicodeString::FormatInt(line).View()) + ", column " +
+           std::string(VyrUnicodeString::FormatInt(column).View()) + ": ";
+  }
+
+  std::string_view _text;
 };
 
 // The reading of one theme file: the first fault found, with its place as
@@ -164,7 +181,8 @@ private:
         oModifier = VyrPrintSVGModifier(VyrString(name), VyrString(value->get_ref<const std::string&>()), pKind->type);
         return true;
       case ValueForm::Number:
-        if (!value->is_number()) return Fail(valuePlace, "the value of " + kindName + " must be a number");
+        if (!value->is_number() || !std::isfinite(value->get<double>()))
+          return Fail(valuePlace, "the value of " + kindName + " must be a number");
         // The number as written in the file, so that no digit is lost.
         oModifier = VyrPrintSVGModifier(VyrString(name), VyrString(value->dump()), pKind->type);
         return true;
@@ -245,7 +263,7 @@ bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
   if (!VyrCliReadInputFile(iPath, ipCommand, &text)) return false;
   const Json theme = Json::parse(text, nullptr, false);
   if (theme.is_discarded()) {
-    SyntaxErrorFinder finder;
+    SyntaxErrorFinder finder(text);
     Json::sax_parse(text, &finder);
     Say(ipCommand, iPath + ": " + (finder.message.empty() ? std::string("not JSON") : finder.message));
     return false;
