@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ThemeCommand.h"
 #include "parsing/MMParsingTools.h"
 #include "stream/VyrPrintInputStream.h"
 
@@ -40,6 +41,10 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
   if (arg == "--language" && ioIndex + 1 < iArgs.size()) {
     ioOptions.hasLanguage = true;
     ioOptions.language = iArgs[++ioIndex];
+    return true;
+  }
+  if (arg == "--theme" && ioIndex + 1 < iArgs.size()) {
+    ioOptions.themeFile = iArgs[++ioIndex];
     return true;
   }
   return false;
@@ -122,7 +127,8 @@ VyrUnicodeString DecodeDocument(const std::string& iBytes) {
 }
 
 HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretOptions& iOptions,
-                  VyrPrtModel* iopModel, VyrListValVyrUnicodeString& oStatistics) {
+                  VyrPrintSVGTransformation* ipTheme, VyrPrtModel* iopModel, VyrListValVyrUnicodeString& oStatistics) {
+  if (ipTheme) ioInterpreter.SetTransformations(ipTheme);
   ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
   ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
   ioInterpreter.SetLimits(iOptions.limits);
@@ -134,6 +140,20 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
 }
 
 }  // namespace
+
+VyrUnicodeString VyrCliDecodeDocument(const std::string& iBytes) { return DecodeDocument(iBytes); }
+
+bool VyrCliReadInputFile(const std::string& iPath, const char* ipCommand, std::string* opBytes) {
+  auto refuse = [ipCommand](const std::string& iWhy) {
+    const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iWhy + "\n";
+    std::fputs(line.c_str(), stderr);
+    return false;
+  };
+  std::uintmax_t size = 0;
+  if (const std::string why = RefuseInput(iPath, size); !why.empty()) return refuse(why);
+  if (!ReadFile(iPath, size, opBytes)) return refuse("cannot read '" + iPath + "'");
+  return true;
+}
 
 bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
                           const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions) {
@@ -166,17 +186,11 @@ bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipC
 
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand,
                          VyrCliInterpretation& oOutcome) {
-  auto refuse = [ipCommand](const std::string& iWhy) {
-    const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iWhy + "\n";
-    std::fputs(line.c_str(), stderr);
-    return false;
-  };
-  std::uintmax_t size = 0;
-  if (const std::string why = RefuseInput(iOptions.file, size); !why.empty()) return refuse(why);
+  VyrSmartPtr<VyrPrintSVGTransformation> theme;
+  if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
   // Only the DOM route needs the bytes here; the stream route reads the file itself.
   std::string bytes;
-  if (!ReadFile(iOptions.file, size, iOptions.viaDom ? &bytes : nullptr))
-    return refuse("cannot read '" + iOptions.file + "'");
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom ? &bytes : nullptr)) return false;
 
   VyrCheckCapture capture;
   oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
@@ -185,11 +199,11 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
     VyrIDOMElement_var root;
     MMParsingTools::BuildParser(DecodeDocument(bytes), "SVG", root);
     VyrMMediaSVGInterpreter interpreter(root);
-    oOutcome.result = Interpret(interpreter, iOptions, oOutcome.model.Get(), oOutcome.statistics);
+    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
   } else {
     auto stream = VyrSmartPtr<VyrFileInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
-    oOutcome.result = Interpret(interpreter, iOptions, oOutcome.model.Get(), oOutcome.statistics);
+    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
   }
   oOutcome.checks = capture.Reports();
   oOutcome.droppedChecks = capture.DroppedCount();

@@ -27,6 +27,7 @@ struct VyrCliInterpretOptions {
   std::string language;  ///< set by --language TAG
   std::string file;
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
+  std::string themeFile;  ///< set by --theme THEME.json
 };
 
 /// What a command-specific option reader made of the argument at the index.
@@ -42,6 +43,16 @@ using VyrCliOptionReader = std::function<VyrCliOptionResult(const std::vector<st
 bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
                           const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions);
 
+/// Reads the file at iPath into *opBytes (only checks that it can be read
+/// when opBytes is null). False, after a message naming the command, when
+/// it cannot be read, is not a regular file or is larger than
+/// kVyrCliMaxInputBytes.
+bool VyrCliReadInputFile(const std::string& iPath, const char* ipCommand, std::string* opBytes);
+
+/// The text of a document's bytes: a byte-order mark picks UTF-16 and its
+/// byte order, as the interpreter's own reading does.
+VyrUnicodeString VyrCliDecodeDocument(const std::string& iBytes);
+
 /// The outcome of one interpretation.
 struct VyrCliInterpretation {
   HRESULT result = 0;
@@ -52,8 +63,9 @@ struct VyrCliInterpretation {
   std::size_t droppedChecks = 0;  ///< failed checks beyond those
 };
 
-/// Interprets the options' file. False, after a message naming the command,
-/// when the file cannot be read, is not a regular file (a directory, device
+/// Interprets the options' file, after the theme of --theme. False, after a
+/// message naming the command, when the theme file is malformed or the file
+/// cannot be read, is not a regular file (a directory, device
 /// or FIFO) or is larger than kVyrCliMaxInputBytes; a failed interpretation
 /// still answers true with its result.
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand, VyrCliInterpretation& oOutcome);

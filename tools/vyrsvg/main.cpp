@@ -9,6 +9,7 @@
 #include "CompareCommand.h"
 #include "ModelCommand.h"
 #include "RenderCommand.h"
+#include "ThemeCommand.h"
 
 namespace {
 void PrintUsage(std::FILE* iopOut) {
@@ -22,6 +23,7 @@ void PrintUsage(std::FILE* iopOut) {
       "  --dom                 parse first, then interpret the parsed element\n"
       "  --limit NAME=VALUE    set a limit: elements, references, depth, path-segments,\n"
       "                        model-bytes or attributes (repeatable; see docs/limits.md)\n"
+      "  --theme THEME.json    rewrite the document with a theme first (see docs/theme.md)\n"
       "  --stats               add the statistics lines\n"
       "  --checks              add the failed checks\n"
       "usage: vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]\n"
@@ -29,6 +31,8 @@ void PrintUsage(std::FILE* iopOut) {
       "  -o OUT.png|OUT.pdf    the picture: a PNG of the first root, or a PDF page per root\n"
       "  --scale S             device pixels (PNG) or points (PDF) per unit (default 1)\n"
       "  --background COLOUR   #rgb, #rrggbb, white, black or none (default: none)\n"
+      "usage: vyrsvg theme --theme THEME.json FILE.svg [-o OUT.svg]\n"
+      "  (writes the document rewritten by the theme; standard output by default)\n"
       "usage: vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
       "  (both composited on white; prints the share of pixels that differ)\n"
       "  -o DIFF.png           differing pixels in red over a faded copy of A\n"
@@ -45,6 +49,7 @@ int RunCommand(int argc, char** argv) {
   if (args[0] == "model") return VyrRunModelCommand({args.begin() + 1, args.end()});
   if (args[0] == "compare") return VyrRunCompareCommand({args.begin() + 1, args.end()});
   if (args[0] == "render") return VyrRunRenderCommand({args.begin() + 1, args.end()});
+  if (args[0] == "theme") return VyrRunThemeCommand({args.begin() + 1, args.end()});
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);
   return 2;
