@@ -3,10 +3,12 @@
 // two orders, the placement of a nested viewport and of its viewBox, and the
 // vertical flip pair.
 
+#include "core/VyrObject.h"
 #include "dom/VyrIDOM.h"
 #include "structure/SVGViewBox.h"
 
 struct SVGParserContext;
+class VyrPrtDefsElt;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtTransformAttributes;
 
@@ -70,3 +72,10 @@ bool SVGReadViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& 
 /// (0, 0, viewport width, viewport height); false otherwise.
 bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, double& oX,
                            double& oY, double& oWidth, double& oHeight);
+
+/// A new definition container, appended to the context's definition list
+/// and counted in ioDefinitionCount (when given); null after a failed check
+/// or past the element budget.
+VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount);
+/// Records the draw style, stroke and fill in force on the container.
+void SVGRecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt);
