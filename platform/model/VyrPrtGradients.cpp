@@ -43,9 +43,7 @@ void VyrPrtBaseGradientElt::AddGradientStop(VyrPrtGradientStopElt* ipStop) {
 
 bool VyrPrtLinearGradientElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtBaseGradientElt::Assign(iOther)) return false;
-  const auto* pOther = static_cast<const VyrPrtLinearGradientElt*>(&iOther);
-  _start = pOther->_start;
-  _end = pOther->_end;
+  static_cast<VyrPrtEndPoints&>(*this) = *static_cast<const VyrPrtLinearGradientElt*>(&iOther);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "VyrPrtEndPoints.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
 
 /// One colour stop of a gradient element: an offset and a colour of four
@@ -55,20 +56,11 @@ private:
 
 /// A linear gradient from its start point to its end point; both (0, 0)
 /// by default.
-class VyrPrtLinearGradientElt : public VyrPrtBaseGradientElt {
+class VyrPrtLinearGradientElt : public VyrPrtBaseGradientElt, public VyrPrtEndPoints {
   VYR_DECLARE_CLASS(VyrPrtLinearGradientElt)
 public:
   VyrPrtLinearGradientElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
-
-  void SetStartPoint(const VyrMathPoint2D& iPoint) { _start = iPoint; }
-  const VyrMathPoint2D& GetStartPoint() const { return _start; }
-  void SetEndPoint(const VyrMathPoint2D& iPoint) { _end = iPoint; }
-  const VyrMathPoint2D& GetEndPoint() const { return _end; }
-
-private:
-  VyrMathPoint2D _start;
-  VyrMathPoint2D _end;
 };
 
 /// A radial gradient: the circle of its radius about its centre, the

@@ -6,6 +6,7 @@
 #include "VyrModelJson.h"
 #include "VyrPreviewRenderer.h"
 #include "VyrTestSupport.h"
+#include "render_probes.h"
 
 // Pixel probes of gradient paint, drawn from models built with the vertical
 // turn and without it, and the gradients' JSON dump.
@@ -44,15 +45,7 @@ std::string Page(const std::string& iBody) {
 
 void ExpectPixels(const std::string& iName, const std::string& iSvg, std::initializer_list<Probe> iProbes) {
   for (bool clockwise : {true, false}) {
-    VyrTestOptions options;
-    options.clockwise = clockwise;
-    VyrTestResult result = VyrInterpretSnippet(iSvg, options);
-    ASSERT_NE(result.Root(), nullptr) << iName;
-    VyrPreviewOptions preview;
-    preview.yUp = clockwise;
-    VyrPreviewPixels pixels;
-    VyrPreviewReport report;
-    ASSERT_TRUE(VyrRenderPreviewPixels(*result.Root(), preview, pixels, report)) << iName;
+    const VyrPreviewPixels pixels = VyrRenderInAxisMode(iSvg, clockwise);
     for (const Probe& probe : iProbes) {
       const VyrPreviewPixels::Pixel pixel = pixels.At(probe.x, probe.y);
       EXPECT_TRUE(Near(pixel, probe.expected))
