@@ -203,11 +203,17 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
   ioContext.ResetToUnsetDefaults();
   const VyrPrintGradient* pGradient = ioContext.currentFill.GetGradient().Get();
   if (!VYR_CHECK(pGradient)) return;
-  const std::size_t stopCount = pGradient->stops.size();
   std::optional<VyrPrintGradientStop> stop;
-  if (!ReadStopAttributes(ioContext, ispStopElement, stop)) return;
-  if (stop) ioContext.currentFill.GetGradient().Edit()->stops.push_back(*stop);
-  if (ioContext.currentFill.GetGradient().Get()->stops.size() <= stopCount) return;
+  if (!ReadStopAttributes(ioContext, ispStopElement, stop) || !stop) return;
+  // Only the new last stop is read back, and the snapshot puts the scratch
+  // gradient back afterwards: while the stop is read the scratch holds that
+  // stop alone, so a stop costs the same however many came before it.
+  VyrSmartPtr<VyrPrintGradient> scratch =
+      VyrSmartPtr<VyrPrintGradient>::Adopt(static_cast<VyrPrintGradient*>(pGradient->CreateItself()));
+  if (!VYR_CHECK(scratch)) return;
+  scratch->stops.push_back(*stop);
+  ioContext.currentFill.GetGradient().Set(scratch);
+  scratch.Reset();
 
   SVGApplyStyleAttribute(ioContext, ispStopElement, iopGradientElt);
   // The style may have put another gradient in the fill; its last stop is
