@@ -288,6 +288,21 @@ TEST(GradientPaint, AGradientInsideAGradientFilledGroupLeavesItsGradient) {
   EXPECT_EQ(pGradient->stops.size(), 1u);
 }
 
+// Each paint reference copies the gradient's stops; they are charged with
+// the element itself, so many references to a long gradient stop early.
+TEST(GradientPaint, CopiedStopsCountAgainstTheReferenceBudget) {
+  const std::string gradient =
+      "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'>"
+      "<stop offset='0'/><stop offset='0.3'/><stop offset='0.6'/><stop offset='1'/></linearGradient>";
+  VyrTestOptions options;
+  options.limits.maxReferencedElements = 10;  // two references of 1 element and 4 stops
+  EXPECT_EQ(VyrInterpretSnippet(gradient + "<rect fill='url(#g)'/><rect stroke='url(#g)'/></svg>", options).result, 0);
+  VyrTestResult over =
+      VyrInterpretSnippet(gradient + "<rect fill='url(#g)'/><rect fill='url(#g)'/><rect fill='url(#g)'/></svg>", options);
+  EXPECT_EQ(over.result, E_BOUNDS);
+  EXPECT_TRUE(over.HasCheck("referencedElements <= limits.maxReferencedElements"));
+}
+
 TEST(PrintGradient, BuildAndCopyRoundTrip) {
   VyrSmartPtr<VyrPrtRadialGradientElt> radial = VyrPrtEltFactory::Get().Create<VyrPrtRadialGradientElt>();
   radial->SetCenterPoint({1, 2});

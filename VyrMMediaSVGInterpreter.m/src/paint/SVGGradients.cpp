@@ -245,9 +245,15 @@ int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& is
 }
 
 // Puts the print gradient of the element into a bundle's gradient record.
+// The stops it copies are charged to the document's reference budget, as
+// the elements a reference hands out are: a gradient of many stops painted
+// from many places would otherwise copy without bound.
 template <class Bundle>
-void ApplyGradientTo(Bundle& ioBundle, const VyrPrtGraphicPrimitiveElt& iGradientElt) {
+void ApplyGradientTo(SVGParserContext& ioContext, Bundle& ioBundle, const VyrPrtGraphicPrimitiveElt& iGradientElt) {
   ioBundle.SetGradientType(GradientTypeOf(iGradientElt));
+  if (const auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(&iGradientElt);
+      pGradientElt && !SVGChargeReferences(ioContext, pGradientElt->GetGradientStopArray().size()))
+    return;
   VyrSmartPtr<VyrPrintGradient> pGradient;
   SVGBuildPrintGradient(&iGradientElt, pGradient);
   if (!VYR_CHECK(pGradient)) return;
@@ -341,13 +347,13 @@ int SVGBuildPrintGradient(const VyrPrtGraphicPrimitiveElt* ipGradientElt, VyrSma
 void SVGApplyFillGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt) {
   if (!VYR_CHECK(ipGradientElt)) return;
   ioContext.currentFill.SetFillStyle(VyrPrtFillAttributes::kStyleGradient);
-  ApplyGradientTo(ioContext.currentFill, *ipGradientElt);
+  ApplyGradientTo(ioContext, ioContext.currentFill, *ipGradientElt);
 }
 
 void SVGApplyStrokeGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt) {
   if (!VYR_CHECK(ipGradientElt)) return;
   ioContext.currentStroke.SetStrokeMode(VyrPrtStrokeAttributes::kModeGradient);
-  ApplyGradientTo(ioContext.currentStroke, *ipGradientElt);
+  ApplyGradientTo(ioContext, ioContext.currentStroke, *ipGradientElt);
 }
 
 void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen, float iBlue) {

@@ -1,9 +1,6 @@
 // The "defs", "symbol" and "use" handlers: definitions stay out of the
 // drawn tree, in containers of the context's defsList, and a "use" adds a
-// defined element to its group.
-
-#include <algorithm>
-#include <vector>
+// defined element to its group (through the "xlink:href" step).
 
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
@@ -15,9 +12,6 @@
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
-#include "structure/SVGReferenceBudget.h"
-#include "styling/SVGOpacity.h"
-#include "styling/SVGPaint.h"
 
 namespace {
 
