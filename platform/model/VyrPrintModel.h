@@ -8,6 +8,7 @@
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
 #include "VyrPrtEltFactory.h"
+#include "VyrPrtGradients.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
 #include "VyrPrtModel.h"
 #include "VyrPrtPath.h"

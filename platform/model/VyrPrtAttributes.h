@@ -14,15 +14,33 @@
 
 #include "../core/VyrUnicodeString.h"
 #include "../math/VyrMath.h"
+#include "VyrPrintGradient.h"
 #include "VyrPrtInlineList.h"
 
 class VyrPixelImage;
 class VyrFont;
 
-/// The gradient carried by a stroke or fill bundle. It holds nothing yet;
-/// the gradient conversion will give it its fields.
-struct VyrPrtGradientRecord {
-  bool operator==(const VyrPrtGradientRecord&) const = default;
+/// The gradient carried by a stroke or fill bundle: a print gradient shared
+/// by the copies of the bundle (one pointer, so bundles stay small) and
+/// copied only when one of them changes it. Null until a gradient type is
+/// set. Records compare by the gradients' values.
+class VyrPrtGradientRecord {
+public:
+  /// The gradient, or null.
+  const VyrPrintGradient* Get() const { return _sGradient.Get(); }
+  /// The gradient to change, copied first when another record shares it;
+  /// null when there is none.
+  VyrPrintGradient* Edit();
+  /// Holds iGradient from now on (shared, not copied).
+  void Set(const VyrSmartPtr<VyrPrintGradient>& iGradient) { _sGradient = iGradient; }
+  /// Keeps a gradient of the type (1 linear, 2 radial), making an empty
+  /// one when the held gradient is of another kind; other types hold none.
+  void MatchType(int iType);
+
+  bool operator==(const VyrPrtGradientRecord& iOther) const;
+
+private:
+  VyrSmartPtr<VyrPrintGradient> _sGradient;
 };
 
 /// A stroke or fill opacity byte that may be unset (a definition's, to be
@@ -98,8 +116,12 @@ public:
   int GetStrokeJoin() const { return _join; }  ///< default kJoinMiter
   void SetStrokeMode(int iMode) { _mode = iMode; }
   int GetStrokeMode() const { return _mode; }  ///< default kModeColor
-  /// 0 none (default), 1 linear, 2 radial.
-  void SetGradientType(int iType) { _gradientType = iType; }
+  /// 0 none (default), 1 linear, 2 radial; the record then holds a
+  /// gradient of that kind (the one it held when of the same kind).
+  void SetGradientType(int iType) {
+    _gradientType = iType;
+    _gradient.MatchType(iType);
+  }
   int GetGradientType() const { return _gradientType; }
   VyrPrtGradientRecord& GetGradient() { return _gradient; }
   const VyrPrtGradientRecord& GetGradient() const { return _gradient; }
@@ -146,8 +168,12 @@ public:
   /// The opacity with its unset state and the factors waiting on it.
   VyrPrtOpacity& FillOpacity() { return _opacity; }
   const VyrPrtOpacity& FillOpacity() const { return _opacity; }
-  /// 0 none (default), 1 linear, 2 radial.
-  void SetGradientType(int iType) { _gradientType = iType; }
+  /// 0 none (default), 1 linear, 2 radial; the record then holds a
+  /// gradient of that kind (the one it held when of the same kind).
+  void SetGradientType(int iType) {
+    _gradientType = iType;
+    _gradient.MatchType(iType);
+  }
   int GetGradientType() const { return _gradientType; }
   VyrPrtGradientRecord& GetGradient() { return _gradient; }
   const VyrPrtGradientRecord& GetGradient() const { return _gradient; }

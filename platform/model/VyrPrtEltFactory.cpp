@@ -6,6 +6,7 @@
 
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
+#include "VyrPrtGradients.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 
@@ -153,6 +154,9 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtClipPathElt::MetaObject, &Make<VyrPrtClipPathElt>},
     {&VyrPrtMaskElt::MetaObject, &Make<VyrPrtMaskElt>},
     {&VyrPrtFilterContainerElt::MetaObject, &Make<VyrPrtFilterContainerElt>},
+    {&VyrPrtLinearGradientElt::MetaObject, &Make<VyrPrtLinearGradientElt>},
+    {&VyrPrtRadialGradientElt::MetaObject, &Make<VyrPrtRadialGradientElt>},
+    {&VyrPrtGradientStopElt::MetaObject, &Make<VyrPrtGradientStopElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

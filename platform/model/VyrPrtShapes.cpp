@@ -37,9 +37,7 @@ bool VyrPrtEllipseElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
 
 bool VyrPrtLineElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtBaseShapeElt::Assign(iOther)) return false;
-  const auto* pOther = static_cast<const VyrPrtLineElt*>(&iOther);
-  _start = pOther->_start;
-  _end = pOther->_end;
+  static_cast<VyrPrtEndPoints&>(*this) = *static_cast<const VyrPrtLineElt*>(&iOther);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "VyrPrtEndPoints.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
 
 /// An axis-aligned rectangle given by two opposite corners, with corner radii.
@@ -65,20 +66,11 @@ private:
 };
 
 /// A straight segment between two points.
-class VyrPrtLineElt : public VyrPrtBaseShapeElt {
+class VyrPrtLineElt : public VyrPrtBaseShapeElt, public VyrPrtEndPoints {
   VYR_DECLARE_CLASS(VyrPrtLineElt)
 public:
   VyrPrtLineElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
-
-  void SetStartPoint(const VyrMathPoint2D& iPoint) { _start = iPoint; }
-  const VyrMathPoint2D& GetStartPoint() const { return _start; }
-  void SetEndPoint(const VyrMathPoint2D& iPoint) { _end = iPoint; }
-  const VyrMathPoint2D& GetEndPoint() const { return _end; }
-
-private:
-  VyrMathPoint2D _start;
-  VyrMathPoint2D _end;
 };
 
 /// A figure given by a list of points; the class says whether it is open

@@ -86,6 +86,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"paths-data-17-f.svg", 0.8},
     {"paths-data-18-f.svg", 0.1},
     {"paths-data-20-f.svg", 1.3},
+    {"pservers-grad-22-b.svg", 0.1},
     {"pservers-grad-23-f.svg", 1.4},
     {"pservers-grad-24-f.svg", 2.2},
     {"pservers-pattern-06-f.svg", 1.4},

@@ -4,6 +4,7 @@
 
 #include "VyrPreviewRenderer.h"
 #include "VyrTestSupport.h"
+#include "render_probes.h"
 
 // Pixel probes of reuse and nested viewports: each document is drawn from a
 // model built with the vertical turn and from one built without it.
@@ -39,15 +40,7 @@ struct Probe {
 // Draws the page in both axis modes and compares the probed pixels.
 void ExpectPixels(const std::string& iName, const std::string& iSvg, std::initializer_list<Probe> iProbes) {
   for (bool clockwise : {true, false}) {
-    VyrTestOptions options;
-    options.clockwise = clockwise;
-    VyrTestResult result = VyrInterpretSnippet(iSvg, options);
-    ASSERT_NE(result.Root(), nullptr) << iName;
-    VyrPreviewOptions preview;
-    preview.yUp = clockwise;
-    VyrPreviewPixels pixels;
-    VyrPreviewReport report;
-    ASSERT_TRUE(VyrRenderPreviewPixels(*result.Root(), preview, pixels, report)) << iName;
+    const VyrPreviewPixels pixels = VyrRenderInAxisMode(iSvg, clockwise);
     for (const Probe& probe : iProbes)
       EXPECT_EQ(Colour(pixels.At(probe.x, probe.y)), std::string(1, probe.expected))
           << iName << (clockwise ? " (turned)" : " (not turned)") << " at " << probe.x << "," << probe.y;

@@ -1,5 +1,6 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
+#include "VyrModelJsonGradients.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
+#include "model/VyrPrtGradients.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -146,7 +148,7 @@ void WriteStroke(VyrJsonWriter& ioW, const VyrPrtStrokeAttributes& iStroke) {
   ioW.Key("join"), ioW.Integer(iStroke.GetStrokeJoin());
   ioW.Key("mode"), ioW.Integer(iStroke.GetStrokeMode());
   ioW.Key("gradientType"), ioW.Integer(iStroke.GetGradientType());
-  ioW.Key("gradient"), ioW.BeginObject(), ioW.EndObject();
+  ioW.Key("gradient"), VyrWriteGradientRecordJson(ioW, iStroke.GetGradient());
   ioW.EndObject();
 }
 
@@ -157,7 +159,7 @@ void WriteFill(VyrJsonWriter& ioW, const VyrPrtFillAttributes& iFill) {
   ioW.Key("colorIndex"), ioW.Integer(iFill.GetFillColorIndex());
   ioW.Key("opacity"), ioW.Integer(iFill.GetFillOpacity());
   ioW.Key("gradientType"), ioW.Integer(iFill.GetGradientType());
-  ioW.Key("gradient"), ioW.BeginObject(), ioW.EndObject();
+  ioW.Key("gradient"), VyrWriteGradientRecordJson(ioW, iFill.GetGradient());
   ioW.Key("pattern"), ioW.BeginObject();
   ioW.Key("image"), ioW.Bool(iFill.GetPatternImage() != nullptr);
   ioW.Key("first"), ioW.Vector(iFill.GetPatternFirstVector());
@@ -440,6 +442,14 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMaskFields(ioD.W(), iElt); }},
+    {&VyrPrtBaseGradientElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteBaseGradientFields(ioD.W(), iElt); }},
+    {&VyrPrtLinearGradientElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteLinearGradientFields(ioD.W(), iElt); }},
+    {&VyrPrtRadialGradientElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteRadialGradientFields(ioD.W(), iElt); }},
+    {&VyrPrtGradientStopElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteGradientStopFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

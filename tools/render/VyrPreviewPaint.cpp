@@ -1,5 +1,7 @@
 #include "VyrPreviewPaint.h"
 
+#include "VyrPreviewGradients.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -55,6 +57,13 @@ Value LookUp(const ModelToCairo<Value> (&iTable)[kCount], int iModel) {
 
 void SetSource(cairo_t* iopCairo, const VyrPreviewColour& iColour, double iAlpha) {
   cairo_set_source_rgba(iopCairo, iColour.red, iColour.green, iColour.blue, iColour.alpha * iAlpha);
+}
+
+// A gradient paint when the bundle asks for one and holds it, else the colour.
+void SetPaintSource(cairo_t* iopCairo, bool iGradient, const VyrPrtGradientRecord& iRecord,
+                    const VyrPreviewColour& iColour, double iAlpha) {
+  if (!iGradient || !VyrPreviewSetGradientSource(iopCairo, iRecord, iColour.alpha * iAlpha))
+    SetSource(iopCairo, iColour, iAlpha);
 }
 
 // cairo refuses (and stops drawing altogether) a pattern with a negative
@@ -180,12 +189,13 @@ void Stroke(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, const VyrP
   const std::vector<cairo_path_data_t> dots = cairo_get_line_cap(iopCairo) == CAIRO_LINE_CAP_SQUARE
                                                   ? ZeroLengthSubpaths(iopCairo)
                                                   : std::vector<cairo_path_data_t>();
+  const bool gradient = iStroke.GetStrokeMode() == VyrPrtStrokeAttributes::kModeGradient;
   if (dots.empty()) {
-    SetSource(iopCairo, iColour, iAlpha);
+    SetPaintSource(iopCairo, gradient, iStroke.GetGradient(), iColour, iAlpha);
     cairo_stroke_preserve(iopCairo);
     return;
   }
-  SetSource(iopCairo, {iColour.red, iColour.green, iColour.blue, 1.0}, 1.0);
+  SetPaintSource(iopCairo, gradient, iStroke.GetGradient(), {iColour.red, iColour.green, iColour.blue, 1.0}, 1.0);
   StrokeWithSquareDots(iopCairo, dots, width, iColour.alpha * iAlpha);
 }
 
@@ -208,7 +218,8 @@ void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPai
   const VyrPrtStrokeAttributes& stroke = iPaint.GetStrokeAttributes();
   const int drawStyle = iPaint.GetDrawStyle();
   if (iTakesFill && VyrPreviewDrawsFill(drawStyle)) {
-    SetSource(iopCairo, VyrPreviewLookUpColour(ipTable, fill.GetFillColorIndex(), fill.GetFillOpacity()), iAlpha);
+    SetPaintSource(iopCairo, fill.GetFillStyle() == VyrPrtFillAttributes::kStyleGradient, fill.GetGradient(),
+                   VyrPreviewLookUpColour(ipTable, fill.GetFillColorIndex(), fill.GetFillOpacity()), iAlpha);
     cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(fill));
     cairo_fill_preserve(iopCairo);
   }

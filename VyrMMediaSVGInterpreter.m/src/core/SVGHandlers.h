@@ -35,7 +35,7 @@ SVG_ELEMENT_HANDLER(SVGHandleSwitch);
 
 // Paint servers and effects.
 constexpr SVGElementHandler SVGHandlePattern = nullptr;
-constexpr SVGElementHandler SVGHandleGradient = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleGradient);
 constexpr SVGElementHandler SVGHandleFilter = nullptr;
 SVG_ELEMENT_HANDLER(SVGHandleClipPath);
 SVG_ELEMENT_HANDLER(SVGHandleMask);

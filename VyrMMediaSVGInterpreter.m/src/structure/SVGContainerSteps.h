@@ -3,10 +3,12 @@
 // two orders, the placement of a nested viewport and of its viewBox, and the
 // vertical flip pair.
 
+#include "core/VyrObject.h"
 #include "dom/VyrIDOM.h"
 #include "structure/SVGViewBox.h"
 
 struct SVGParserContext;
+class VyrPrtDefsElt;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtGroupElt;
 class VyrPrtTransformAttributes;
@@ -77,3 +79,9 @@ bool SVGReadChangedViewBox(const SVGParserContext& iContext, const VyrIDOMElemen
 /// "ispGroupElement") or the group ("iopGroupElt") is missing.
 VyrPrtGroupElt* SVGCheckedGroup(const VyrIDOMElement_var& ispXMLElement, const char* ipElementCheck,
                                 VyrPrtGraphicPrimitiveElt* iopGroupElt);
+/// A new definition container, appended to the context's definition list
+/// and counted in ioDefinitionCount (when given); null after a failed check
+/// or past the element budget.
+VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount);
+/// Records the draw style, stroke and fill in force on the container.
+void SVGRecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt);

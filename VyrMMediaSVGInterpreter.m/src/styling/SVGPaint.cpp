@@ -316,14 +316,6 @@ bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue
   return true;
 }
 
-void SVGApplyFillGradient(SVGParserContext&, VyrPrtGraphicPrimitiveElt*) {}
-
-void SVGApplyStrokeGradient(SVGParserContext&, VyrPrtGraphicPrimitiveElt*) {}
-
-void SVGSetLastStopColour(VyrPrtFillAttributes&, float, float, float) {}
-
-void SVGSetLastStopOpacity(VyrPrtFillAttributes&, double) {}
-
 void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                              VyrPrtGraphicPrimitiveElt* iopGPElt) {
   // Clip path content is outline only: it takes no paint.

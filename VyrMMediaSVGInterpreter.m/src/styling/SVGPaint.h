@@ -46,13 +46,13 @@ bool SVGApplyLineJoin(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue)
 /// ones dropped, at most 255 kept) that makes the stroke dashed.
 bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue);
 
-/// The gradient a fill or stroke refers to, copied into the bundle. They
-/// change nothing yet: the gradient conversion fills them in.
+/// The gradient a fill or stroke refers to, copied into the bundle: the
+/// gradient fill style (stroke mode) 3, the gradient type and the print
+/// gradient (paint/SVGGradients.cpp).
 void SVGApplyFillGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
 void SVGApplyStrokeGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
-/// The colour (components 0..1) and opacity of the last stop of the fill's
-/// scratch gradient, when it holds a stop. Nothing yet: the gradient record
-/// has no stops until the gradient conversion exists.
+/// The colour (components 0..1) and opacity (kept to 0..1) of the last stop
+/// of the fill's scratch gradient, when it holds a stop.
 void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen, float iBlue);
 void SVGSetLastStopOpacity(VyrPrtFillAttributes& ioFill, double iOpacity);
 

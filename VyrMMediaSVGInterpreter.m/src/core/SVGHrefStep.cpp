@@ -1,0 +1,187 @@
+// The "xlink:href" step and its gradient and use branches.
+
+#include "core/SVGHrefStep.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/SVGBudget.h"
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "paint/SVGGradients.h"
+#include "structure/SVGReferenceBudget.h"
+#include "styling/SVGOpacity.h"
+#include "styling/SVGPaint.h"
+
+namespace {
+
+// ---------------------------------------------------------------- use
+
+// True when ipElement is ipTarget or holds it somewhere below.
+bool Contains(const VyrPrtGraphicPrimitiveElt* ipElement, const VyrPrtGraphicPrimitiveElt* ipTarget) {
+  if (ipElement == ipTarget) return true;
+  auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(ipElement);
+  if (!tree) return false;
+  for (const auto& child : tree->GetChildArray())
+    if (Contains(child.Get(), ipTarget)) return true;
+  return false;
+}
+
+// The outermost element above ispElement (or ispElement itself).
+VyrIDOMElement_var TopElement(const VyrIDOMElement_var& ispElement) {
+  VyrIDOMElement_var top = ispElement;
+  VyrIDOMNode_var node;
+  top->getParentNode(node);
+  while (node) {
+    if (auto element = VyrCastTo<VyrIDOMElement>(node)) top = element;
+    VyrIDOMNode_var parent;
+    if (node->getParentNode(parent) < 0) break;
+    node = parent;
+  }
+  return top;
+}
+
+// Indexes every element below ispTop by identifier, in document order so
+// that the first element with an identifier wins. The walk keeps its own
+// stack: documents may nest deeper than the call stack allows.
+void IndexElementsById(SVGParserContext& ioContext, const VyrIDOMElement_var& ispTop) {
+  std::vector<VyrIDOMElement_var> pending{ispTop};
+  std::vector<VyrIDOMElement_var> children;
+  while (!pending.empty()) {
+    VyrIDOMElement_var element = std::move(pending.back());
+    pending.pop_back();
+    VyrUnicodeString id;
+    if (element->getAttribute("id", id) >= 0 && !id.IsEmpty()) ioContext.elementsById.try_emplace(id.Str(), element);
+    children.clear();
+    SVGForEachChildElement(element, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString&) {
+      children.push_back(iChild);
+      return true;
+    });
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+}
+
+// The document's element with the identifier, or null; the index is built
+// on the first call.
+VyrIDOMElement_var FindDocumentElement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispFrom,
+                                       const VyrUnicodeString& iId) {
+  if (!ioContext.elementsByIdBuilt) {
+    IndexElementsById(ioContext, TopElement(ispFrom));
+    ioContext.elementsByIdBuilt = true;
+  }
+  auto found = ioContext.elementsById.find(iId.Str());
+  return found == ioContext.elementsById.end() ? VyrIDOMElement_var() : found->second;
+}
+
+// True when the use lies inside the element with the identifier: an
+// ancestor carries it, or a use above is instantiating that element from
+// the document. Such a use would repeat itself without end.
+bool IsInsideReferencedElement(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                               const VyrUnicodeString& iId) {
+  if (std::ranges::find(iContext.instantiatingIds, iId.Str()) != iContext.instantiatingIds.end()) return true;
+  VyrIDOMNode_var node;
+  ispXMLElement->getParentNode(node);
+  while (node) {
+    if (auto element = VyrCastTo<VyrIDOMElement>(node)) {
+      std::string_view id;
+      if (element->getAttributeView("id", id) >= 0 && id == iId.View()) return true;
+    }
+    VyrIDOMNode_var parent;
+    if (node->getParentNode(parent) < 0) break;
+    node = parent;
+  }
+  return false;
+}
+
+bool ReadUseTarget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement, const VyrUnicodeString& iHref,
+                   SVGUseTarget& oTarget) {
+  if (!iHref.StartsWith("#")) return false;
+  oTarget.id = iHref.SubString(1);
+  if (oTarget.id.IsEmpty()) return false;
+  oTarget.element = FindDocumentElement(ioContext, ispUseElement, oTarget.id);
+  if (oTarget.element && oTarget.element->getTagName(oTarget.tag) < 0) oTarget.element = nullptr;
+  return true;
+}
+
+// Adds the definition the lookup finds for the identifier; false when no
+// definition has it.
+bool AddDefinition(SVGParserContext& ioContext, const VyrUnicodeString& iId, VyrPrtGroupElt* iopGroupElt) {
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
+  if (!SVGFindPaintServer(ioContext, iId, referenced)) return false;
+  if (!referenced || !VYR_CHECK(!Contains(referenced.Get(), iopGroupElt))) return true;
+  SVGHideReferencedContent(ioContext, referenced.Get());
+  iopGroupElt->AddChild(referenced.Get());
+  return true;
+}
+
+// What a use may instantiate from the document: drawn elements and
+// containers. Paint servers, markers and effects are reached by reference
+// and would only be made again.
+constexpr unsigned kInstantiableSteps = SVGStepShapes | SVGStepContainers | SVGStepLink | SVGStepSwitch;
+
+// Interprets the document's element afresh under the use's group, with the
+// use's inherited values, as if it were written there. A symbol makes a
+// definition, which is then added as a defined one is.
+void InstantiateFromDocument(SVGParserContext& ioContext, const SVGUseTarget& iTarget, SVGViewportPlacement iPlacement,
+                             VyrPrtGroupElt* iopGroupElt) {
+  // Once a budget is spent nothing more is made; its check was reported.
+  if (SVGBudgetExhausted(ioContext)) return;
+  ioContext.instantiatingIds.push_back(iTarget.id.Str());
+  if (iTarget.Is("svg")) {
+    ioContext.useViewportWidth = iPlacement.width;
+    ioContext.useViewportHeight = iPlacement.height;
+  }
+  int definitionCount = 0;
+  SVGDispatchChild(ioContext, iTarget.element, iTarget.tag, iopGroupElt, &definitionCount, kInstantiableSteps);
+  ioContext.useViewportWidth = ioContext.useViewportHeight = 0.0;
+  ioContext.instantiatingIds.pop_back();
+  if (iopGroupElt->GetChildCount() == 0) {
+    AddDefinition(ioContext, iTarget.id, iopGroupElt);
+    return;
+  }
+  for (const auto& child : iopGroupElt->GetChildArray())
+    if (child && !SVGChargeReference(ioContext, *child)) {
+      iopGroupElt->RemoveAllChildren();
+      return;
+    }
+}
+
+// Adds what a "use" names to its group: the definition the lookup finds,
+// else the document's element with that identifier, interpreted afresh;
+// nothing when that would make the use part of itself. An svg given a new
+// size by the use is always interpreted afresh, at that size.
+void AddReferencedElement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement,
+                          const SVGUseTarget& iTarget, SVGViewportPlacement iPlacement, VyrPrtGroupElt* iopGroupElt) {
+  if (IsInsideReferencedElement(ioContext, ispUseElement, iTarget.id)) {
+    VYR_REPORT("!IsInsideReferencedElement(ispUseElement, id)");
+    return;
+  }
+  bool resizedViewport = iTarget.Is("svg") && (iPlacement.width > 0.0 || iPlacement.height > 0.0);
+  if (!resizedViewport && AddDefinition(ioContext, iTarget.id, iopGroupElt)) return;
+  if (iTarget.element) InstantiateFromDocument(ioContext, iTarget, iPlacement, iopGroupElt);
+}
+
+// The use branch: the element the reference names joins the use's group.
+void UseReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement, VyrPrtGroupElt* iopGroupElt,
+                      const VyrUnicodeString& iHref, SVGUseReference& ioUse) {
+  if (ReadUseTarget(ioContext, ispUseElement, iHref, ioUse.target))
+    AddReferencedElement(ioContext, ispUseElement, ioUse.target, ioUse.placement, iopGroupElt);
+}
+
+}  // namespace
+
+void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                      VyrPrtGraphicPrimitiveElt* iopGPElt, SVGUseReference* ioUse) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGPElt)) return;
+  VyrUnicodeString href;
+  if (ispXMLElement->getAttribute("xlink:href", href) < 0) return;
+  if (auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(iopGPElt))
+    SVGGradientReferenceStep(ioContext, ispXMLElement, pGradientElt, href);
+  else if (iopGPElt->IsAKindOf("VyrPrtBitmapImageElt"))
+    SVGImageReferenceStep(ioContext, ispXMLElement, iopGPElt, href);
+  else if (auto* pGroupElt = VyrDynamicCast<VyrPrtGroupElt>(iopGPElt); pGroupElt && ioUse)
+    UseReferenceStep(ioContext, ispXMLElement, pGroupElt, href, *ioUse);
+}

@@ -1,0 +1,413 @@
+// The gradient handler and the conversions between gradient elements and
+// print gradient records. Gradient coordinates are user-space lengths of the
+// current viewport: there are no bounding-box units.
+
+#include "paint/SVGGradients.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "core/SVGBudget.h"
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGHandlers.h"
+#include "core/SVGHrefStep.h"
+#include "core/SVGLengths.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "geometry/VyrPrintSVGTransformParser.h"
+#include "interpreter/SVGStatistics.h"
+#include "parsing/MMParsingTools.h"
+#include "structure/SVGContainerSteps.h"
+#include "styling/SVGColour.h"
+#include "styling/SVGPaint.h"
+#include "styling/SVGStyle.h"
+
+namespace {
+
+constexpr int kLinearType = 1;
+constexpr int kRadialType = 2;
+
+// What a gradient child may be, besides "desc", "title" and "stop": the
+// drawn elements, containers, links and patterns first, then the switch.
+constexpr unsigned kFirstChildSteps = SVGStepShapes | SVGStepContainers | SVGStepLink | SVGStepPattern;
+constexpr unsigned kLastChildSteps = SVGStepSwitch;
+
+// A record keeps single precision; larger values are narrowed to the
+// largest float rather than becoming infinite.
+float NarrowToFloat(double iValue) { return static_cast<float>(std::clamp(iValue, -double(FLT_MAX), double(FLT_MAX))); }
+
+double Clamp01(double iValue) { return std::clamp(iValue, 0.0, 1.0); }
+
+int GradientTypeOf(const VyrPrtGraphicPrimitiveElt& iElt) {
+  return iElt.IsAKindOf(VyrPrtLinearGradientElt::MetaObject()) ? kLinearType : kRadialType;
+}
+
+// The geometry of one gradient kind, read from the element's attributes.
+using GeometryReader = void (*)(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                VyrPrtBaseGradientElt& ioGradientElt);
+
+// A point from two attributes, each 0 when absent; the y is turned with
+// the axis. Answers false when either attribute gave no usable text.
+bool ReadGradientPoint(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                       const VyrDOMName& iXName, const VyrDOMName& iYName, VyrMathPoint2D& oPoint) {
+  oPoint = VyrMathPoint2D();
+  const int xResult = SVGReadHorizontalLength(iContext, ispXMLElement, iXName, oPoint.x);
+  const int yResult = SVGReadVerticalCoordinate(iContext, ispXMLElement, iYName, oPoint.y);
+  if (!std::isfinite(oPoint.x)) oPoint.x = 0.0;
+  if (!std::isfinite(oPoint.y)) oPoint.y = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
+  return xResult >= 0 && yResult >= 0;
+}
+
+void ReadLinearGeometry(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                        VyrPrtBaseGradientElt& ioGradientElt) {
+  auto& linear = static_cast<VyrPrtLinearGradientElt&>(ioGradientElt);
+  VyrMathPoint2D start, end;
+  ReadGradientPoint(iContext, ispXMLElement, "x1", "y1", start);
+  ReadGradientPoint(iContext, ispXMLElement, "x2", "y2", end);
+  linear.SetStartPoint(start);
+  linear.SetEndPoint(end);
+}
+
+// The focal point is the centre unless both "fx" and "fy" give a value.
+void ReadRadialGeometry(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                        VyrPrtBaseGradientElt& ioGradientElt) {
+  auto& radial = static_cast<VyrPrtRadialGradientElt&>(ioGradientElt);
+  VyrMathPoint2D centre, focal;
+  ReadGradientPoint(iContext, ispXMLElement, "cx", "cy", centre);
+  const bool focalGiven = ReadGradientPoint(iContext, ispXMLElement, "fx", "fy", focal);
+  double radius = 0.0;
+  SVGReadPlainNumberAttribute(iContext, ispXMLElement, "r", radius);
+  radial.SetCenterPoint(centre);
+  radial.SetFocalPoint(focalGiven ? focal : centre);
+  radial.SetRadius(radius);
+}
+
+// The two gradient tags, each with its gradient type, element and geometry.
+struct GradientKind {
+  std::string_view tag;
+  int type;
+  VyrSmartPtr<VyrPrtBaseGradientElt> (*make)();
+  GeometryReader readGeometry;
+};
+
+template <class T>
+VyrSmartPtr<VyrPrtBaseGradientElt> MakeGradient() {
+  return VyrPrtEltFactory::Get().Create<T>();
+}
+
+constexpr GradientKind kGradientKinds[] = {
+    {"linearGradient", kLinearType, &MakeGradient<VyrPrtLinearGradientElt>, &ReadLinearGeometry},
+    {"radialGradient", kRadialType, &MakeGradient<VyrPrtRadialGradientElt>, &ReadRadialGeometry},
+};
+
+const GradientKind* FindGradientKind(const VyrIDOMElement_var& ispXMLElement) {
+  VyrUnicodeString tag;
+  if (VyrGetSVGTagName(ispXMLElement, tag) < 0) return nullptr;
+  for (const GradientKind& kind : kGradientKinds)
+    if (tag.Compare(kind.tag) > 0) return &kind;
+  return nullptr;
+}
+
+struct SpreadName {
+  std::string_view name;
+  VyrPrtBaseGradientElt::SpreadMethod spread;
+};
+
+constexpr SpreadName kSpreadNames[] = {
+    {"reflect", VyrPrtBaseGradientElt::Reflect},
+    {"repeat", VyrPrtBaseGradientElt::Repeat},
+};
+
+// Pad unless the value is "reflect" or "repeat".
+VyrPrtBaseGradientElt::SpreadMethod ReadSpreadMethod(const VyrIDOMElement_var& ispXMLElement) {
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("spreadMethod", value) < 0) return VyrPrtBaseGradientElt::Pad;
+  for (const SpreadName& row : kSpreadNames)
+    if (VyrUnicodeString::Compare(value, row.name) > 0) return row.spread;
+  return VyrPrtBaseGradientElt::Pad;
+}
+
+// The attribute's text when it is present and not empty.
+std::optional<std::string_view> ReadGivenAttribute(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName) {
+  std::string_view value;
+  if (ispXMLElement->getAttributeView(iName, value) < 0 || value.empty()) return std::nullopt;
+  return value;
+}
+
+// A number with an optional "%" after it (a percentage of 1), blanks around
+// both allowed; false for any other text.
+bool ReadOffsetNumber(std::string_view iText, double& oOffset) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = iText.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return false;
+  iText.remove_prefix(first);
+  iText.remove_suffix(iText.size() - iText.find_last_not_of(kBlanks) - 1);
+  const bool percentage = iText.ends_with('%');
+  if (percentage) iText.remove_suffix(1);
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(iText, number)) return false;
+  oOffset = percentage ? number * 0.01 : number;
+  return true;
+}
+
+// The stop's own "offset", "stop-color" and "stop-opacity", each written
+// into a fresh stop; nothing when none is given. False when the colour
+// cannot be looked up: the stop is then dropped.
+bool ReadStopAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopElement,
+                        std::optional<VyrPrintGradientStop>& oStop) {
+  if (auto offsetText = ReadGivenAttribute(ispStopElement, "offset")) {
+    VyrPrintGradientStop& stop = oStop.emplace();
+    double offset = 0.0;
+    if (VyrUnicodeString::Compare(*offsetText, "inherit") == 0 && ReadOffsetNumber(*offsetText, offset))
+      stop.offset = static_cast<float>(Clamp01(offset));
+  }
+  if (auto colourText = ReadGivenAttribute(ispStopElement, "stop-color")) {
+    VyrPrintGradientStop& stop = oStop ? *oStop : oStop.emplace();
+    std::uint32_t index = 0;
+    if (SVGReadColour(ioContext, *colourText, index) > 0 && ioContext._pImageElt) {
+      const VyrPrtColourTable* pColorTable = ioContext._pImageElt->GetColorTable();
+      if (!VYR_CHECK(pColorTable)) return false;
+      unsigned char red = 0, green = 0, blue = 0;
+      pColorTable->GetColour(index, red, green, blue);
+      stop.red = red / 255.0f;
+      stop.green = green / 255.0f;
+      stop.blue = blue / 255.0f;
+    }
+  }
+  if (auto opacityText = ReadGivenAttribute(ispStopElement, "stop-opacity")) {
+    VyrPrintGradientStop& stop = oStop ? *oStop : oStop.emplace();
+    double opacity = 0.0;
+    if (MMParsingTools::ParseNumber(*opacityText, opacity)) stop.opacity = static_cast<float>(Clamp01(opacity));
+  }
+  return true;
+}
+
+// Adds the scratch gradient's last stop to the gradient as a new stop
+// element, when the stop's own attributes gave one; its "style" may still
+// change that stop's colour and opacity first.
+void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopElement,
+               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount) {
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (!container) return;
+  SVGRecordPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return;
+  VyrSmartPtr<VyrPrtGradientStopElt> stopElt = VyrPrtEltFactory::Get().Create<VyrPrtGradientStopElt>();
+  VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
+  if (!VYR_CHECK(pGradientStopElt)) return;
+  container->AddChild(pGradientStopElt);
+
+  SVGStyleSnapshot snapshot(ioContext);
+  ioContext.ResetToUnsetDefaults();
+  const VyrPrintGradient* pGradient = ioContext.currentFill.GetGradient().Get();
+  if (!VYR_CHECK(pGradient)) return;
+  std::optional<VyrPrintGradientStop> stop;
+  if (!ReadStopAttributes(ioContext, ispStopElement, stop) || !stop) return;
+  // Only the new last stop is read back, and the snapshot puts the scratch
+  // gradient back afterwards: while the stop is read the scratch holds that
+  // stop alone, so a stop costs the same however many came before it.
+  VyrSmartPtr<VyrPrintGradient> scratch =
+      VyrSmartPtr<VyrPrintGradient>::Adopt(static_cast<VyrPrintGradient*>(pGradient->CreateItself()));
+  if (!VYR_CHECK(scratch)) return;
+  scratch->stops.push_back(*stop);
+  ioContext.currentFill.GetGradient().Set(scratch);
+  scratch.Reset();
+
+  SVGApplyStyleAttribute(ioContext, ispStopElement, iopGradientElt);
+  // The style may have put another gradient in the fill; its last stop is
+  // the one the stop's values now sit in.
+  const VyrPrintGradient* pStyled = ioContext.currentFill.GetGradient().Get();
+  if (!pStyled || pStyled->stops.empty()) return;
+  const VyrPrintGradientStop& last = pStyled->stops.back();
+  pGradientStopElt->SetColor(last.red, last.green, last.blue, last.opacity);
+  pGradientStopElt->SetOffset(last.offset);
+  iopGradientElt->AddGradientStop(pGradientStopElt);
+}
+
+// One child of a gradient: "desc" and "title" describe it, "stop" adds a
+// stop, and the rest goes through the dispatch steps a gradient offers.
+int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, const VyrUnicodeString& iTag,
+                       VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount) {
+  const SVGTag tag = SVGTagOf(iTag);
+  if (tag == SVGTag::Desc || tag == SVGTag::Title) {
+    SVGReadDescriptionOrTitle(ioContext, ispChild, iTag, iopGradientElt);
+    return 0;
+  }
+  int result = SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kFirstChildSteps);
+  if (result != 1) return result;
+  if (iTag.Compare("stop") > 0) {
+    ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount);
+    return 0;
+  }
+  return SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kLastChildSteps);
+}
+
+// Puts the print gradient of the element into a bundle's gradient record.
+// The stops it copies are charged to the document's reference budget, as
+// the elements a reference hands out are: a gradient of many stops painted
+// from many places would otherwise copy without bound.
+template <class Bundle>
+void ApplyGradientTo(SVGParserContext& ioContext, Bundle& ioBundle, const VyrPrtGraphicPrimitiveElt& iGradientElt) {
+  ioBundle.SetGradientType(GradientTypeOf(iGradientElt));
+  if (const auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(&iGradientElt);
+      pGradientElt && !SVGChargeReferences(ioContext, pGradientElt->GetGradientStopArray().size()))
+    return;
+  VyrSmartPtr<VyrPrintGradient> pGradient;
+  SVGBuildPrintGradient(&iGradientElt, pGradient);
+  if (!VYR_CHECK(pGradient)) return;
+  if (ioBundle.GetGradient().Get()) ioBundle.GetGradient().Set(pGradient);
+}
+
+// The record's matrix as transform steps: the translation, then the
+// linear part acting inside it.
+VyrPrtTransformAttributes TransformOfMatrix(const VyrMath3x3Matrix& iMatrix) {
+  VyrPrtTransformAttributes transform;
+  transform.AddTranslation(VyrMathVector2D(iMatrix.GetCoef(1, 3), iMatrix.GetCoef(2, 3)));
+  transform.AddMatrix(
+      VyrMath2x2Matrix(iMatrix.GetCoef(1, 1), iMatrix.GetCoef(1, 2), iMatrix.GetCoef(2, 1), iMatrix.GetCoef(2, 2)));
+  return transform;
+}
+
+VyrMathPoint2D Widen(const VyrPrintGradientPoint& iPoint) { return VyrMathPoint2D(iPoint.x, iPoint.y); }
+
+VyrPrintGradientPoint Narrow(const VyrMathPoint2D& iPoint) { return {NarrowToFloat(iPoint.x), NarrowToFloat(iPoint.y)}; }
+
+}  // namespace
+
+int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& ispGradientElement,
+                      VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
+  if (!VYR_CHECK(ispGradientElement)) return -1;
+  // Any other tag holding "Gradient" makes nothing, not even a container.
+  const GradientKind* kind = FindGradientKind(ispGradientElement);
+  if (!kind) return -1;
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (!container) return -1;
+  SVGRecordPaint(ioContext, container.Get());
+  ioContext.currentFill.SetGradientType(kind->type);
+  if (!SVGChargeElement(ioContext)) return -1;
+  VyrSmartPtr<VyrPrtBaseGradientElt> gradient = kind->make();
+  VyrPrtBaseGradientElt* pGPGradientElt = gradient.Get();
+  if (!VYR_CHECK(pGPGradientElt)) return -1;
+  container->AddChild(pGPGradientElt);
+
+  // The saved fill carries the new gradient type, which therefore stays.
+  SVGStyleSnapshot snapshot(ioContext);
+  ioContext.ResetToUnsetDefaults();
+  SVGApplyPresentationAttributes(ioContext, ispGradientElement, pGPGradientElt);
+  SVGReadIdentifier(ioContext, ispGradientElement, pGPGradientElt);
+  SVGApplyStyleAttribute(ioContext, ispGradientElement, pGPGradientElt);
+  SVGApplyHrefStep(ioContext, ispGradientElement, pGPGradientElt);
+  SVGApplyTransformAttribute(ioContext, ispGradientElement, pGPGradientElt);
+  kind->readGeometry(ioContext, ispGradientElement, *pGPGradientElt);
+  pGPGradientElt->SetSpreadMethod(ReadSpreadMethod(ispGradientElement));
+
+  int result = 0;
+  int definitionCount = 0;
+  SVGForEachChildElement(ispGradientElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+    result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount);
+    return true;
+  });
+  SVGCount(ioContext.statistics, SVGStatGradients);
+  return result;
+}
+
+int SVGBuildPrintGradient(const VyrPrtGraphicPrimitiveElt* ipGradientElt, VyrSmartPtr<VyrPrintGradient>& ioGradient) {
+  ioGradient.Reset();
+  VyrSmartPtr<VyrPrintGradient> record;
+  if (const auto* pLinear = VyrDynamicCast<VyrPrtLinearGradientElt>(ipGradientElt)) {
+    record = VyrSmartPtr<VyrPrintGradient>::Adopt(new VyrPrintGradientLinear());
+    record->first = Narrow(pLinear->GetStartPoint());
+    record->second = Narrow(pLinear->GetEndPoint());
+  } else if (const auto* pRadial = VyrDynamicCast<VyrPrtRadialGradientElt>(ipGradientElt)) {
+    auto radialRecord = VyrSmartPtr<VyrPrintGradientRadial>::Adopt(new VyrPrintGradientRadial());
+    radialRecord->first = Narrow(pRadial->GetCenterPoint());
+    radialRecord->second = Narrow(pRadial->GetFocalPoint());
+    radialRecord->radius = NarrowToFloat(pRadial->GetRadius());
+    record = radialRecord;
+  } else {
+    return 0;
+  }
+  const auto& gradientElt = static_cast<const VyrPrtBaseGradientElt&>(*ipGradientElt);
+  record->matrix = gradientElt.GetTransformAttributes().GetMatrix();
+  record->spread = VyrPrintGradient::NormalisedSpread(gradientElt.GetSpreadMethod());
+  ioGradient = record;
+  for (const VyrSmartPtr<VyrPrtGradientStopElt>& stopElt : gradientElt.GetGradientStopArray()) {
+    const VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
+    if (!VYR_CHECK(pGradientStopElt)) return 0;
+    double red = 0.0, green = 0.0, blue = 0.0, opacity = 0.0;
+    pGradientStopElt->GetColor(red, green, blue, opacity);
+    record->stops.push_back({NarrowToFloat(pGradientStopElt->GetOffset()), NarrowToFloat(red), NarrowToFloat(green),
+                             NarrowToFloat(blue), NarrowToFloat(opacity)});
+  }
+  return 1;
+}
+
+void SVGApplyFillGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt) {
+  if (!VYR_CHECK(ipGradientElt)) return;
+  ioContext.currentFill.SetFillStyle(VyrPrtFillAttributes::kStyleGradient);
+  ApplyGradientTo(ioContext, ioContext.currentFill, *ipGradientElt);
+}
+
+void SVGApplyStrokeGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt) {
+  if (!VYR_CHECK(ipGradientElt)) return;
+  ioContext.currentStroke.SetStrokeMode(VyrPrtStrokeAttributes::kModeGradient);
+  ApplyGradientTo(ioContext, ioContext.currentStroke, *ipGradientElt);
+}
+
+void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen, float iBlue) {
+  const VyrPrintGradient* pGradient = ioFill.GetGradient().Get();
+  if (!pGradient || pGradient->stops.empty()) return;
+  VyrPrintGradientStop& last = ioFill.GetGradient().Edit()->stops.back();
+  last.red = iRed;
+  last.green = iGreen;
+  last.blue = iBlue;
+}
+
+void SVGSetLastStopOpacity(VyrPrtFillAttributes& ioFill, double iOpacity) {
+  const VyrPrintGradient* pGradient = ioFill.GetGradient().Get();
+  if (!pGradient || pGradient->stops.empty()) return;
+  ioFill.GetGradient().Edit()->stops.back().opacity = static_cast<float>(Clamp01(iOpacity));
+}
+
+int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPrtGraphicPrimitiveElt* opGradientElt) {
+  if (!VYR_CHECK(ipPrintGradient)) return 1;
+  if (!VYR_CHECK(opGradientElt)) return 1;
+  auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(opGradientElt);
+  if (!pGradientElt) return 0;
+  const auto spread = static_cast<VyrPrtBaseGradientElt::SpreadMethod>(
+      VyrPrintGradient::NormalisedSpread(ipPrintGradient->spread));
+  const auto* pLinearRecord = VyrDynamicCast<VyrPrintGradientLinear>(ipPrintGradient);
+  const auto* pRadialRecord = VyrDynamicCast<VyrPrintGradientRadial>(ipPrintGradient);
+  if (auto* pLinear = VyrDynamicCast<VyrPrtLinearGradientElt>(pGradientElt); pLinear && pLinearRecord) {
+    pLinear->SetStartPoint(Widen(pLinearRecord->first));
+    pLinear->SetEndPoint(Widen(pLinearRecord->second));
+    pLinear->SetSpreadMethod(spread);
+  } else if (auto* pRadial = VyrDynamicCast<VyrPrtRadialGradientElt>(pGradientElt); pRadial && pRadialRecord) {
+    pRadial->SetCenterPoint(Widen(pRadialRecord->first));
+    pRadial->SetFocalPoint(Widen(pRadialRecord->second));
+    pRadial->SetRadius(pRadialRecord->radius);
+    pRadial->SetSpreadMethod(spread);
+  }
+  pGradientElt->SetTransformAttributes(TransformOfMatrix(ipPrintGradient->matrix));
+  for (const VyrPrintGradientStop& stop : ipPrintGradient->stops) {
+    VyrSmartPtr<VyrPrtGradientStopElt> stopElt = VyrPrtEltFactory::Get().Create<VyrPrtGradientStopElt>();
+    VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
+    if (!VYR_CHECK(pGradientStopElt)) return 1;
+    pGradientStopElt->SetOffset(stop.offset);
+    pGradientStopElt->SetColor(stop.red, stop.green, stop.blue, stop.opacity);
+    pGradientElt->AddGradientStop(pGradientStopElt);
+  }
+  return 0;
+}
+
+void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var&,
+                              VyrPrtBaseGradientElt* iopGradientElt, const VyrUnicodeString& iHref) {
+  if (!iHref.StartsWith("#")) return;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
+  SVGFindPaintServer(ioContext, iHref.View().substr(1), referenced);
+  if (!referenced) return;
+  SVGApplyFillGradient(ioContext, referenced.Get());
+  SVGCopyPrintGradientToElement(ioContext.currentFill.GetGradient().Get(), iopGradientElt);
+}

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VyrTestSupport.h"
+#include "core/SVGDispatch.h"
+#include "core/SVGParserContext.h"
+#include "paint/SVGGradients.h"
+#include "styling_fixture.h"
+
+// Gradient handling: each snippet's children are dispatched as the
+// children of a root, and the gradients are looked at in the definition
+// containers they leave.
+
+namespace {
+
+constexpr double kWidth = 400.0;
+constexpr double kHeight = 200.0;
+
+struct GradientFixture : StylingFixture {
+  VyrSmartPtr<VyrPrtGroupElt> group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+
+  explicit GradientFixture(bool iClockwise = true) {
+    context.viewportWidth = kWidth;
+    context.viewportHeight = kHeight;
+    context.clockwiseRef = iClockwise;
+  }
+
+  // Dispatches each child of the snippet's root; answers the last result.
+  int Run(const std::string& iChildren) {
+    VyrIDOMElement_var root = Parse(("<svg xmlns:xlink='http://www.w3.org/1999/xlink'>" + iChildren + "</svg>").c_str());
+    int definitions = 0;
+    return SVGParseChildren(context, root, group.Get(), &definitions, SVGAllSteps, true);
+  }
+
+  // The gradient element with the identifier among the definitions.
+  template <class T = VyrPrtBaseGradientElt>
+  const T* Gradient(std::string_view iId) const {
+    const SVGDefinitionIndex::Match* match = context.defsList.FindLast(iId);
+    return match ? VyrDynamicCast<T>(match->child) : nullptr;
+  }
+
+  std::vector<double> Offsets(std::string_view iId) const {
+    std::vector<double> offsets;
+    if (const auto* gradient = Gradient(iId))
+      for (const auto& stop : gradient->GetGradientStopArray()) offsets.push_back(stop->GetOffset());
+    return offsets;
+  }
+};
+
+double Alpha(const VyrPrtGradientStopElt& iStop) {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  iStop.GetColor(red, green, blue, alpha);
+  return alpha;
+}
+
+TEST(GradientHandler, LinearDefaultsFollowTheAxisMode) {
+  for (bool clockwise : {true, false}) {
+    GradientFixture fixture(clockwise);
+    EXPECT_EQ(fixture.Run("<linearGradient id='g'/>"), 0);
+    const auto* linear = fixture.Gradient<VyrPrtLinearGradientElt>("g");
+    ASSERT_NE(linear, nullptr);
+    const VyrMathPoint2D expected(0.0, clockwise ? kHeight : 0.0);
+    EXPECT_EQ(linear->GetStartPoint(), expected) << clockwise;
+    EXPECT_EQ(linear->GetEndPoint(), expected) << clockwise;
+    EXPECT_EQ(linear->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
+    EXPECT_TRUE(linear->GetGradientStopArray().empty());
+  }
+}
+
+TEST(GradientHandler, PercentagesAreOfTheViewportSides) {
+  GradientFixture fixture;
+  fixture.Run("<linearGradient id='g' x1='25%' y1='1' x2='50%' y2='50%' spreadMethod='reflect'/>");
+  const auto* linear = fixture.Gradient<VyrPrtLinearGradientElt>("g");
+  ASSERT_NE(linear, nullptr);
+  EXPECT_EQ(linear->GetStartPoint(), VyrMathPoint2D(100.0, kHeight - 1.0));
+  EXPECT_EQ(linear->GetEndPoint(), VyrMathPoint2D(200.0, 100.0));
+  EXPECT_EQ(linear->GetSpreadMethod(), VyrPrtBaseGradientElt::Reflect);
+}
+
+TEST(GradientHandler, FocalPointNeedsBothCoordinates) {
+  struct Case {
+    const char* attributes;
+    VyrMathPoint2D focal;
+  } cases[] = {
+      {"fx='10' fy='20'", {10.0, kHeight - 20.0}},
+      {"fx='10'", {50.0, kHeight - 60.0}},
+      {"fy='20'", {50.0, kHeight - 60.0}},
+      {"fx='10' fy=''", {50.0, kHeight - 60.0}},
+      {"fx='10' fy='abc'", {10.0, kHeight}},  // an unreadable value counts as given and stays 0
+  };
+  for (const Case& c : cases) {
+    GradientFixture fixture;
+    fixture.Run(std::string("<radialGradient id='g' cx='50' cy='60' r='5' spreadMethod='repeat' ") + c.attributes +
+                "/>");
+    const auto* radial = fixture.Gradient<VyrPrtRadialGradientElt>("g");
+    ASSERT_NE(radial, nullptr) << c.attributes;
+    EXPECT_EQ(radial->GetCenterPoint(), VyrMathPoint2D(50.0, kHeight - 60.0)) << c.attributes;
+    EXPECT_EQ(radial->GetFocalPoint(), c.focal) << c.attributes;
+    EXPECT_EQ(radial->GetRadius(), 5.0);
+    EXPECT_EQ(radial->GetSpreadMethod(), VyrPrtBaseGradientElt::Repeat);
+  }
+}
+
+TEST(GradientStops, OffsetsAreFractionsKeptToTheUnitRange) {
+  struct Case {
+    const char* offset;
+    double expected;
+  } cases[] = {
+      {"50%", 0.5}, {"0.5", 0.5}, {"150", 1.0}, {"-1", 0.0}, {"-20%", 0.0}, {" 25% ", 0.25},
+      {"inherit", 0.0},  // the fresh stop's offset
+      {"5px%x", 0.0},    // unreadable: the stop keeps its default offset
+  };
+  for (const Case& c : cases) {
+    GradientFixture fixture;
+    fixture.Run(std::string("<linearGradient id='g'><stop offset='") + c.offset + "'/></linearGradient>");
+    EXPECT_EQ(fixture.Offsets("g"), std::vector<double>{c.expected}) << c.offset;
+  }
+}
+
+TEST(GradientStops, StopOpacityIsClampedInBothForms) {
+  struct Case {
+    const char* stop;
+    double alpha;
+  } cases[] = {
+      {"stop-opacity='2'", 1.0},
+      {"stop-opacity='-1'", 0.0},
+      {"stop-opacity='0.25'", 0.25},
+      {"stop-opacity='50%'", 1.0},  // no percentage: the default stays
+      {"offset='0' style='stop-opacity:2'", 1.0},
+      {"offset='0' style='stop-opacity:-3'", 0.0},
+      {"offset='0' style='stop-opacity:0.5'", 0.5},
+  };
+  for (const Case& c : cases) {
+    GradientFixture fixture;
+    fixture.Run(std::string("<linearGradient id='g'><stop ") + c.stop + "/></linearGradient>");
+    const auto* gradient = fixture.Gradient("g");
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_EQ(gradient->GetGradientStopArray().size(), 1u) << c.stop;
+    EXPECT_FLOAT_EQ(Alpha(*gradient->GetGradientStopArray()[0]), c.alpha) << c.stop;
+  }
+}
+
+TEST(GradientStops, ColourComesFromTheAttributeThenTheStyle) {
+  GradientFixture fixture;
+  fixture.Run(
+      "<linearGradient id='g'>"
+      "<stop offset='0' stop-color='#ff0000'/>"
+      "<stop offset='1' stop-color='red' style='stop-color:#0000ff'/>"
+      "<stop style='stop-color:lime;stop-opacity:0.5'/>"  // no own attribute: no stop
+      "</linearGradient>");
+  const auto* gradient = fixture.Gradient("g");
+  ASSERT_NE(gradient, nullptr);
+  ASSERT_EQ(gradient->GetGradientStopArray().size(), 2u);
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  gradient->GetGradientStopArray()[0]->GetColor(red, green, blue, alpha);
+  EXPECT_EQ((std::vector<double>{red, green, blue, alpha}), (std::vector<double>{1, 0, 0, 1}));
+  gradient->GetGradientStopArray()[1]->GetColor(red, green, blue, alpha);
+  EXPECT_EQ((std::vector<double>{red, green, blue, alpha}), (std::vector<double>{0, 0, 1, 1}));
+}
+
+TEST(GradientReference, StopsAreInheritedThenOwn) {
+  GradientFixture fixture;
+  fixture.Run(
+      "<linearGradient id='a' x1='1' x2='9' gradientTransform='translate(5)' spreadMethod='reflect'>"
+      "<stop offset='0.1'/><stop offset='0.2'/></linearGradient>"
+      "<linearGradient id='b' xlink:href='#a'/>"
+      "<linearGradient id='c' xlink:href='#a'><stop offset='0.7'/><stop offset='0.8'/></linearGradient>");
+  EXPECT_EQ(fixture.Offsets("b"), (std::vector<double>{0.1f, 0.2f}));
+  EXPECT_EQ(fixture.Offsets("c"), (std::vector<double>{0.1f, 0.2f, 0.7f, 0.8f}));
+  // Without a gradientTransform of its own the referencing gradient keeps
+  // the inherited one; its geometry and spread are always its own.
+  const auto* b = fixture.Gradient<VyrPrtLinearGradientElt>("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetTransformAttributes().GetMatrix(), fixture.Gradient("a")->GetTransformAttributes().GetMatrix());
+  EXPECT_EQ(b->GetEndPoint(), VyrMathPoint2D(0.0, kHeight));
+  EXPECT_EQ(b->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
+}
+
+TEST(GradientReference, AGradientDefinedLaterIsNotFound) {
+  GradientFixture fixture;
+  VyrCheckCapture capture;
+  fixture.Run(
+      "<linearGradient id='b' xlink:href='#a'><stop offset='0.5'/></linearGradient>"
+      "<linearGradient id='a'><stop offset='0.1'/><stop offset='0.2'/></linearGradient>");
+  EXPECT_EQ(fixture.Offsets("b"), std::vector<double>{0.5});
+  EXPECT_TRUE(capture.Reports().empty());
+}
+
+// The copied transform must map points as the referenced one does: the
+// translation comes first, the linear part acts inside it.
+TEST(GradientReference, InheritedTransformKeepsTheMatrix) {
+  GradientFixture fixture;
+  fixture.Run(
+      "<radialGradient id='a' gradientTransform='translate(10,20) rotate(30) scale(2,3)'/>"
+      "<radialGradient id='b' xlink:href='#a'/>");
+  const VyrMath3x3Matrix expected = fixture.Gradient("a")->GetTransformAttributes().GetMatrix();
+  const VyrMath3x3Matrix copied = fixture.Gradient("b")->GetTransformAttributes().GetMatrix();
+  for (int row = 1; row <= 3; ++row)
+    for (int column = 1; column <= 3; ++column)
+      EXPECT_NEAR(copied.GetCoef(row, column), expected.GetCoef(row, column), 1e-5) << row << column;
+}
+
+TEST(GradientHandler, TransformCountsOnlyAfterAGradientTransform) {
+  GradientFixture fixture;
+  fixture.Run(
+      "<linearGradient id='t' transform='scale(2)'/>"
+      "<linearGradient id='both' gradientTransform='translate(3)' transform='scale(2)'/>");
+  EXPECT_TRUE(fixture.Gradient("t")->GetTransformAttributes().IsEmpty());
+  const VyrMath3x3Matrix both = fixture.Gradient("both")->GetTransformAttributes().GetMatrix();
+  EXPECT_EQ(both.Apply({1.0, 0.0}).x, 5.0);
+}
+
+TEST(GradientHandler, OtherTagsWithGradientMakeNothing) {
+  GradientFixture fixture;
+  VyrIDOMElement_var mesh = StylingFixture::Parse("<meshGradient id='m'><stop offset='1'/></meshGradient>");
+  int definitions = 0;
+  EXPECT_EQ(SVGDispatchChild(fixture.context, mesh, "meshGradient", fixture.group.Get(), &definitions), -1);
+  EXPECT_EQ(definitions, 0);
+  EXPECT_TRUE(fixture.context.defsList.Empty());
+  EXPECT_EQ(fixture.context.currentFill.GetGradientType(), 0);
+}
+
+TEST(GradientHandler, GradientTypeStaysOnTheFillAndIsCounted) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'><radialGradient id='g'/><linearGradient id='h'/><rect/></svg>");
+  ASSERT_EQ(result.result, 0);
+  const auto* rect = VyrDynamicCast<VyrPrtRectangleElt>(result.Root()->GetChild(0));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetFillAttributes().GetGradientType(), 1);
+  EXPECT_EQ(rect->GetFillAttributes().GetFillStyle(), VyrPrtFillAttributes::kStyleColor);
+  EXPECT_NE(result.StatisticsText().find("Gradient count = 2"), std::string::npos) << result.StatisticsText();
+}
+
+// ---------------------------------------------------------------- paint
+
+const VyrPrtBaseShapeElt* FirstShape(const VyrTestResult& iResult) {
+  return iResult.Root() ? VyrDynamicCast<VyrPrtBaseShapeElt>(iResult.Root()->GetChild(0)) : nullptr;
+}
+
+TEST(GradientPaint, FillAndStrokeCarryTheGradientRecord) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='200'>"
+      "<linearGradient id='l' x1='10' x2='30' gradientTransform='scale(2)'><stop offset='0.5' stop-color='red'/>"
+      "</linearGradient>"
+      "<radialGradient id='r' cx='5' cy='6' r='7'><stop offset='1' stop-color='blue' stop-opacity='0.5'/>"
+      "</radialGradient>"
+      "<rect fill='url(#l)' style='stroke:url(#r)'/></svg>");
+  const VyrPrtBaseShapeElt* rect = FirstShape(result);
+  ASSERT_NE(rect, nullptr);
+  const VyrPrtFillAttributes& fill = rect->GetFillAttributes();
+  EXPECT_EQ(fill.GetFillStyle(), VyrPrtFillAttributes::kStyleGradient);
+  EXPECT_EQ(fill.GetGradientType(), 1);
+  const auto* linear = VyrDynamicCast<VyrPrintGradientLinear>(fill.GetGradient().Get());
+  ASSERT_NE(linear, nullptr);
+  EXPECT_EQ(linear->first, (VyrPrintGradientPoint{10.0f, 200.0f}));
+  EXPECT_EQ(linear->second, (VyrPrintGradientPoint{30.0f, 200.0f}));
+  EXPECT_EQ(linear->stops, (std::vector<VyrPrintGradientStop>{{0.5f, 1.0f, 0.0f, 0.0f, 1.0f}}));
+  EXPECT_EQ(linear->matrix.Apply({1.0, 200.0}).x, 2.0);
+
+  const VyrPrtStrokeAttributes& stroke = rect->GetStrokeAttributes();
+  EXPECT_EQ(stroke.GetStrokeMode(), VyrPrtStrokeAttributes::kModeGradient);
+  EXPECT_EQ(stroke.GetGradientType(), 2);
+  const auto* radial = VyrDynamicCast<VyrPrintGradientRadial>(stroke.GetGradient().Get());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_EQ(radial->first, (VyrPrintGradientPoint{5.0f, 194.0f}));
+  EXPECT_EQ(radial->radius, 7.0f);
+  EXPECT_EQ(radial->stops, (std::vector<VyrPrintGradientStop>{{1.0f, 0.0f, 0.0f, 1.0f, 0.5f}}));
+}
+
+// Bundles share their gradient; the scratch gradient of a gradient defined
+// inside a group painted with another one must not write into the one the
+// group's content inherits.
+TEST(GradientPaint, AGradientInsideAGradientFilledGroupLeavesItsGradient) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'>"
+      "<linearGradient id='a'><stop offset='0.1'/></linearGradient>"
+      "<g fill='url(#a)'><linearGradient id='b'><stop offset='0.6'/><stop offset='0.7'/></linearGradient><rect/></g>"
+      "</svg>");
+  ASSERT_EQ(result.result, 0);
+  const auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  const auto* rect = VyrDynamicCast<VyrPrtRectangleElt>(group->GetChild(0));
+  ASSERT_NE(rect, nullptr);
+  const VyrPrintGradient* pGradient = rect->GetFillAttributes().GetGradient().Get();
+  ASSERT_NE(pGradient, nullptr);
+  EXPECT_EQ(pGradient->stops.size(), 1u);
+}
+
+// Each paint reference copies the gradient's stops; they are charged with
+// the element itself, so many references to a long gradient stop early.
+TEST(GradientPaint, CopiedStopsCountAgainstTheReferenceBudget) {
+  const std::string gradient =
+      "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'>"
+      "<stop offset='0'/><stop offset='0.3'/><stop offset='0.6'/><stop offset='1'/></linearGradient>";
+  VyrTestOptions options;
+  options.limits.maxReferencedElements = 10;  // two references of 1 element and 4 stops
+  EXPECT_EQ(VyrInterpretSnippet(gradient + "<rect fill='url(#g)'/><rect stroke='url(#g)'/></svg>", options).result, 0);
+  VyrTestResult over =
+      VyrInterpretSnippet(gradient + "<rect fill='url(#g)'/><rect fill='url(#g)'/><rect fill='url(#g)'/></svg>", options);
+  EXPECT_EQ(over.result, E_BOUNDS);
+  EXPECT_TRUE(over.HasCheck("referencedElements <= limits.maxReferencedElements"));
+}
+
+TEST(PrintGradient, BuildAndCopyRoundTrip) {
+  VyrSmartPtr<VyrPrtRadialGradientElt> radial = VyrPrtEltFactory::Get().Create<VyrPrtRadialGradientElt>();
+  radial->SetCenterPoint({1, 2});
+  radial->SetFocalPoint({3, 4});
+  radial->SetRadius(5);
+  radial->SetSpreadMethod(VyrPrtBaseGradientElt::Repeat);
+  VyrSmartPtr<VyrPrtGradientStopElt> stop = VyrPrtEltFactory::Get().Create<VyrPrtGradientStopElt>();
+  stop->SetOffset(0.25);
+  stop->SetColor(0.5, 0.25, 1, 0.75);
+  radial->AddGradientStop(stop.Get());
+
+  VyrSmartPtr<VyrPrintGradient> record;
+  ASSERT_EQ(SVGBuildPrintGradient(radial.Get(), record), 1);
+  VyrSmartPtr<VyrPrtRadialGradientElt> copy = VyrPrtEltFactory::Get().Create<VyrPrtRadialGradientElt>();
+  EXPECT_EQ(SVGCopyPrintGradientToElement(record.Get(), copy.Get()), 0);
+  VyrSmartPtr<VyrPrintGradient> again;
+  ASSERT_EQ(SVGBuildPrintGradient(copy.Get(), again), 1);
+  EXPECT_TRUE(again->Equals(*record));
+
+  // Not a gradient: nothing is made, and a slot that held a record is emptied.
+  EXPECT_EQ(SVGBuildPrintGradient(stop.Get(), again), 0);
+  EXPECT_EQ(again.Get(), nullptr);
+  VyrCheckCapture capture;
+  EXPECT_EQ(SVGCopyPrintGradientToElement(nullptr, copy.Get()), 1);
+  EXPECT_EQ(SVGCopyPrintGradientToElement(record.Get(), nullptr), 1);
+  EXPECT_TRUE(capture.Has("ipPrintGradient"));
+  EXPECT_TRUE(capture.Has("opGradientElt"));
+}
+
+}  // namespace
