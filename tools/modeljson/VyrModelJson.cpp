@@ -1,5 +1,6 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
+#include "VyrModelJsonText.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
+#include "model/VyrPrtText.h"
 
 // ---------------------------------------------------------------- writer
 
@@ -440,6 +442,13 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMaskFields(ioD.W(), iElt); }},
+    {&VyrPrtTextElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) {
+       const auto& text = static_cast<const VyrPrtTextElt&>(iElt);
+       WritePaint(ioD.W(), text);
+       ioD.W().Key("textAttributes"), WriteText(ioD.W(), text.GetTextAttributes());
+       VyrWriteTextFields(ioD.W(), iElt);
+     }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

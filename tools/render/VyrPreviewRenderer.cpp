@@ -10,6 +10,7 @@
 #include "VyrPreviewEffects.h"
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewPaint.h"
+#include "VyrPreviewText.h"
 #include "core/VyrCheck.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct ClassRole {
 constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
-    {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
+    {"VyrPrtTextElt", ElementRole::Container},   {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -49,6 +50,7 @@ struct PreviewDrawing {
   double foldedAlpha = 1.0;
   long drawnCount = 0;
   VyrPreviewEffectState effects;
+  VyrPreviewTextPen textPen;
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
@@ -69,7 +71,13 @@ void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, cons
 void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
                  const VyrPreviewShapeKind* ipKind) {
   if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
-  else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) DrawChildren(ioDrawing, *container);
+  else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
+    // A text draws its own string before its runs and spans.
+    if (const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement))
+      VyrPreviewDrawTextString(ioDrawing.pCairo, *text, ioDrawing.pColours, ioDrawing.space, ioDrawing.foldedAlpha,
+                               ioDrawing.textPen);
+    DrawChildren(ioDrawing, *container);
+  }
 }
 
 // An element below full opacity is drawn off-screen and composited with
