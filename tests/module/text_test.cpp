@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "VyrTestSupport.h"
+#include "core/SVGHandlers.h"
+#include "core/SVGParserContext.h"
+#include "parsing/MMParsingTools.h"
 #include "text/SVGTextContent.h"
 
 // The text handler: positions, spans, runs and the white-space rule.
@@ -227,6 +230,32 @@ TEST(Text, DeeplyNestedSpansStopAtTheNestingLimit) {
   for (const VyrPrtTextElt* pSpan = TextAt(result); pSpan; pSpan = ChildText(pSpan, 0)) ++depth;
   EXPECT_LT(depth, 5000);
   EXPECT_GT(depth, 10);
+}
+
+TEST(Text, MissingArgumentsAreReported) {
+  SVGParserContext context;
+  VyrIDOMElement_var element;
+  ASSERT_GE(MMParsingTools::BuildParser("<text>a</text>", "SVG", element), 0);
+  auto sText = VyrPrtEltFactory::Get().Create<VyrPrtTextElt>();
+  auto sRect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  auto sGroup = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+  struct Case {
+    VyrIDOMElement_var element;
+    VyrPrtGraphicPrimitiveElt* text;
+    VyrPrtGraphicPrimitiveElt* parent;
+    const char* check;
+  } cases[] = {
+      {{}, sText.Get(), sGroup.Get(), "ispTextElement"},
+      {element, nullptr, sGroup.Get(), "iopGPTextElt"},
+      {element, sRect.Get(), sGroup.Get(), "iopGPTextElt"},  // not a text element
+      {element, sText.Get(), nullptr, "iopGPParentElt"},
+  };
+  for (const Case& c : cases) {
+    VyrCheckCapture capture;
+    EXPECT_EQ(SVGHandleText(context, c.element, c.text, c.parent, nullptr), -1) << c.check;
+    EXPECT_TRUE(capture.Has(c.check)) << c.check;
+  }
+  EXPECT_TRUE(sText->GetText().IsEmpty());
 }
 
 TEST(Text, TheDumpShowsTheRuns) {

@@ -109,30 +109,21 @@ int AddTextRun(SVGParserContext& ioContext, const VyrIDOMNode_var& ispTextNode, 
   return AddChildElement(&ioTextElt, sRun.Get());
 }
 
-// Counts the nesting of spans, which recurse without the dispatch.
-class SpanNesting {
-public:
-  explicit SpanNesting(SVGParserContext& ioContext) : _context(ioContext) { ++_context.nestingDepth; }
-  ~SpanNesting() { --_context.nestingDepth; }
-  SpanNesting(const SpanNesting&) = delete;
-  SpanNesting& operator=(const SpanNesting&) = delete;
-
-private:
-  SVGParserContext& _context;
-};
-
 // A "tspan" child: a nested text element read by the same handler, then
-// attached. A span that cannot be made is skipped.
+// attached. A span that cannot be made is skipped. Spans recurse without
+// the dispatch, so they count their nesting themselves.
 void AddTextSpan(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSpanElement, VyrPrtTextElt& ioTextElt) {
-  SpanNesting nesting(ioContext);
-  if (!SVGAllowsNesting(ioContext, ioContext.nestingDepth) || !SVGAllowsAttributes(ioContext, ispSpanElement)) return;
+  const int depth = ioContext.nestingDepth + 1;
+  if (!SVGAllowsNesting(ioContext, depth) || !SVGAllowsAttributes(ioContext, ispSpanElement)) return;
   VyrSmartPtr<VyrPrtTextElt> sSpan = MakeTextElement(ioContext);
   if (!sSpan) {
     if (!SVGBudgetExhausted(ioContext)) VYR_REPORT("pTSpanElt");
     return;
   }
   sSpan->SetInlineDisplay(1);
+  ioContext.nestingDepth = depth;
   HandleTextElement(ioContext, ispSpanElement, sSpan.Get(), &ioTextElt);
+  ioContext.nestingDepth = depth - 1;
   AddChildElement(&ioTextElt, sSpan.Get());
 }
 
