@@ -89,4 +89,20 @@ TEST_F(TextRendering, RunsFollowOneAnotherAndSpansMayMove) {
   EXPECT_GE(moved.right, 220);
 }
 
+// Values no font can be drawn with leave the text out, not the rest.
+TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
+  const char* texts[] = {
+      R"(<text x="10" y="60" font-size="1e300">Huge</text>)",
+      R"(<text x="10" y="60" font-size="-5">Negative</text>)",
+      R"(<text x="1e308" y="1e308" font-size="30">Far</text>)",
+      R"(<text x="10" y="60" font-size="30" rotate="1e300">Turned</text>)",
+      "<text x=\"10\" y=\"60\" font-size=\"30\">Bad \xff\xfe bytes</text>",
+  };
+  for (const char* text : texts) {
+    Ink ink = InkOf(Page(std::string(text) + R"(<rect x="290" y="90" width="10" height="10"/>)"), true);
+    EXPECT_GE(ink.right, 299) << text;
+    EXPECT_GE(ink.bottom, 99) << text;
+  }
+}
+
 }  // namespace

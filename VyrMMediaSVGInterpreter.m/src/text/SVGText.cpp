@@ -1,6 +1,9 @@
 // The text handler: a "text" element, its "tspan" children (nested text
 // elements, handled by the same steps) and its character data (runs).
 
+#include <cmath>
+#include <limits>
+
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGHandlers.h"
@@ -66,7 +69,11 @@ void ReadTextPosition(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
   SVGReadPlainNumberAttribute(ioContext, ispXMLElement, "rotate", rotate);
   ioTextElt.SetPosition(VyrMathPoint2D(x, y), 0);
   ioTextElt.SetShift(VyrMathPoint2D(dx, dy), 0);
-  ioContext.currentText.SetDirection(static_cast<float>(rotate * VyrDegreeToRadian));
+  // An angle too large for the bundle's float is taken modulo a full turn.
+  double direction = rotate * VyrDegreeToRadian;
+  if (!(std::fabs(direction) <= std::numeric_limits<float>::max()))
+    direction = std::fmod(rotate, 360.0) * VyrDegreeToRadian;
+  ioContext.currentText.SetDirection(static_cast<float>(direction));
 }
 
 // "viewBox": the box the text is clipped to, the viewport where the value
