@@ -232,6 +232,20 @@ TEST(Text, DeeplyNestedSpansStopAtTheNestingLimit) {
   EXPECT_GT(depth, 10);
 }
 
+// A text inside a definition is written with the unset markers and takes
+// the paint and font of the place that references it.
+TEST(Text, ReferencedTextsCompleteFromTheirReference) {
+  VyrTestResult result = VyrInterpretSnippet(
+      R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="200" height="100">)"
+      R"(<defs><text id="t" x="1">a<tspan>b</tspan></text></defs>)"
+      R"(<g font-size="30" fill="red" text-anchor="end"><use xlink:href="#t"/></g></svg>)");
+  const std::string json = VyrRootsJson(result);
+  EXPECT_EQ(json.find(R"("height":-1)"), std::string::npos) << json;
+  EXPECT_EQ(json.find(R"("anchor":12)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("height":30)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("anchor":40)"), std::string::npos) << json;
+}
+
 TEST(Text, MissingArgumentsAreReported) {
   SVGParserContext context;
   VyrIDOMElement_var element;
