@@ -89,6 +89,17 @@ TEST_F(TextRendering, RunsFollowOneAnotherAndSpansMayMove) {
   EXPECT_GE(moved.right, 220);
 }
 
+TEST_F(TextRendering, TheAnchorPlacesTheWholeChunkOfRunsAndSpacingWidensIt) {
+  Ink whole = InkOf(Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">Hello</text>)"), true);
+  Ink pieces = InkOf(
+      Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">He<tspan fill="red">ll</tspan>o</text>)"), true);
+  EXPECT_NEAR(pieces.left, whole.left, 2);
+  EXPECT_NEAR(pieces.right, whole.right, 2);
+  Ink spaced = InkOf(Page(R"(<text x="10" y="60" font-size="30" letter-spacing="10">Hello</text>)"), true);
+  Ink plain = InkOf(Page(R"(<text x="10" y="60" font-size="30">Hello</text>)"), true);
+  EXPECT_NEAR(spaced.right - plain.right, 40, 3);  // four gaps between five letters
+}
+
 // Values no font can be drawn with leave the text out, not the rest.
 TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
   const char* texts[] = {

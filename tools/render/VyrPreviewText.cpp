@@ -60,36 +60,109 @@ void SelectFont(cairo_t* iopCairo, const VyrFont* ipFont) {
   else cairo_select_font_face(iopCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
 }
 
+// The element's string as cairo can take it (valid UTF-8 up to the first
+// fault), or "" when nothing of it can be drawn.
+std::string DrawableText(const VyrPrtTextElt& iText) {
+  const double size = iText.GetTextAttributes().GetHeight();
+  if (!(size > 0.0 && size <= kMaxFontSize)) return {};
+  const std::string_view whole = iText.GetText().View();
+  return std::string(whole.substr(0, VyrUnicodeString::ValidUTF8Prefix(whole.data(), whole.size())));
+}
+
+// Selects the element's font at its size; the context is saved first and
+// must be restored by the caller.
+void SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+  cairo_save(iopCairo);
+  SelectFont(iopCairo, iText.GetTextAttributes().GetFont());
+  cairo_set_font_size(iopCairo, iText.GetTextAttributes().GetHeight());
+}
+
+// How far the string moves the pen: its glyphs' advance plus the letter
+// spacing after each character.
+double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(iopCairo, iUtf8.c_str(), &extents);
+  double advance = std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
+  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
+  if (spacing != 0.0 && std::isfinite(spacing)) {
+    std::size_t characters = 0;
+    for (unsigned char c : iUtf8) characters += (c & 0xC0) != 0x80;
+    advance += spacing * static_cast<double>(characters);
+  }
+  return advance;
+}
+
+double OwnAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+  const std::string utf8 = DrawableText(iText);
+  if (utf8.empty()) return 0.0;
+  SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8);
+  cairo_restore(iopCairo);
+  return advance;
+}
+
+// The advance of the element's string and of the runs and spans that follow
+// it without a position of their own: the piece of text an anchor places.
+// Stops at the first child with a position, and at a nesting no document
+// the interpreter makes reaches.
+double ChunkAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText, int iDepth, bool& ioEnded) {
+  constexpr int kMaxChunkDepth = 1024;
+  double advance = OwnAdvance(iopCairo, iText) + iText.GetShift().x * (iDepth > 0);
+  for (const auto& sChild : iText.GetChildArray()) {
+    const auto* pChild = VyrDynamicCast<VyrPrtTextElt>(sChild.Get());
+    if (!pChild) continue;
+    if (!pChild->PositionUndefined()) ioEnded = true;
+    if (ioEnded || iDepth >= kMaxChunkDepth) break;
+    advance += ChunkAdvance(iopCairo, *pChild, iDepth + 1, ioEnded);
+  }
+  return advance;
+}
+
+// Draws the glyphs of the string one character at a time when there is
+// letter spacing, in one piece otherwise.
+void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
+  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
+  if (spacing == 0.0 || !std::isfinite(spacing)) return cairo_text_path(iopCairo, iUtf8.c_str());
+  for (std::size_t at = 0; at < iUtf8.size();) {
+    std::size_t next = at + 1;
+    while (next < iUtf8.size() && (static_cast<unsigned char>(iUtf8[next]) & 0xC0) == 0x80) ++next;
+    const std::string character = iUtf8.substr(at, next - at);
+    cairo_text_path(iopCairo, character.c_str());
+    cairo_rel_move_to(iopCairo, spacing, 0.0);
+    at = next;
+  }
+}
+
 }  // namespace
 
 void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, const VyrPrtColourTable* ipColours,
                               const VyrPreviewOutlineSpace& iSpace, double iAlpha, VyrPreviewTextPen& ioPen) {
-  if (!iText.PositionUndefined()) ioPen = {iText.GetPosition().x, iText.GetPosition().y};
+  if (!iText.PositionUndefined()) {
+    // A text with a position of its own starts a chunk, which its anchor
+    // places as a whole.
+    bool ended = false;
+    const double chunk = ChunkAdvance(iopCairo, iText, 0, ended);
+    ioPen = {iText.GetPosition().x - chunk * AnchorShare(iText.GetTextAttributes().GetAnchor()),
+             iText.GetPosition().y};
+  }
   ioPen.x += iText.GetShift().x;
   ioPen.y += iText.GetShift().y;
-  const std::string_view whole = iText.GetText().View();
-  const std::string utf8(whole.substr(0, VyrUnicodeString::ValidUTF8Prefix(whole.data(), whole.size())));
-  const VyrPrtTextAttributes& attributes = iText.GetTextAttributes();
-  const double size = attributes.GetHeight();
-  if (utf8.empty() || !(size > 0.0 && size <= kMaxFontSize) || !std::isfinite(ioPen.x) || !std::isfinite(ioPen.y))
-    return;
+  const std::string utf8 = DrawableText(iText);
+  if (utf8.empty() || !std::isfinite(ioPen.x) || !std::isfinite(ioPen.y)) return;
 
-  cairo_save(iopCairo);
-  SelectFont(iopCairo, attributes.GetFont());
-  cairo_set_font_size(iopCairo, size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(iopCairo, utf8.c_str(), &extents);
-  const double advance = std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
+  SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8);
   cairo_translate(iopCairo, ioPen.x, ioPen.y);
   // Glyphs are drawn y down; a model whose y axis points up turns them back.
   if (iSpace.yUp) cairo_scale(iopCairo, 1.0, -1.0);
-  if (std::isfinite(attributes.GetDirection())) cairo_rotate(iopCairo, attributes.GetDirection());
+  const float direction = iText.GetTextAttributes().GetDirection();
+  if (std::isfinite(direction)) cairo_rotate(iopCairo, direction);
   cairo_new_path(iopCairo);
-  cairo_move_to(iopCairo, -advance * AnchorShare(attributes.GetAnchor()), 0.0);
-  cairo_text_path(iopCairo, utf8.c_str());
+  cairo_move_to(iopCairo, 0.0, 0.0);
+  AddGlyphPath(iopCairo, iText, utf8);
   cairo_restore(iopCairo);
   // The path is kept in device space, so the paint's stroke is in the
   // element's own user space.
   VyrPreviewPaintOutline(iopCairo, iText, ipColours, true, iAlpha);
-  ioPen.x += advance * (1.0 - AnchorShare(attributes.GetAnchor()));
+  ioPen.x += advance;
 }
