@@ -92,7 +92,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"render-elems-01-t.svg", 1.0},
     // Text is drawn now: the line the reference leaves out (its script
     // would hide it) differs, and glyph edges differ a little.
-    {"script-specify-01-f.svg", 2.7},
+    {"script-specify-01-f.svg", 3.0},
     {"shapes-circle-01-t.svg", 2.0},
     {"shapes-circle-02-t.svg", 1.1},
     {"shapes-ellipse-01-t.svg", 2.5},

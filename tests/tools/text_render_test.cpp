@@ -100,6 +100,13 @@ TEST_F(TextRendering, TheAnchorPlacesTheWholeChunkOfRunsAndSpacingWidensIt) {
   EXPECT_NEAR(spaced.right - plain.right, 40, 3);  // four gaps between five letters
 }
 
+TEST_F(TextRendering, BoldTextIsDrawnWithTheBoldFaceOfItsFamily) {
+  Ink normal = InkOf(Page(R"(<text x="10" y="60" font-family="sans-serif" font-size="30">Hello</text>)"), true);
+  Ink bold = InkOf(
+      Page(R"(<text x="10" y="60" font-family="sans-serif" font-size="30" font-weight="bold">Hello</text>)"), true);
+  EXPECT_GT(bold.count, normal.count * 11 / 10);
+}
+
 // Values no font can be drawn with leave the text out, not the rest.
 TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
   const char* texts[] = {
