@@ -24,10 +24,8 @@ void BM_FontStep(benchmark::State& ioState, const char* ipFamily) {
   SVGParserContext context;
   const std::string svg = std::string("<text font-family=\"") + ipFamily + "\" font-size=\"12\" font-weight=\"bold\"/>";
   VyrIDOMElement_var element;
-  if (MMParsingTools::BuildParser(svg.c_str(), "SVG", element) < 0 || !element) {
-    ioState.SkipWithError("the snippet does not parse");
-    return;
-  }
+  MMParsingTools::BuildParser(svg.c_str(), "SVG", element);
+  if (!element) return ioState.SkipWithError("the snippet does not parse");
   for (auto _ : ioState) {
     SVGApplyFontAttributes(context, element);
     benchmark::DoNotOptimize(context.currentText.GetFont());
