@@ -28,7 +28,9 @@ struct ClassRole {
 constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
-    {"VyrPrtTextElt", ElementRole::Container},   {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
+    {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
+    // A text draws its own string, then its runs and spans.
+    {"VyrPrtTextElt", ElementRole::Container},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
