@@ -166,6 +166,10 @@ struct VyrFontconfigService::Impl {
   std::unordered_map<std::string, int> numberOfName;  // lower-case name, first number
   std::unordered_map<std::string, int> numberOfFile;  // lower-case file name, first number
   std::map<std::pair<std::string, int>, int> numberOfFace;  // (file, face index)
+  // What each asked name gave (0: nothing), by name, size and substitution:
+  // fontconfig's matching costs far more than the answer, and the fonts it
+  // matches among stay those listed when the service was made.
+  std::unordered_map<std::string, int> numberOfQuery;
 
   Impl();
   ~Impl();
@@ -173,6 +177,7 @@ struct VyrFontconfigService::Impl {
   int NumberOfPattern(FcPattern* ipFont) const;
   int MatchFamily(std::string_view iFamily, std::uint32_t iSize, VyrFamilyMatch iMatch) const;
   int FindNumber(std::string_view iName, std::uint32_t iSize, bool iSubstitute) const;
+  int FindNumberOnce(std::string_view iName, std::uint32_t iSize, bool iSubstitute);
   VyrFont* LoadFont(int iFontNumber);
 };
 
@@ -264,6 +269,17 @@ int VyrFontconfigService::Impl::FindNumber(std::string_view iName, std::uint32_t
                      IsGenericFamily(iName) ? VyrFamilyMatch::kAny : VyrFamilyMatch::kStrong);
 }
 
+int VyrFontconfigService::Impl::FindNumberOnce(std::string_view iName, std::uint32_t iSize, bool iSubstitute) {
+  // Bounded, so that a host asking for endless new names keeps its memory.
+  constexpr std::size_t kMaxRemembered = 4096;
+  std::string key(iName);
+  key.append(1, '\0').append(std::to_string(iSize)).append(iSubstitute ? "s" : "x");
+  if (numberOfQuery.size() >= kMaxRemembered && !numberOfQuery.count(key)) return FindNumber(iName, iSize, iSubstitute);
+  const auto [entry, isNew] = numberOfQuery.try_emplace(std::move(key), 0);
+  if (isNew) entry->second = FindNumber(iName, iSize, iSubstitute);
+  return entry->second;
+}
+
 VyrFont* VyrFontconfigService::Impl::LoadFont(int iFontNumber) {
   if (iFontNumber < 1 || iFontNumber > static_cast<int>(faces.size())) return nullptr;
   // One object per file and face index, whichever number names it.
@@ -311,7 +327,7 @@ VyrString VyrFontconfigService::GetFontName(int iFontNumber) {
 VyrFont* VyrFontconfigService::GetFont(const VyrString& iName, std::uint32_t iSize,
                                        bool iSubstitute) {
   std::lock_guard lock(_pImpl->mutex);
-  return _pImpl->LoadFont(_pImpl->FindNumber(iName.Str(), iSize, iSubstitute));
+  return _pImpl->LoadFont(_pImpl->FindNumberOnce(iName.Str(), iSize, iSubstitute));
 }
 
 VyrFont* VyrFontconfigService::GetFontByNumber(int iFontNumber) {

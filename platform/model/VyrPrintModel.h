@@ -13,3 +13,4 @@
 #include "VyrPrtModel.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
+#include "VyrPrtText.h"

@@ -235,6 +235,13 @@ std::size_t HashOf(const VyrPrtFillAttributes& iFill) {
   return hash;
 }
 
+std::size_t HashOf(const VyrPrtTextAttributes& iText) {
+  std::size_t hash = Mix(0xcbf29ce484222325ull, reinterpret_cast<std::uintptr_t>(iText.GetFont()));
+  hash = Mix(hash, Bits(iText.GetHeight()));
+  hash = Mix(hash, static_cast<std::uint64_t>(iText.GetAnchor() * 31 + iText.GetWeight()));
+  return hash;
+}
+
 }  // namespace
 
 // The recent bundles of one kind on this thread, one per hash slot; the
@@ -308,3 +315,4 @@ void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
 
 template class VyrPrtSharedBundle<VyrPrtStrokeAttributes>;
 template class VyrPrtSharedBundle<VyrPrtFillAttributes>;
+template class VyrPrtSharedBundle<VyrPrtTextAttributes>;

@@ -9,6 +9,7 @@
 #include "VyrPrtGradients.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
+#include "VyrPrtText.h"
 
 VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
     : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
@@ -151,6 +152,7 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtPolylineElt::MetaObject, &Make<VyrPrtPolylineElt>},
     {&VyrPrtPolygonElt::MetaObject, &Make<VyrPrtPolygonElt>},
     {&VyrPrtPathElt::MetaObject, &Make<VyrPrtPathElt>},
+    {&VyrPrtTextElt::MetaObject, &Make<VyrPrtTextElt>},
     {&VyrPrtClipPathElt::MetaObject, &Make<VyrPrtClipPathElt>},
     {&VyrPrtMaskElt::MetaObject, &Make<VyrPrtMaskElt>},
     {&VyrPrtFilterContainerElt::MetaObject, &Make<VyrPrtFilterContainerElt>},

@@ -75,8 +75,9 @@ TEST(StyleStep, DeclarationsAreSplitAndTrimmed) {
 TEST(StyleStep, RecognisedPropertiesWithoutEffectChangeNothing) {
   StyleFixture f;
   f.rect->SetOpacity(77);
+  // "font-family" left this list when the font lookup joined the style step.
   f.Style("font:bold 12px serif;visibility:hidden;marker-start:url(#m);marker:url(#m);"
-          "stroke-miterlimit:9;stroke-dashoffset:3;clip-rule:evenodd;font-family:serif;unknown:1");
+          "stroke-miterlimit:9;stroke-dashoffset:3;clip-rule:evenodd;unknown:1");
   EXPECT_EQ(f.rect->GetVisibility(), 1);
   EXPECT_EQ(f.rect->GetOpacity(), 77);
   EXPECT_EQ(f.context.drawStyle, 6);

@@ -17,7 +17,7 @@
 namespace {
 
 // The conformance pictures are 480 by 360; every one carries a frame and a
-// revision text from row 300 down, which the renderer does not draw.
+// revision text from row 300 down, which is left out of the comparison.
 constexpr int kPictureWidth = 480;
 constexpr int kPictureHeight = 360;
 constexpr int kComparedRows = 300;
@@ -91,7 +91,9 @@ constexpr Expectation kMatchingFiles[] = {
     {"pservers-grad-24-f.svg", 2.2},
     {"pservers-pattern-06-f.svg", 1.4},
     {"render-elems-01-t.svg", 1.0},
-    {"script-specify-01-f.svg", 2.0},
+    // Text is drawn now: the line the reference leaves out (its script
+    // would hide it) differs, and glyph edges differ a little.
+    {"script-specify-01-f.svg", 3.0},
     {"shapes-circle-01-t.svg", 2.0},
     {"shapes-circle-02-t.svg", 1.1},
     {"shapes-ellipse-01-t.svg", 2.5},
@@ -122,7 +124,8 @@ constexpr Expectation kMatchingFiles[] = {
     {"struct-use-15-f.svg", 1.3},
     {"styling-pres-01-t.svg", 1.4},
     {"text-bidi-01-t.svg", 2.4},
-    {"text-dom-01-f.svg", 2.0},
+    // text-dom-01-f.svg left the list once text came to be drawn: its
+    // reference shows what a script leaves of the text, and scripts do not run.
     {"text-text-06-t.svg", 1.8},
     {"text-tref-03-b.svg", 2.4},
 };

@@ -1,6 +1,7 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
 #include "VyrModelJsonGradients.h"
+#include "VyrModelJsonText.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
+#include "model/VyrPrtText.h"
 
 // ---------------------------------------------------------------- writer
 
@@ -450,6 +452,13 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteRadialGradientFields(ioD.W(), iElt); }},
     {&VyrPrtGradientStopElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteGradientStopFields(ioD.W(), iElt); }},
+    {&VyrPrtTextElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) {
+       const auto& text = static_cast<const VyrPrtTextElt&>(iElt);
+       WritePaint(ioD.W(), text);
+       ioD.W().Key("textAttributes"), WriteText(ioD.W(), text.GetTextAttributes());
+       VyrWriteTextFields(ioD.W(), iElt);
+     }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

@@ -11,6 +11,7 @@
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewLinks.h"
 #include "VyrPreviewPaint.h"
+#include "VyrPreviewText.h"
 #include "core/VyrCheck.h"
 
 namespace {
@@ -29,6 +30,8 @@ constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
     {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
+    // A text draws its own string, then its runs and spans.
+    {"VyrPrtTextElt", ElementRole::Container},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -50,6 +53,7 @@ struct PreviewDrawing {
   double foldedAlpha = 1.0;
   long drawnCount = 0;
   VyrPreviewEffectState effects;
+  VyrPreviewTextPen textPen;
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
@@ -70,7 +74,13 @@ void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, cons
 void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
                  const VyrPreviewShapeKind* ipKind) {
   if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
-  else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) DrawChildren(ioDrawing, *container);
+  else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
+    // A text draws its own string before its runs and spans.
+    if (const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement))
+      VyrPreviewDrawTextString(ioDrawing.pCairo, *text, ioDrawing.pColours, ioDrawing.space, ioDrawing.foldedAlpha,
+                               ioDrawing.textPen);
+    DrawChildren(ioDrawing, *container);
+  }
 }
 
 // An element below full opacity is drawn off-screen and composited with

@@ -76,7 +76,7 @@ bool IsGradientTag(std::string_view iTag) {
 
 const SVGDispatchEntry kChain[] = {
     {SVGStepShapes, SVGTag::Path, &SVGMakeElement<VyrPrtPathElt>, SVGPlacement::Attached, "pPathElt", SVGHandlePath},
-    {SVGStepShapes, SVGTag::Text, nullptr, SVGPlacement::Attached, "pText", SVGHandleText},
+    {SVGStepShapes, SVGTag::Text, &SVGMakeElement<VyrPrtTextElt>, SVGPlacement::Attached, "pText", SVGHandleText},
     {SVGStepShapes, SVGTag::Rect, &SVGMakeElement<VyrPrtRectangleElt>, SVGPlacement::Attached, "paRectangle", SVGHandleRect},
     {SVGStepShapes, SVGTag::Circle, &SVGMakeElement<VyrPrtCircleElt>, SVGPlacement::Attached, "paCircle", SVGHandleCircle},
     {SVGStepShapes, SVGTag::Ellipse, &SVGMakeElement<VyrPrtEllipseElt>, SVGPlacement::Attached, "paEllipse", SVGHandleEllipse},

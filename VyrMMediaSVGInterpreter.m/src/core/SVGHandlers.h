@@ -21,7 +21,7 @@ SVG_ELEMENT_HANDLER(SVGHandlePolygon);
 constexpr SVGElementHandler SVGHandleMarker = nullptr;
 
 // Text and images.
-constexpr SVGElementHandler SVGHandleText = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleText);
 constexpr SVGElementHandler SVGHandleImage = nullptr;
 
 // Document structure.

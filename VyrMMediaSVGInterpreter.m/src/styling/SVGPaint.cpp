@@ -229,11 +229,25 @@ int MergeDrawStyle(int iOwn, int iContext) {
   return drawStyle;
 }
 
-// Text elements and markers carry bundles of their own. Their classes are
-// not in the model yet; these steps join them to the completion when they
-// are, and until then report that the element has no such bundle.
-bool ReadOwnTextAttributes(const VyrPrtGraphicPrimitiveElt&, Text&) { return false; }
-void WriteOwnTextAttributes(VyrPrtGraphicPrimitiveElt&, const Text&) {}
+// Shapes and text elements carry paint of their own.
+VyrPrtPaintAttributes* PaintOf(VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (auto* pShape = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt)) return pShape;
+  return VyrDynamicCast<VyrPrtTextElt>(iopGPElt);
+}
+
+// Text elements carry a text bundle of their own.
+bool ReadOwnTextAttributes(const VyrPrtGraphicPrimitiveElt& iElt, Text& oText) {
+  const auto* pText = VyrDynamicCast<VyrPrtTextElt>(&iElt);
+  if (pText) oText = pText->GetTextAttributes();
+  return pText != nullptr;
+}
+void WriteOwnTextAttributes(VyrPrtGraphicPrimitiveElt& ioElt, const Text& iText) {
+  if (auto* pText = VyrDynamicCast<VyrPrtTextElt>(&ioElt)) pText->SetTextAttributes(iText);
+}
+
+// Markers carry a stroke bundle of their own. Their class is not in the
+// model yet; these steps join it to the completion when it is, and until
+// then report that the element has no such bundle.
 bool ReadMarkerStroke(const VyrPrtGraphicPrimitiveElt&, Stroke&) { return false; }
 void WriteMarkerStroke(VyrPrtGraphicPrimitiveElt&, const Stroke&) {}
 
@@ -385,7 +399,7 @@ int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt
   Stroke stroke;
   Fill fill;
   Text text;
-  auto* pShape = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt);
+  VyrPrtPaintAttributes* pShape = PaintOf(iopGPElt);
   auto* pGroup = pShape ? nullptr : VyrDynamicCast<VyrPrtGroupElt>(iopGPElt);
   const bool isMarker = !pShape && !pGroup && iopGPElt->IsAKindOf(kMarkerClass);
   bool hasText = false;

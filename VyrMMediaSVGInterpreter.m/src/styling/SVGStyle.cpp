@@ -40,6 +40,9 @@ void SetReference(StyleStep& ioStep, std::string_view iValue, ReferenceSetter iS
   (ioStep.pElt->*iSet)(SVGStripUrl(iValue));
 }
 
+void ApplyFontFamily(StyleStep& ioStep, std::string_view iValue) {
+  SVGApplyFontFamily(ioStep.context, iValue, SVGFontForm::Style);
+}
 void ApplyFontSize(StyleStep& ioStep, std::string_view iValue) { SVGApplyFontSize(ioStep.context, iValue); }
 void ApplyFontStyle(StyleStep& ioStep, std::string_view iValue) {
   SVGApplyFontStyle(ioStep.context.currentText, iValue);
@@ -121,8 +124,7 @@ void ApplyDisplay(StyleStep& ioStep, std::string_view iValue) {
 // Rows without a handler are recognised and ignored.
 constexpr StyleProperty kStylePropertyRows[] = {
     {"font", nullptr, false},
-    // Joins with the font lookup (family list, style form).
-    {"font-family", nullptr, false},
+    {"font-family", ApplyFontFamily, false},
     {"font-size", ApplyFontSize, false},
     {"font-size-adjust", nullptr, false},
     {"font-stretch", nullptr, false},

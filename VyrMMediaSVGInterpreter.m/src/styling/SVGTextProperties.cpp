@@ -1,9 +1,12 @@
 #include "styling/SVGTextProperties.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "font/VyrFont.h"
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGKeywordTable.h"
@@ -102,8 +105,154 @@ bool SVGApplyLetterSpacing(SVGParserContext& ioContext, std::string_view iValue,
   return true;
 }
 
-void SVGApplyWritingModeAttributes(SVGParserContext&, const VyrIDOMElement_var&) {}
+namespace {
 
-void SVGApplyTextAttributes(SVGParserContext&, const VyrIDOMElement_var&) {}
+// The file or face each generic family gives, by form.
+struct GenericFamily {
+  std::string_view keyword;
+  const char* attributeFont;
+  const char* styleFont;
+};
 
-void SVGApplyFontAttributes(SVGParserContext&, const VyrIDOMElement_var&) {}
+constexpr GenericFamily kGenericFamilyRows[] = {
+    {"serif", "times.ttf", "times.ttf"},
+    {"sans-serif", "arial.ttf", "arial.ttf"},
+    {"cursive", "MTCORSVA.TTF", "Adobe Poetica"},
+    {"fantasy", "Alpha Geometrique", "Alpha Geometrique"},
+    {"monospace", "cour.ttf", "cour.ttf"},
+};
+constexpr SVGKeywordTable kGenericFamilies{kGenericFamilyRows};
+
+constexpr std::string_view kBitmapFontMark = ".font";
+
+std::string_view TrimAny(std::string_view iText, std::string_view iCharacters) {
+  const std::size_t first = iText.find_first_not_of(iCharacters);
+  if (first == std::string_view::npos) return {};
+  return iText.substr(first, iText.find_last_not_of(iCharacters) - first + 1);
+}
+
+std::string CleanFamily(std::string_view iPiece, SVGFontForm iForm) {
+  if (iForm == SVGFontForm::Attribute) return std::string(TrimAny(iPiece, "\"' \t\r\n\f"));
+  std::string name;
+  for (char c : iPiece)
+    if (c != '"' && c != '\'') name += c;
+  return std::string(TrimAny(name, " "));
+}
+
+bool SameName(std::string_view iFamily, const VyrUnicodeString& iName) { return iName.Compare(iFamily) > 0; }
+
+// An outline font is found by its family, full name or PostScript name.
+bool OutlineFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+  VyrUnicodeString name, style, family, file, fullName, postScriptName;
+  int weight = 0, faceIndex = 0, unitsPerEm = 0;
+  float revision = 0.0f;
+  if (!VyrOutlineFont::sGetFontOtherGeneralInformation(iFont.GetFontNumber(), name, style, weight, faceIndex, family,
+                                                       unitsPerEm, revision, file, fullName, postScriptName))
+    return false;
+  return SameName(iFamily, family) || SameName(iFamily, fullName) || SameName(iFamily, postScriptName);
+}
+
+// A bitmap font is found by its family, the name the service gives without
+// its mark.
+bool BitmapFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+  VyrUnicodeString name, file;
+  int kind = 0;
+  if (!VyrFont::sGetFontGeneralInformation(iFont.GetFontNumber(), name, kind, file)) return false;
+  std::string family(name.View());
+  if (std::size_t mark = family.find(kBitmapFontMark); mark != std::string::npos) family.erase(mark, kBitmapFontMark.size());
+  return VyrUnicodeString::Compare(family, iFamily) > 0;
+}
+
+bool FontHasName(const VyrFont& iFont, std::string_view iFamily, SVGFontForm iForm) {
+  switch (iFont.GetKind()) {
+    case VyrFontFace::kKindTrueType:
+    case VyrFontFace::kKindPostScript:
+    case VyrFontFace::kKindType1: return OutlineFontHasName(iFont, iFamily);
+    case VyrFontFace::kKindNamed: return iForm == SVGFontForm::Attribute && BitmapFontHasName(iFont, iFamily);
+    default: return false;
+  }
+}
+
+VyrFont* SearchHostFonts(std::string_view iFamily, SVGFontForm iForm) {
+  const int count = VyrFont::sGetFontCount();
+  for (int number = 1; number <= count; ++number) {
+    const VyrString name = VyrFont::sGetFontName(number);
+    if (iForm == SVGFontForm::Style && name.Str().rfind(kBitmapFontMark) != std::string::npos) continue;
+    VyrFont* pFont = VyrFont::sGetFont(name, VyrFont::kAnySize, true);
+    if (pFont && FontHasName(*pFont, iFamily, iForm)) return pFont;
+  }
+  return nullptr;
+}
+
+VyrFont* FindFamilyFont(std::string_view iFamily, SVGFontForm iForm) {
+  if (const GenericFamily* pGeneric = kGenericFamilies.Find(iFamily)) {
+    const char* file = iForm == SVGFontForm::Attribute ? pGeneric->attributeFont : pGeneric->styleFont;
+    return VyrFont::sGetFont(file, VyrFont::kAnySize, true);
+  }
+  return SearchHostFonts(iFamily, iForm);
+}
+
+// "%d": leading white space and a sign are taken, what follows the digits
+// is ignored; a number out of the int range does not convert.
+bool ReadInteger(std::string_view iText, int& oValue) {
+  const std::size_t first = iText.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return false;
+  iText.remove_prefix(first);
+  // "+3" reads as 3, but "+-3" is no number.
+  if (iText.size() > 1 && iText.front() == '+' && iText[1] != '-') iText.remove_prefix(1);
+  return std::from_chars(iText.data(), iText.data() + iText.size(), oValue).ec == std::errc();
+}
+
+}  // namespace
+
+std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontForm iForm) {
+  std::vector<std::string> families;
+  for (std::size_t start = 0; start <= iValue.size();) {
+    std::size_t comma = iValue.find(',', start);
+    if (comma == std::string_view::npos) comma = iValue.size();
+    std::string family = CleanFamily(iValue.substr(start, comma - start), iForm);
+    if (!family.empty()) families.push_back(std::move(family));
+    start = comma + 1;
+  }
+  return families;
+}
+
+void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm) {
+  for (const std::string& family : SVGSplitFontFamilies(iValue, iForm)) {
+    VyrFont* pFound = FindFamilyFont(family, iForm);
+    if (!pFound) continue;
+    VyrFont* pVariant = pFound;
+    if (VyrFontCheckFontForVersion(pVariant, ioContext.currentText.GetFontVersion()) < 0 || !pVariant) pVariant = pFound;
+    ioContext.currentText.SetFont(pVariant);
+    return;
+  }
+}
+
+void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  if (!ispXMLElement) return;
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("writing-mode", value) >= 0 && !value.empty())
+    SVGApplyWritingMode(ioContext.currentText, value);
+  int version = 0;
+  if (ispXMLElement->getAttributeView("qvx:text-version", value) >= 0 && !value.empty() &&
+      ReadInteger(value, version) && version >= 0)
+    ioContext.currentText.SetFontVersion(version);
+}
+
+void SVGApplyTextAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  if (!ispXMLElement) return;
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("letter-spacing", value) >= 0 && !value.empty())
+    SVGApplyLetterSpacing(ioContext, value, 0);
+  if (ispXMLElement->getAttributeView("text-anchor", value) >= 0) SVGApplyTextAnchor(ioContext.currentText, value);
+}
+
+void SVGApplyFontAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  std::string_view value;
+  if (ispXMLElement->getAttributeView("font-family", value) >= 0 && !value.empty())
+    SVGApplyFontFamily(ioContext, value, SVGFontForm::Attribute);
+  if (ispXMLElement->getAttributeView("font-size", value) >= 0 && !value.empty()) SVGApplyFontSize(ioContext, value);
+  if (ispXMLElement->getAttributeView("font-style", value) >= 0) SVGApplyFontStyle(ioContext.currentText, value);
+  if (ispXMLElement->getAttributeView("font-weight", value) >= 0) SVGApplyFontWeight(ioContext.currentText, value);
+}

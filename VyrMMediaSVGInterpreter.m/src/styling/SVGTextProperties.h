@@ -3,7 +3,9 @@
 // steps: anchor, font style, weight, size, letter spacing, writing mode.
 // Each value step answers true when it changed the bundle.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dom/VyrIDOM.h"
 
@@ -36,12 +38,35 @@ bool SVGApplyFontSize(SVGParserContext& ioContext, std::string_view iValue);
 /// value that does not convert ("normal" among them) sets 0.
 bool SVGApplyLetterSpacing(SVGParserContext& ioContext, std::string_view iValue, int iVertical);
 
-// The text steps of the presentation-attribute step. They change nothing
-// yet; font handling fills them in at these places.
+/// Where a family list comes from: the "font-family" attribute or a
+/// declaration of "style". The two clean the names and search the host
+/// fonts differently, and name different files for "cursive".
+enum class SVGFontForm { Attribute, Style };
 
-/// "writing-mode" and "qvx:text-version".
+/// The family names of a "font-family" value, split at every ",". The
+/// attribute form strips double quotes, apostrophes and white space from
+/// both ends of each name (so "Jim's Font" keeps its apostrophe); the style
+/// form removes every double quote and apostrophe, then leading and trailing
+/// spaces. Names left empty are dropped.
+std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontForm iForm);
+
+/// The font lookup: the first family of the list that gives a host font sets
+/// the font of the current text bundle, after the font version has chosen
+/// its variant. A generic family gives the font of its file; any other name
+/// is searched among the host fonts by family, full and PostScript name
+/// (the attribute form also accepts a bitmap font by its family). When no
+/// name gives a font, the font is left as it was.
+void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm);
+
+// The text steps of the presentation-attribute step, which the text handler
+// also runs one by one. A step that cannot read an attribute skips it.
+
+/// "writing-mode" and "qvx:text-version" (a number >= 0 becomes the font
+/// version the font step of the same element already uses).
 void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
-/// "alignment-baseline", "letter-spacing" and "text-anchor".
+/// "alignment-baseline" (recognised, no effect), "letter-spacing" ("%" of
+/// the viewport width) and "text-anchor".
 void SVGApplyTextAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
-/// "font-family", "font-size", "font-style" and "font-weight".
+/// "font-family" (the lookup in its attribute form), "font-size",
+/// "font-style" and "font-weight".
 void SVGApplyFontAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);

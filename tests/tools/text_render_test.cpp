@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "VyrPreviewRenderer.h"
+#include "VyrTestSupport.h"
+#include "font/VyrFont.h"
+
+// Pixel probes of text, drawn with the installed fonts.
+
+namespace {
+
+// The box holding every pixel with ink, and the count of such pixels.
+struct Ink {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  int count = 0;
+};
+
+Ink InkOf(const std::string& iSvg, bool iClockwise) {
+  VyrTestOptions options;
+  options.clockwise = iClockwise;
+  VyrTestResult result = VyrInterpretSnippet(iSvg, options);
+  Ink ink;
+  if (!result.Root()) {
+    ADD_FAILURE() << "no root";
+    return ink;
+  }
+  VyrPreviewOptions preview;
+  preview.yUp = iClockwise;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  EXPECT_TRUE(VyrRenderPreviewPixels(*result.Root(), preview, pixels, report));
+  EXPECT_EQ(report.SkippedElementCount(), 0);
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x)
+      if (pixels.At(x, y).alpha > 0) {
+        ++ink.count;
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+class TextRendering : public testing::Test {
+protected:
+  void SetUp() override {
+    if (VyrFont::sGetFontCount() == 0) GTEST_SKIP() << "fontconfig lists no font";
+  }
+};
+
+std::string Page(const std::string& iText) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100">)" + iText + "</svg>";
+}
+
+// The baseline is at y 60: capitals of a 30-unit font stand about 22 units
+// above it, and "Hello" is about 70 units wide.
+TEST_F(TextRendering, ALineOfTextPutsInkInsideItsBoxOnly) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="100" y="60" font-family="sans-serif" font-size="30">Hello</text>)"), clockwise);
+    ASSERT_GT(ink.count, 200) << clockwise;
+    EXPECT_GE(ink.left, 100) << clockwise;
+    EXPECT_LE(ink.left, 106) << clockwise;
+    EXPECT_GE(ink.right, 150) << clockwise;
+    EXPECT_LE(ink.right, 190) << clockwise;
+    EXPECT_GE(ink.top, 30) << clockwise;
+    EXPECT_LE(ink.top, 42) << clockwise;
+    EXPECT_GE(ink.bottom, 57) << clockwise;
+    EXPECT_LE(ink.bottom, 62) << clockwise;
+  }
+}
+
+TEST_F(TextRendering, TheAnchorPutsTheEndOfTheStringAtItsPosition) {
+  Ink start = InkOf(Page(R"(<text x="150" y="60" font-size="30">Hello</text>)"), true);
+  Ink end = InkOf(Page(R"(<text x="150" y="60" font-size="30" text-anchor="end">Hello</text>)"), true);
+  Ink middle = InkOf(Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">Hello</text>)"), true);
+  EXPECT_GE(start.left, 150);
+  EXPECT_LE(end.right, 150);
+  EXPECT_GE(end.right, 144);
+  EXPECT_LT(middle.left, 150);
+  EXPECT_GT(middle.right, 150);
+  EXPECT_NEAR(middle.left + middle.right, 300, 6);
+}
+
+TEST_F(TextRendering, RunsFollowOneAnotherAndSpansMayMove) {
+  Ink one = InkOf(Page(R"(<text x="10" y="60" font-size="30">Hello</text>)"), true);
+  Ink runs = InkOf(Page(R"(<text x="10" y="60" font-size="30">Hel<tspan fill="red">lo</tspan></text>)"), true);
+  EXPECT_NEAR(runs.right, one.right, 2);
+  Ink moved = InkOf(Page(R"(<text x="10" y="60" font-size="30">He<tspan x="200" y="60">llo</tspan></text>)"), true);
+  EXPECT_GE(moved.right, 220);
+}
+
+TEST_F(TextRendering, TheAnchorPlacesTheWholeChunkOfRunsAndSpacingWidensIt) {
+  Ink whole = InkOf(Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">Hello</text>)"), true);
+  Ink pieces = InkOf(
+      Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">He<tspan fill="red">ll</tspan>o</text>)"), true);
+  EXPECT_NEAR(pieces.left, whole.left, 2);
+  EXPECT_NEAR(pieces.right, whole.right, 2);
+  Ink spaced = InkOf(Page(R"(<text x="10" y="60" font-size="30" letter-spacing="10">Hello</text>)"), true);
+  Ink plain = InkOf(Page(R"(<text x="10" y="60" font-size="30">Hello</text>)"), true);
+  EXPECT_NEAR(spaced.right - plain.right, 40, 3);  // four gaps between five letters
+}
+
+TEST_F(TextRendering, BoldTextIsDrawnWithTheBoldFaceOfItsFamily) {
+  Ink normal = InkOf(Page(R"(<text x="10" y="60" font-family="sans-serif" font-size="30">Hello</text>)"), true);
+  Ink bold = InkOf(
+      Page(R"(<text x="10" y="60" font-family="sans-serif" font-size="30" font-weight="bold">Hello</text>)"), true);
+  EXPECT_GT(bold.count, normal.count * 11 / 10);
+}
+
+// Values no font can be drawn with leave the text out, not the rest.
+TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
+  const char* texts[] = {
+      R"(<text x="10" y="60" font-size="1e300">Huge</text>)",
+      R"(<text x="10" y="60" font-size="-5">Negative</text>)",
+      R"(<text x="1e308" y="1e308" font-size="30">Far</text>)",
+      R"(<text x="10" y="60" font-size="30" rotate="1e300">Turned</text>)",
+      "<text x=\"10\" y=\"60\" font-size=\"30\">Bad \xff\xfe bytes</text>",
+  };
+  for (const char* text : texts) {
+    Ink ink = InkOf(Page(std::string(text) + R"(<rect x="290" y="90" width="10" height="10"/>)"), true);
+    EXPECT_GE(ink.right, 299) << text;
+    EXPECT_GE(ink.bottom, 99) << text;
+  }
+}
+
+}  // namespace

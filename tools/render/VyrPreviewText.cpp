@@ -1,0 +1,236 @@
+#include "VyrPreviewText.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "VyrPreviewPaint.h"
+#include "font/VyrFont.h"
+
+namespace {
+
+// Fonts larger than this on the model are not drawn: cairo's caches would
+// make bitmaps of absurd sizes.
+constexpr double kMaxFontSize = 1e5;
+
+// The share of the string's advance that lies before the anchor, for the
+// anchor groups start (31 to 34), middle (35 to 38) and end (39 to 42).
+double AnchorShare(int iAnchor) {
+  constexpr int kFirstAnchor = 31, kAnchorsPerGroup = 4, kGroups = 3;
+  const int group = (iAnchor - kFirstAnchor) / kAnchorsPerGroup;
+  if (iAnchor < kFirstAnchor || group >= kGroups) return 0.0;
+  return group * 0.5;
+}
+
+// One cairo face per font file and face index, made on first use and kept
+// for the process (never destroyed, like the fonts of the font service), so
+// that every drawing of a font shares cairo's glyph caches.
+cairo_font_face_t* FaceOfFile(const std::string& iPath, int iFaceIndex) {
+  static std::mutex sLock;
+  static auto* pFaces = new std::map<std::pair<std::string, int>, cairo_font_face_t*>();
+  std::lock_guard<std::mutex> guard(sLock);
+  auto [entry, isNew] = pFaces->try_emplace({iPath, iFaceIndex}, nullptr);
+  if (isNew) {
+    FcPattern* pPattern = FcPatternCreate();
+    FcPatternAddString(pPattern, FC_FILE, reinterpret_cast<const FcChar8*>(iPath.c_str()));
+    FcPatternAddInteger(pPattern, FC_INDEX, iFaceIndex);
+    cairo_font_face_t* pFace = cairo_ft_font_face_create_for_pattern(pPattern);
+    FcPatternDestroy(pPattern);
+    if (cairo_font_face_status(pFace) == CAIRO_STATUS_SUCCESS) {
+      entry->second = pFace;
+    } else {
+      cairo_font_face_destroy(pFace);
+    }
+  }
+  return entry->second;
+}
+
+// The weight class (OpenType's 100 to 900) and slant the text attributes
+// ask for: weights 25 to 28 are light, normal, bold and heavy; styles 29
+// and 30 italic and oblique.
+enum class Slant { Roman, Italic, Oblique };
+
+int WantedWeight(int iWeight) {
+  switch (iWeight) {
+    case 25: return 300;
+    case 27: return 700;
+    case 28: return 900;
+    default: return 400;
+  }
+}
+Slant WantedSlant(int iStyle) { return iStyle == 29 ? Slant::Italic : iStyle == 30 ? Slant::Oblique : Slant::Roman; }
+
+bool HasWord(std::string_view iText, std::string_view iWord) {
+  std::string lowered(iText);
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lowered.find(iWord) != std::string::npos;
+}
+
+Slant SlantOf(const VyrFontFace& iFace) {
+  if (HasWord(iFace.style, "italic")) return Slant::Italic;
+  if (HasWord(iFace.style, "oblique")) return Slant::Oblique;
+  return Slant::Roman;
+}
+
+// How far a face is from what is asked: a slant that differs counts more
+// than any weight (italic and oblique stand in for each other before roman).
+int Distance(const VyrFontFace& iFace, int iWeight, Slant iSlant) {
+  const Slant slant = SlantOf(iFace);
+  const int slantCost = slant == iSlant ? 0 : (slant == Slant::Roman || iSlant == Slant::Roman) ? 20000 : 10000;
+  return slantCost + std::abs(iFace.weight - iWeight);
+}
+
+// The face of the font's family, among the fonts of the font service,
+// closest to the weight and slant asked for; the font itself when none is
+// closer. Remembered per service, font, weight and slant (fonts live as
+// long as their service).
+const VyrFont* StyledFont(const VyrFont& iFont, int iWeight, Slant iSlant) {
+  static std::mutex sLock;
+  static auto* pChosen = new std::map<std::tuple<const VyrFontService*, const VyrFont*, int, Slant>, const VyrFont*>();
+  VyrFontService& service = VyrFontService::GetFontService();
+  std::lock_guard<std::mutex> guard(sLock);
+  auto [entry, isNew] = pChosen->try_emplace({&service, &iFont, iWeight, iSlant}, &iFont);
+  if (!isNew) return entry->second;
+  int best = Distance(iFont.GetFace(), iWeight, iSlant);
+  const int count = service.GetFontCount();
+  for (int number = 1; number <= count && best > 0; ++number) {
+    const VyrFont* pCandidate = service.GetFontByNumber(number);
+    if (!pCandidate || VyrUnicodeString::Compare(pCandidate->GetFamily(), iFont.GetFamily()) == 0) continue;
+    if (const int distance = Distance(pCandidate->GetFace(), iWeight, iSlant); distance < best) {
+      best = distance;
+      entry->second = pCandidate;
+    }
+  }
+  return entry->second;
+}
+
+// The text's font in the weight and slant it asks for, else the font
+// service's sans-serif font, else cairo's.
+void SelectFont(cairo_t* iopCairo, const VyrPrtTextAttributes& iAttributes) {
+  const VyrFont* pFont = iAttributes.GetFont();
+  if (!pFont) pFont = VyrFont::sGetFont("sans-serif");
+  const int weight = WantedWeight(iAttributes.GetWeight());
+  const Slant slant = WantedSlant(iAttributes.GetStyle());
+  if (pFont) pFont = StyledFont(*pFont, weight, slant);
+  cairo_font_face_t* pFace =
+      pFont && !pFont->GetFilePath().empty() ? FaceOfFile(pFont->GetFilePath(), pFont->GetFaceIndex()) : nullptr;
+  if (pFace) cairo_set_font_face(iopCairo, pFace);
+  else cairo_select_font_face(iopCairo, "sans-serif",
+                              slant == Slant::Roman ? CAIRO_FONT_SLANT_NORMAL : CAIRO_FONT_SLANT_ITALIC,
+                              weight >= 700 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+// The element's string as cairo can take it (valid UTF-8 up to the first
+// fault), or "" when nothing of it can be drawn.
+std::string DrawableText(const VyrPrtTextElt& iText) {
+  const double size = iText.GetTextAttributes().GetHeight();
+  if (!(size > 0.0 && size <= kMaxFontSize)) return {};
+  const std::string_view whole = iText.GetText().View();
+  return std::string(whole.substr(0, VyrUnicodeString::ValidUTF8Prefix(whole.data(), whole.size())));
+}
+
+// Selects the element's font at its size; the context is saved first and
+// must be restored by the caller.
+void SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+  cairo_save(iopCairo);
+  SelectFont(iopCairo, iText.GetTextAttributes());
+  cairo_set_font_size(iopCairo, iText.GetTextAttributes().GetHeight());
+}
+
+// How far the string moves the pen: its glyphs' advance plus the letter
+// spacing after each character.
+double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(iopCairo, iUtf8.c_str(), &extents);
+  double advance = std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
+  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
+  if (spacing != 0.0 && std::isfinite(spacing)) {
+    std::size_t characters = 0;
+    for (unsigned char c : iUtf8) characters += (c & 0xC0) != 0x80;
+    advance += spacing * static_cast<double>(characters);
+  }
+  return advance;
+}
+
+double OwnAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+  const std::string utf8 = DrawableText(iText);
+  if (utf8.empty()) return 0.0;
+  SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8);
+  cairo_restore(iopCairo);
+  return advance;
+}
+
+// The advance of the element's string and of the runs and spans that follow
+// it without a position of their own: the piece of text an anchor places.
+// Stops at the first child with a position, and at a nesting no document
+// the interpreter makes reaches.
+double ChunkAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText, int iDepth, bool& ioEnded) {
+  constexpr int kMaxChunkDepth = 1024;
+  double advance = OwnAdvance(iopCairo, iText) + iText.GetShift().x * (iDepth > 0);
+  for (const auto& sChild : iText.GetChildArray()) {
+    const auto* pChild = VyrDynamicCast<VyrPrtTextElt>(sChild.Get());
+    if (!pChild) continue;
+    if (!pChild->PositionUndefined()) ioEnded = true;
+    if (ioEnded || iDepth >= kMaxChunkDepth) break;
+    advance += ChunkAdvance(iopCairo, *pChild, iDepth + 1, ioEnded);
+  }
+  return advance;
+}
+
+// Draws the glyphs of the string one character at a time when there is
+// letter spacing, in one piece otherwise.
+void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
+  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
+  if (spacing == 0.0 || !std::isfinite(spacing)) return cairo_text_path(iopCairo, iUtf8.c_str());
+  for (std::size_t at = 0; at < iUtf8.size();) {
+    std::size_t next = at + 1;
+    while (next < iUtf8.size() && (static_cast<unsigned char>(iUtf8[next]) & 0xC0) == 0x80) ++next;
+    const std::string character = iUtf8.substr(at, next - at);
+    cairo_text_path(iopCairo, character.c_str());
+    cairo_rel_move_to(iopCairo, spacing, 0.0);
+    at = next;
+  }
+}
+
+}  // namespace
+
+void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, const VyrPrtColourTable* ipColours,
+                              const VyrPreviewOutlineSpace& iSpace, double iAlpha, VyrPreviewTextPen& ioPen) {
+  if (!iText.PositionUndefined()) {
+    // A text with a position of its own starts a chunk, which its anchor
+    // places as a whole.
+    bool ended = false;
+    const double chunk = ChunkAdvance(iopCairo, iText, 0, ended);
+    ioPen = {iText.GetPosition().x - chunk * AnchorShare(iText.GetTextAttributes().GetAnchor()),
+             iText.GetPosition().y};
+  }
+  ioPen.x += iText.GetShift().x;
+  ioPen.y += iText.GetShift().y;
+  const std::string utf8 = DrawableText(iText);
+  if (utf8.empty() || !std::isfinite(ioPen.x) || !std::isfinite(ioPen.y)) return;
+
+  SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8);
+  cairo_translate(iopCairo, ioPen.x, ioPen.y);
+  // Glyphs are drawn y down; a model whose y axis points up turns them back.
+  if (iSpace.yUp) cairo_scale(iopCairo, 1.0, -1.0);
+  const float direction = iText.GetTextAttributes().GetDirection();
+  if (std::isfinite(direction)) cairo_rotate(iopCairo, direction);
+  cairo_new_path(iopCairo);
+  cairo_move_to(iopCairo, 0.0, 0.0);
+  AddGlyphPath(iopCairo, iText, utf8);
+  cairo_restore(iopCairo);
+  // The path is kept in device space, so the paint's stroke is in the
+  // element's own user space.
+  VyrPreviewPaintOutline(iopCairo, iText, ipColours, true, iAlpha);
+  ioPen.x += advance;
+}
