@@ -9,6 +9,7 @@
 #include "VyrPrtEffects.h"
 #include "VyrPrtEltFactory.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
+#include "VyrPrtMarker.h"
 #include "VyrPrtModel.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"

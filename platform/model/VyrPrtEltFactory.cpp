@@ -6,6 +6,7 @@
 
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
+#include "VyrPrtMarker.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 
@@ -141,6 +142,7 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtGroupElt::MetaObject, &Make<VyrPrtGroupElt>},
     {&VyrPrtDefsElt::MetaObject, &Make<VyrPrtDefsElt>},
     {&VyrPrtSymbolElt::MetaObject, &Make<VyrPrtSymbolElt>},
+    {&VyrPrtMarkerElt::MetaObject, &Make<VyrPrtMarkerElt>},
     {&VyrPrtSwitchElt::MetaObject, &Make<VyrPrtSwitchElt>},
     {&VyrPrtClosedFigureRegionElt::MetaObject, &Make<VyrPrtClosedFigureRegionElt>},
     {&VyrPrtRectangleElt::MetaObject, &Make<VyrPrtRectangleElt>},

@@ -1,5 +1,6 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
+#include "VyrModelJsonMarkers.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
+#include "model/VyrPrtMarker.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -436,6 +438,8 @@ constexpr FieldRow kFieldWriters[] = {
     {&VyrPrtGroupElt::MetaObject, &GroupFields},
     {&VyrPrtDefsElt::MetaObject, &DefsFields},
     {&VyrPrtSymbolElt::MetaObject, &SymbolFields},
+    {&VyrPrtMarkerElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMarkerFields(ioD.W(), iElt); }},
     {&VyrPrtClipPathElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,

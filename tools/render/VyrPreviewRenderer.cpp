@@ -27,6 +27,7 @@ struct ClassRole {
 constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
+    {"VyrPrtMarkerElt", ElementRole::Container},
     {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
 };
 

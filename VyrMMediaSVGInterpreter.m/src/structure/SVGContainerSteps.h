@@ -6,9 +6,20 @@
 #include "dom/VyrIDOM.h"
 #include "structure/SVGViewBox.h"
 
+#include "core/VyrObject.h"
+
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtTransformAttributes;
+class VyrPrtDefsElt;
+
+/// A new definition container, appended to the context's list and counted
+/// for the enclosing container (ioDefinitionCount may be null); null after
+/// a reported check or past the element budget.
+VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount);
+/// Records the draw style, stroke and fill in force on a definition
+/// container, for the references that compare against them.
+void SVGRecordDefinitionPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt);
 
 /// The two orders in which containers apply their own attributes.
 enum class SVGContainerOrder {

@@ -18,11 +18,7 @@
 #include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
 
-namespace {
-
-// A new definition container recorded with the paint in force, appended to
-// the context's list and counted for the enclosing container.
-VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
+VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
   if (!SVGChargeElement(ioContext)) return nullptr;
   VyrSmartPtr<VyrPrtDefsElt> container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
   VyrPrtDefsElt* pDefsElt = container.Get();
@@ -32,11 +28,13 @@ VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, 
   return container;
 }
 
-void RecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt) {
+void SVGRecordDefinitionPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt) {
   iopDefsElt->SetDrawStyle(iContext.drawStyle);
   iopDefsElt->SetStrokeAttributes(iContext.currentStroke);
   iopDefsElt->SetFillAttributes(iContext.currentFill);
 }
+
+namespace {
 
 // Registers a "color-profile" child with the context's manager.
 void ReadColourProfile(SVGParserContext& ioContext, const VyrIDOMElement_var& ispProfileElement) {
@@ -235,11 +233,11 @@ void PlaceUseContent(const SVGParserContext& iContext, const UseTarget& iTarget,
 int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefsElement, VyrPrtGraphicPrimitiveElt*,
                   VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispDefsElement)) return -1;
-  VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return -1;
   SVGStyleSnapshot snapshot(ioContext);
   SVGApplyContainerAttributes(ioContext, ispDefsElement, container.Get(), SVGContainerOrder::PresentationFirst, false);
-  RecordPaint(ioContext, container.Get());
+  SVGRecordDefinitionPaint(ioContext, container.Get());
   SVGApplyTransformAttribute(ioContext, ispDefsElement, container.Get());
   ioContext.ResetToUnsetDefaults();
   int result = 0;
@@ -257,9 +255,9 @@ int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefs
 int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSymbolElement, VyrPrtGraphicPrimitiveElt*,
                     VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispSymbolElement)) return -1;
-  VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return -1;
-  RecordPaint(ioContext, container.Get());
+  SVGRecordDefinitionPaint(ioContext, container.Get());
   if (!SVGChargeElement(ioContext)) return -1;
   VyrSmartPtr<VyrPrtSymbolElt> symbol = VyrPrtEltFactory::Get().Create<VyrPrtSymbolElt>();
   VyrPrtSymbolElt* paGPSymbolElt = symbol.Get();

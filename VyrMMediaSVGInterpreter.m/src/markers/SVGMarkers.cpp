@@ -1,0 +1,269 @@
+// Markers: the "marker" element becomes a definition holding its content
+// (a VyrPrtMarkerElt); shapes that refer to it get one group per vertex,
+// each holding that content, moved to the vertex and, as the marker asks,
+// turned with the outline and scaled by the stroke width.
+
+#include "markers/SVGMarkers.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/SVGBudget.h"
+#include "core/SVGCommonAttributes.h"
+#include "core/SVGHandlers.h"
+#include "core/SVGLengths.h"
+#include "core/SVGParserContext.h"
+#include "core/VyrCheck.h"
+#include "interpreter/SVGStatistics.h"
+#include "markers/SVGMarkerVertices.h"
+#include "model/VyrPrintModel.h"
+#include "parsing/MMParsingTools.h"
+#include "structure/SVGContainerSteps.h"
+#include "structure/SVGReferenceBudget.h"
+#include "structure/SVGViewBox.h"
+#include "styling/SVGMarkerProperties.h"
+#include "styling/SVGPaint.h"
+
+namespace {
+
+// Which of the context's three references a property sets.
+struct MarkerProperty {
+  VyrDOMName name;
+  bool start, mid, end;
+};
+
+// "marker" first, so that the three single properties written beside it win.
+constexpr MarkerProperty kMarkerProperties[] = {
+    {"marker", true, true, true},
+    {"marker-start", true, false, false},
+    {"marker-mid", false, true, false},
+    {"marker-end", false, false, true},
+};
+
+void ApplyMarkerValue(SVGParserContext& ioContext, const MarkerProperty& iProperty, std::string_view iValue) {
+  if (iValue.empty() || VyrUnicodeString::Compare(iValue, "inherit") > 0) return;
+  const VyrUnicodeString id =
+      VyrUnicodeString::Compare(iValue, "none") > 0 ? VyrUnicodeString() : SVGStripUrl(iValue);
+  if (iProperty.start) ioContext.currentMarkerStart = id;
+  if (iProperty.mid) ioContext.currentMarkerMid = id;
+  if (iProperty.end) ioContext.currentMarkerEnd = id;
+}
+
+// What places the content at a vertex, read from the marker element.
+struct MarkerLayout {
+  double refX = 0.0;
+  double refY = 0.0;  // in the document's y-down space
+  double width = 3.0;
+  double height = 3.0;
+  bool hasViewBox = false;
+  SVGBox viewBox;
+  SVGAspectRatio aspect;
+};
+
+MarkerLayout ReadLayout(const SVGParserContext& iContext, const VyrIDOMElement_var& ispMarkerElement) {
+  MarkerLayout layout;
+  SVGReadHorizontalLength(iContext, ispMarkerElement, "refX", layout.refX);
+  SVGReadVerticalCoordinate(iContext, ispMarkerElement, "refY", layout.refY);
+  // The reader turns the value with the axis; the layout is worked out unturned.
+  if (iContext.clockwiseRef) layout.refY = iContext.viewportHeight - layout.refY;
+  SVGReadDirectionalLengthAttribute(iContext, ispMarkerElement, "markerWidth", 0, layout.width);
+  SVGReadDirectionalLengthAttribute(iContext, ispMarkerElement, "markerHeight", 1, layout.height);
+  SVGBox& box = layout.viewBox;
+  layout.hasViewBox = SVGReadViewBox(iContext, ispMarkerElement, box.x, box.y, box.width, box.height);
+  layout.aspect = SVGReadAspectRatio(ispMarkerElement);
+  return layout;
+}
+
+// "orient" ("auto" or an angle in degrees) and "markerUnits".
+void ReadPlacementRules(const VyrIDOMElement_var& ispMarkerElement, VyrPrtMarkerElt& ioMarkerElt) {
+  std::string_view value;
+  if (ispMarkerElement->getAttributeView("orient", value) >= 0 && !value.empty()) {
+    double degrees = 0.0;
+    if (VyrUnicodeString::Compare(value, "auto") > 0) ioMarkerElt.SetOrientAuto(true);
+    else if (MMParsingTools::ParseNumber(value, degrees) && std::isfinite(degrees)) ioMarkerElt.SetOrientAngle(degrees);
+  }
+  if (ispMarkerElement->getAttributeView("markerUnits", value) >= 0)
+    ioMarkerElt.SetStrokeWidthUnits(VyrUnicodeString::Compare(value, "userSpaceOnUse") <= 0);
+}
+
+bool Differs(double iValue, double iFrom) { return std::fabs(iValue - iFrom) > 0.01; }
+
+// The content's transform: the viewBox fitted into markerWidth by
+// markerHeight, with the reference point at the origin, so that a group
+// that moves the origin to a vertex puts the reference point there. The
+// fit's offsets move the reference point as much as the content and so
+// drop out. A scale within 1% of 1 is not applied.
+void ApplyContentTransform(const SVGParserContext& iContext, const MarkerLayout& iLayout,
+                           VyrPrtMarkerElt& ioMarkerElt) {
+  SVGViewBoxFit fit;
+  if (iLayout.hasViewBox) fit = SVGFitViewBox(iLayout.viewBox, iLayout.width, iLayout.height, iLayout.aspect);
+  const bool scaledX = Differs(fit.scaleX, 1.0), scaledY = Differs(fit.scaleY, 1.0);
+  const bool shifted = iLayout.refX != 0.0 || iLayout.refY != 0.0;
+  if (!scaledX && !scaledY && !shifted) return;
+  VyrPrtTransformAttributes transform = ioMarkerElt.GetTransformAttributes();
+  SVGAppendFlip(iContext, transform);
+  if (scaledX) transform.AddScaleX(fit.scaleX);
+  if (scaledY) transform.AddScaleY(fit.scaleY);
+  if (shifted) transform.AddTranslation(VyrMathVector2D(-iLayout.refX, -iLayout.refY));
+  SVGAppendFlip(iContext, transform);
+  ioMarkerElt.SetTransformAttributes(transform);
+}
+
+// The viewBox origin and size, for hosts that clip to it; the origin is
+// raised to the top of the viewport when the y axis is turned.
+void RecordViewBox(const SVGParserContext& iContext, const MarkerLayout& iLayout, VyrPrtMarkerElt& ioMarkerElt) {
+  if (!iLayout.hasViewBox) return;
+  const SVGBox& box = iLayout.viewBox;
+  const double y = iContext.clockwiseRef ? iContext.viewportHeight - box.y - box.height : box.y;
+  ioMarkerElt.SetOrigin(VyrMathPoint2D(box.x, y));
+  ioMarkerElt.SetSize(VyrMathVector2D(box.width, box.height));
+}
+
+// The marker element's own presentation attributes reach its content, but
+// "display" does not apply to a marker: a hidden marker, or one defined
+// below a hidden group, is still drawn where it is used.
+void ApplyMarkerAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMarkerElement,
+                           VyrPrtMarkerElt& ioMarkerElt) {
+  ioContext.displayNone = false;
+  const int drawStyle = ioContext.drawStyle;
+  SVGApplyContainerAttributes(ioContext, ispMarkerElement, &ioMarkerElt, SVGContainerOrder::PresentationFirst, false);
+  if (!ioContext.displayNone) return;
+  ioContext.displayNone = false;
+  ioContext.drawStyle = drawStyle;
+  ioMarkerElt.SetVisibility(1);
+}
+
+// What the marker's content may hold: everything but nested markers.
+constexpr unsigned kMarkerContentSteps = SVGAllSteps & ~SVGStepMarker;
+
+enum class CopyResult { Placed, Stopped, Failed };
+
+// One copy of the content in a group of its own after the shape: moved to
+// the vertex, turned as the marker says and scaled by iScale, worked out
+// in the document's y-down space. Each copy is charged to the budgets as a
+// reference is, so a marker on a huge outline stops with the budget.
+CopyResult PlaceCopy(SVGParserContext& ioContext, VyrPrtMarkerElt& ioContentElt, const SVGMarkerVertex& iVertex,
+                     double iScale, VyrPrtGraphicPrimitiveElt* iopParentElt) {
+  if (!SVGChargeElement(ioContext) || !SVGChargeReference(ioContext, ioContentElt)) return CopyResult::Stopped;
+  VyrSmartPtr<VyrPrtGroupElt> group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+  VyrPrtGroupElt* pGroupElt = group.Get();
+  if (!pGroupElt) {
+    VYR_REPORT("pGroupElt");
+    return CopyResult::Failed;
+  }
+  if (AddChildElement(iopParentElt, pGroupElt) < 0) return CopyResult::Stopped;
+  pGroupElt->AddChild(&ioContentElt);
+  const double angle =
+      ioContentElt.GetOrientAuto() ? iVertex.angle : ioContentElt.GetOrientAngle() * std::acos(-1.0) / 180.0;
+  const double scale = ioContentElt.GetStrokeWidthUnits() ? iScale : 1.0;
+  VyrPrtTransformAttributes transform;
+  SVGAppendFlip(ioContext, transform);
+  transform.AddTranslation(VyrMathVector2D(iVertex.point.x, iVertex.point.y));
+  if (angle != 0.0) transform.AddRotation(static_cast<float>(angle));
+  if (scale != 1.0) {
+    transform.AddScaleX(scale);
+    transform.AddScaleY(scale);
+  }
+  SVGAppendFlip(ioContext, transform);
+  pGroupElt->SetTransformAttributes(transform);
+  return CopyResult::Placed;
+}
+
+// The stroke width markers in stroke-width units are scaled by; an unset
+// width is the default of 1.
+double StrokeScale(const SVGParserContext& iContext) {
+  const double width = iContext.currentStroke.GetStrokeWidth();
+  return width > 0.0 && std::isfinite(width) ? width : 1.0;
+}
+
+}  // namespace
+
+void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  if (!ispXMLElement) {
+    VYR_REPORT("ispXMLElement");
+    return;
+  }
+  for (const MarkerProperty& property : kMarkerProperties) {
+    std::string_view value;
+    if (ispXMLElement->getAttributeView(property.name, value) >= 0) ApplyMarkerValue(ioContext, property, value);
+  }
+}
+
+bool SVGApplyMarkerProperty(SVGParserContext& ioContext, std::string_view iName, std::string_view iValue) {
+  for (const MarkerProperty& property : kMarkerProperties)
+    if (VyrUnicodeString::Compare(iName, property.name.Name()) > 0) {
+      ApplyMarkerValue(ioContext, property, iValue);
+      return true;
+    }
+  return false;
+}
+
+int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMarkerElement,
+                    VyrPrtGraphicPrimitiveElt*, VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
+  if (!ispMarkerElement) {
+    VYR_REPORT("ispMarkerElement");
+    return -1;
+  }
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (!container) return -1;
+  SVGRecordDefinitionPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return -1;
+  VyrSmartPtr<VyrPrtMarkerElt> marker = VyrPrtEltFactory::Get().Create<VyrPrtMarkerElt>();
+  VyrPrtMarkerElt* paGPSymbolElt = marker.Get();
+  if (!VYR_CHECK(paGPSymbolElt)) return -1;
+  container->AddChild(paGPSymbolElt);
+  {
+    // The content is read from the unset values, the fill stated: a shape
+    // that uses the marker completes what the content leaves unset.
+    SVGStyleSnapshot snapshot(ioContext);
+    ioContext.ResetToUnsetDefaults();
+    ioContext.drawStyle = 16;
+    ApplyMarkerAttributes(ioContext, ispMarkerElement, *paGPSymbolElt);
+    const MarkerLayout layout = ReadLayout(ioContext, ispMarkerElement);
+    ReadPlacementRules(ispMarkerElement, *paGPSymbolElt);
+    SVGParseChildren(ioContext, ispMarkerElement, paGPSymbolElt, ioDefinitionCount, kMarkerContentSteps, true);
+    ApplyContentTransform(ioContext, layout, *paGPSymbolElt);
+    RecordViewBox(ioContext, layout, *paGPSymbolElt);
+  }
+  SVGCount(ioContext.statistics, SVGStatMarkers);
+  return 0;
+}
+
+int SVGResolveMarker(SVGParserContext& ioContext, std::string_view iId, VyrSmartPtr<VyrPrtMarkerElt>& oMarker) {
+  if (iId.empty() || ioContext.defsList.Empty()) return -1;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> found;
+  SVGFindPaintServer(ioContext, iId, found);
+  // Only a marker is placed: any other element of that identifier is not one.
+  auto* pMarker = VyrDynamicCast<VyrPrtMarkerElt>(found.Get());
+  if (!pMarker) return -1;
+  oMarker = VyrSmartPtr<VyrPrtMarkerElt>(pMarker);
+  return 1;
+}
+
+int SVGPlaceShapeMarkers(SVGParserContext& ioContext, const VyrPrtBaseShapeElt& iShapeElt,
+                         VyrPrtGraphicPrimitiveElt* iopParentElt) {
+  // A shape that is not displayed shows no markers either.
+  if (!iopParentElt || ioContext.displayNone) return 0;
+  if (ioContext.currentMarkerStart.IsEmpty() && ioContext.currentMarkerMid.IsEmpty() &&
+      ioContext.currentMarkerEnd.IsEmpty())
+    return 0;
+  VyrSmartPtr<VyrPrtMarkerElt> start, mid, end;
+  SVGResolveMarker(ioContext, ioContext.currentMarkerStart.View(), start);
+  SVGResolveMarker(ioContext, ioContext.currentMarkerMid.View(), mid);
+  SVGResolveMarker(ioContext, ioContext.currentMarkerEnd.View(), end);
+  if (!start && !mid && !end) return 0;
+  const std::vector<SVGMarkerVertex> vertices =
+      SVGMarkerVerticesOf(iShapeElt, ioContext.clockwiseRef, ioContext.viewportHeight);
+  if (vertices.empty()) return 0;
+  const double scale = StrokeScale(ioContext);
+  // Start, then every vertex between the first and the last, then end; a
+  // single vertex gets the start and the end marker.
+  auto place = [&](VyrPrtMarkerElt* ipContentElt, const SVGMarkerVertex& iVertex) {
+    return ipContentElt ? PlaceCopy(ioContext, *ipContentElt, iVertex, scale, iopParentElt) : CopyResult::Placed;
+  };
+  CopyResult result = place(start.Get(), vertices.front());
+  for (std::size_t index = 1; mid && result == CopyResult::Placed && index + 1 < vertices.size(); ++index)
+    result = place(mid.Get(), vertices[index]);
+  if (result == CopyResult::Placed) result = place(end.Get(), vertices.back());
+  return result == CopyResult::Failed ? -1 : 0;
+}
