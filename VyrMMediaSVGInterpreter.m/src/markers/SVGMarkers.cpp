@@ -29,25 +29,16 @@ namespace {
 // Which of the context's three references a property sets.
 struct MarkerProperty {
   VyrDOMName name;
-  bool start, mid, end;
+  unsigned governed;
 };
 
 // "marker" first, so that the three single properties written beside it win.
 constexpr MarkerProperty kMarkerProperties[] = {
-    {"marker", true, true, true},
-    {"marker-start", true, false, false},
-    {"marker-mid", false, true, false},
-    {"marker-end", false, false, true},
+    {"marker", SVGAllMarkerReferences},
+    {"marker-start", SVGMarkerStartReference},
+    {"marker-mid", SVGMarkerMidReference},
+    {"marker-end", SVGMarkerEndReference},
 };
-
-void ApplyMarkerValue(SVGParserContext& ioContext, const MarkerProperty& iProperty, std::string_view iValue) {
-  if (iValue.empty() || VyrUnicodeString::Compare(iValue, "inherit") > 0) return;
-  const VyrUnicodeString id =
-      VyrUnicodeString::Compare(iValue, "none") > 0 ? VyrUnicodeString() : SVGStripUrl(iValue);
-  if (iProperty.start) ioContext.currentMarkerStart = id;
-  if (iProperty.mid) ioContext.currentMarkerMid = id;
-  if (iProperty.end) ioContext.currentMarkerEnd = id;
-}
 
 // What places the content at a vertex, read from the marker element.
 struct MarkerLayout {
@@ -185,17 +176,18 @@ void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_
   }
   for (const MarkerProperty& property : kMarkerProperties) {
     std::string_view value;
-    if (ispXMLElement->getAttributeView(property.name, value) >= 0) ApplyMarkerValue(ioContext, property, value);
+    if (ispXMLElement->getAttributeView(property.name, value) >= 0)
+      SVGApplyMarkerValue(ioContext, property.governed, value);
   }
 }
 
-bool SVGApplyMarkerProperty(SVGParserContext& ioContext, std::string_view iName, std::string_view iValue) {
-  for (const MarkerProperty& property : kMarkerProperties)
-    if (VyrUnicodeString::Compare(iName, property.name.Name()) > 0) {
-      ApplyMarkerValue(ioContext, property, iValue);
-      return true;
-    }
-  return false;
+void SVGApplyMarkerValue(SVGParserContext& ioContext, unsigned iGoverned, std::string_view iValue) {
+  if (iValue.empty() || VyrUnicodeString::Compare(iValue, "inherit") > 0) return;
+  const VyrUnicodeString id =
+      VyrUnicodeString::Compare(iValue, "none") > 0 ? VyrUnicodeString() : SVGStripUrl(iValue);
+  if (iGoverned & SVGMarkerStartReference) ioContext.currentMarkerStart = id;
+  if (iGoverned & SVGMarkerMidReference) ioContext.currentMarkerMid = id;
+  if (iGoverned & SVGMarkerEndReference) ioContext.currentMarkerEnd = id;
 }
 
 int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMarkerElement,
@@ -242,8 +234,9 @@ int SVGResolveMarker(SVGParserContext& ioContext, std::string_view iId, VyrSmart
 
 int SVGPlaceShapeMarkers(SVGParserContext& ioContext, const VyrPrtBaseShapeElt& iShapeElt,
                          VyrPrtGraphicPrimitiveElt* iopParentElt) {
-  // A shape that is not displayed shows no markers either.
-  if (!iopParentElt || ioContext.displayNone) return 0;
+  // A shape that is not displayed shows no markers either, and clip path
+  // content gives only its outline.
+  if (!iopParentElt || ioContext.displayNone || ioContext.insideClipPath) return 0;
   if (ioContext.currentMarkerStart.IsEmpty() && ioContext.currentMarkerMid.IsEmpty() &&
       ioContext.currentMarkerEnd.IsEmpty())
     return 0;

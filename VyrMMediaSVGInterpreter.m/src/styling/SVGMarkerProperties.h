@@ -17,9 +17,17 @@ class VyrPrtBaseShapeElt;
 /// is a url reference. "marker" governs all three and is read first.
 void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
 
-/// One marker property by name, from an attribute or a "style" declaration.
-/// False (nothing changed) for a name that is not a marker property.
-bool SVGApplyMarkerProperty(SVGParserContext& ioContext, std::string_view iName, std::string_view iValue);
+/// The context's marker references, as bits of the set a property governs.
+enum SVGMarkerReference : unsigned {
+  SVGMarkerStartReference = 1u << 0,
+  SVGMarkerMidReference = 1u << 1,
+  SVGMarkerEndReference = 1u << 2,
+  SVGAllMarkerReferences = 7u,
+};
+
+/// One marker property's value (an attribute's or a "style" declaration's)
+/// into the references of iGoverned, by the rules above.
+void SVGApplyMarkerValue(SVGParserContext& ioContext, unsigned iGoverned, std::string_view iValue);
 
 /// Places the start, mid and end markers the context refers to at the
 /// vertices of a line, polyline, polygon or path, each in a group of its
