@@ -261,3 +261,17 @@ TEST(MarkerVertices, DirectionsFollowTheOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkerDump, GroupsShowTheContentAndHowItIsPlaced) {
+  VyrTestResult result = Interpret(R"svg(<marker id="a" orient="auto" markerUnits="userSpaceOnUse" refX="4">)svg"
+                                   R"svg(<rect width="1" height="1"/></marker><line x2="10" marker-end="url(#a)"/>)svg");
+  const std::string json = VyrRootsJson(result);
+  EXPECT_NE(json.find(R"("transform":[["translate",10,0]])"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("class":"VyrPrtMarkerElt","id":"a")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("transform":[["translate",-4,0]])"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("orientAuto":true,"orientAngle":0,"strokeWidthUnits":false)"), std::string::npos) << json;
+}
+
+}  // namespace

@@ -95,7 +95,8 @@ void ApplyContentTransform(const SVGParserContext& iContext, const MarkerLayout&
   SVGAppendFlip(iContext, transform);
   if (scaledX) transform.AddScaleX(fit.scaleX);
   if (scaledY) transform.AddScaleY(fit.scaleY);
-  if (shifted) transform.AddTranslation(VyrMathVector2D(-iLayout.refX, -iLayout.refY));
+  // 0 - v rather than -v, so that a reference coordinate of 0 stays +0.
+  if (shifted) transform.AddTranslation(VyrMathVector2D(0.0 - iLayout.refX, 0.0 - iLayout.refY));
   SVGAppendFlip(iContext, transform);
   ioMarkerElt.SetTransformAttributes(transform);
 }
