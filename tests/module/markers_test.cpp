@@ -20,11 +20,10 @@ VyrTestResult Interpret(const std::string& iBody, bool iClockwise = false, const
 // Three markers told apart by their identifiers, with no reference point,
 // no viewBox and sizes in user units, so that a placed copy's group alone
 // moves the content.
-const std::string kMarkers = R"svg(<defs>)svg"
-                             R"svg(<marker id="s" markerUnits="userSpaceOnUse"><rect width="1" height="1"/></marker>)svg"
-                             R"svg(<marker id="m" markerUnits="userSpaceOnUse"><rect width="1" height="1"/></marker>)svg"
-                             R"svg(<marker id="e" markerUnits="userSpaceOnUse"><rect width="1" height="1"/></marker>)svg"
-                             R"svg(</defs>)svg";
+std::string MarkerNamed(const std::string& iId) {
+  return R"svg(<marker id=")svg" + iId + R"svg(" markerUnits="userSpaceOnUse"><rect width="1" height="1"/></marker>)svg";
+}
+const std::string kMarkers = "<defs>" + MarkerNamed("s") + MarkerNamed("m") + MarkerNamed("e") + "</defs>";
 
 // One placed marker: the identifier of its content and where its group puts
 // the content's origin, in model space.

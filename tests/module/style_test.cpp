@@ -75,12 +75,13 @@ TEST(StyleStep, DeclarationsAreSplitAndTrimmed) {
 TEST(StyleStep, RecognisedPropertiesWithoutEffectChangeNothing) {
   StyleFixture f;
   f.rect->SetOpacity(77);
-  f.Style("font:bold 12px serif;visibility:hidden;marker-start:url(#m);marker:url(#m);"
+  // The marker declarations were here while markers were taken from
+  // attributes only; they set the marker references now (markers_test).
+  f.Style("font:bold 12px serif;visibility:hidden;"
           "stroke-miterlimit:9;stroke-dashoffset:3;clip-rule:evenodd;font-family:serif;unknown:1");
   EXPECT_EQ(f.rect->GetVisibility(), 1);
   EXPECT_EQ(f.rect->GetOpacity(), 77);
   EXPECT_EQ(f.context.drawStyle, 6);
-  EXPECT_TRUE(f.context.currentMarkerStart.IsEmpty());
   EXPECT_TRUE(f.context.currentStroke == VyrPrtStrokeAttributes());
   EXPECT_TRUE(f.context.currentFill == VyrPrtFillAttributes());
   VyrPrtTextAttributes text;

@@ -197,14 +197,10 @@ int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMa
     VYR_REPORT("ispMarkerElement");
     return -1;
   }
-  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
-  if (!container) return -1;
-  SVGRecordDefinitionPaint(ioContext, container.Get());
-  if (!SVGChargeElement(ioContext)) return -1;
-  VyrSmartPtr<VyrPrtMarkerElt> marker = VyrPrtEltFactory::Get().Create<VyrPrtMarkerElt>();
-  VyrPrtMarkerElt* paGPSymbolElt = marker.Get();
-  if (!VYR_CHECK(paGPSymbolElt)) return -1;
-  container->AddChild(paGPSymbolElt);
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> marker =
+      SVGMakeDefinition(ioContext, ioDefinitionCount, VyrPrtMarkerElt::MetaObject());
+  auto* paGPSymbolElt = VyrDynamicCast<VyrPrtMarkerElt>(marker.Get());
+  if (!paGPSymbolElt) return -1;
   {
     // The content is read from the unset values, the fill stated: a shape
     // that uses the marker completes what the content leaves unset.

@@ -11,15 +11,13 @@
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtTransformAttributes;
-class VyrPrtDefsElt;
 
-/// A new definition container, appended to the context's list and counted
-/// for the enclosing container (ioDefinitionCount may be null); null after
-/// a reported check or past the element budget.
-VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount);
-/// Records the draw style, stroke and fill in force on a definition
-/// container, for the references that compare against them.
-void SVGRecordDefinitionPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt);
+/// A new definition: a container recorded with the paint in force, appended
+/// to the context's list and counted in ioDefinitionCount (may be null),
+/// holding one new element of class iMeta (a symbol, a marker's content).
+/// Answers that element; null after a reported check or past the budget.
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeDefinition(SVGParserContext& ioContext, int* ioDefinitionCount,
+                                                         const VyrMetaObject& iMeta);
 
 /// The two orders in which containers apply their own attributes.
 enum class SVGContainerOrder {

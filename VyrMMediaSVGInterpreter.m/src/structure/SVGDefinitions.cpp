@@ -18,7 +18,11 @@
 #include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
 
-VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
+namespace {
+
+// A new definition container recorded with the paint in force, appended to
+// the context's list and counted for the enclosing container.
+VyrSmartPtr<VyrPrtDefsElt> MakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
   if (!SVGChargeElement(ioContext)) return nullptr;
   VyrSmartPtr<VyrPrtDefsElt> container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
   VyrPrtDefsElt* pDefsElt = container.Get();
@@ -28,10 +32,25 @@ VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContex
   return container;
 }
 
-void SVGRecordDefinitionPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt) {
+void RecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt) {
   iopDefsElt->SetDrawStyle(iContext.drawStyle);
   iopDefsElt->SetStrokeAttributes(iContext.currentStroke);
   iopDefsElt->SetFillAttributes(iContext.currentFill);
+}
+
+}  // namespace
+
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeDefinition(SVGParserContext& ioContext, int* ioDefinitionCount,
+                                                         const VyrMetaObject& iMeta) {
+  VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (!container) return nullptr;
+  RecordPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return nullptr;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> content = VyrPrtEltFactory::Get().CreateElement(iMeta);
+  VyrPrtGraphicPrimitiveElt* paGPSymbolElt = content.Get();
+  if (!VYR_CHECK(paGPSymbolElt)) return nullptr;
+  container->AddChild(paGPSymbolElt);
+  return content;
 }
 
 namespace {
@@ -233,11 +252,11 @@ void PlaceUseContent(const SVGParserContext& iContext, const UseTarget& iTarget,
 int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefsElement, VyrPrtGraphicPrimitiveElt*,
                   VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispDefsElement)) return -1;
-  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
+  VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return -1;
   SVGStyleSnapshot snapshot(ioContext);
   SVGApplyContainerAttributes(ioContext, ispDefsElement, container.Get(), SVGContainerOrder::PresentationFirst, false);
-  SVGRecordDefinitionPaint(ioContext, container.Get());
+  RecordPaint(ioContext, container.Get());
   SVGApplyTransformAttribute(ioContext, ispDefsElement, container.Get());
   ioContext.ResetToUnsetDefaults();
   int result = 0;
@@ -255,14 +274,10 @@ int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefs
 int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSymbolElement, VyrPrtGraphicPrimitiveElt*,
                     VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispSymbolElement)) return -1;
-  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
-  if (!container) return -1;
-  SVGRecordDefinitionPaint(ioContext, container.Get());
-  if (!SVGChargeElement(ioContext)) return -1;
-  VyrSmartPtr<VyrPrtSymbolElt> symbol = VyrPrtEltFactory::Get().Create<VyrPrtSymbolElt>();
-  VyrPrtSymbolElt* paGPSymbolElt = symbol.Get();
-  if (!VYR_CHECK(paGPSymbolElt)) return -1;
-  container->AddChild(paGPSymbolElt);
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> symbol =
+      SVGMakeDefinition(ioContext, ioDefinitionCount, VyrPrtSymbolElt::MetaObject());
+  auto* paGPSymbolElt = VyrDynamicCast<VyrPrtSymbolElt>(symbol.Get());
+  if (!paGPSymbolElt) return -1;
   int result = 0;
   {
     SVGStyleSnapshot snapshot(ioContext);
