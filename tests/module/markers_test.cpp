@@ -75,11 +75,14 @@ TEST(MarkerPlacement, FourPointPolylineGetsStartMidAndEndGroups) {
   EXPECT_TRUE(result.checks.empty());
 }
 
-TEST(MarkerPlacement, TurnedAxisPlacesAtTheTurnedVertices) {
+TEST(MarkerPlacement, CopiesStandAtTheVerticesWhereTheShapeIsDrawn) {
+  // The turned axis turns the vertices; the shape's transform moves its
+  // copies as it moves the shape.
   VyrTestResult result = Interpret(kMarkers + R"svg(<line x1="10" y1="10" x2="30" y2="20" marker-start="url(#s)")svg"
-                                              R"svg( marker-end="url(#e)"/>)svg",
+                                              R"svg( marker-end="url(#e)"/>)svg"
+                                              R"svg(<line transform="translate(5 7)" x2="30" marker-end="url(#e)"/>)svg",
                                    true);
-  const std::vector<Placed> expected = {{"s", {10, 90}}, {"e", {30, 80}}};
+  const std::vector<Placed> expected = {{"s", {10, 90}}, {"e", {30, 80}}, {"e", {35, 93}}};
   EXPECT_EQ(PlacedMarkers(result.Root(), {0, 100}), expected);
 }
 

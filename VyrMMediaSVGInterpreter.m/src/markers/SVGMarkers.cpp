@@ -130,12 +130,21 @@ constexpr unsigned kMarkerContentSteps = SVGAllSteps & ~SVGStepMarker;
 
 enum class CopyResult { Placed, Stopped, Failed };
 
+// How the copies of one shape are placed: its transform, which the copies
+// share since they stand beside the shape and not inside it, and the
+// stroke width they may be scaled by.
+struct ShapePlacement {
+  const VyrPrtTransformAttributes& shapeTransform;
+  double strokeScale;
+  VyrPrtGraphicPrimitiveElt* pParentElt;
+};
+
 // One copy of the content in a group of its own after the shape: moved to
-// the vertex, turned as the marker says and scaled by iScale, worked out
-// in the document's y-down space. Each copy is charged to the budgets as a
+// the vertex, turned as the marker says and scaled, worked out in the
+// document's y-down space. Each copy is charged to the budgets as a
 // reference is, so a marker on a huge outline stops with the budget.
 CopyResult PlaceCopy(SVGParserContext& ioContext, VyrPrtMarkerElt& ioContentElt, const SVGMarkerVertex& iVertex,
-                     double iScale, VyrPrtGraphicPrimitiveElt* iopParentElt) {
+                     const ShapePlacement& iShape) {
   if (!SVGChargeElement(ioContext) || !SVGChargeReference(ioContext, ioContentElt)) return CopyResult::Stopped;
   VyrSmartPtr<VyrPrtGroupElt> group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
   VyrPrtGroupElt* pGroupElt = group.Get();
@@ -143,12 +152,12 @@ CopyResult PlaceCopy(SVGParserContext& ioContext, VyrPrtMarkerElt& ioContentElt,
     VYR_REPORT("pGroupElt");
     return CopyResult::Failed;
   }
-  if (AddChildElement(iopParentElt, pGroupElt) < 0) return CopyResult::Stopped;
+  if (AddChildElement(iShape.pParentElt, pGroupElt) < 0) return CopyResult::Stopped;
   pGroupElt->AddChild(&ioContentElt);
   const double angle =
       ioContentElt.GetOrientAuto() ? iVertex.angle : ioContentElt.GetOrientAngle() * std::acos(-1.0) / 180.0;
-  const double scale = ioContentElt.GetStrokeWidthUnits() ? iScale : 1.0;
-  VyrPrtTransformAttributes transform;
+  const double scale = ioContentElt.GetStrokeWidthUnits() ? iShape.strokeScale : 1.0;
+  VyrPrtTransformAttributes transform = iShape.shapeTransform;
   SVGAppendFlip(ioContext, transform);
   transform.AddTranslation(VyrMathVector2D(iVertex.point.x, iVertex.point.y));
   if (angle != 0.0) transform.AddRotation(static_cast<float>(angle));
@@ -245,11 +254,11 @@ int SVGPlaceShapeMarkers(SVGParserContext& ioContext, const VyrPrtBaseShapeElt& 
   const std::vector<SVGMarkerVertex> vertices =
       SVGMarkerVerticesOf(iShapeElt, ioContext.clockwiseRef, ioContext.viewportHeight);
   if (vertices.empty()) return 0;
-  const double scale = StrokeScale(ioContext);
+  const ShapePlacement shape{iShapeElt.GetTransformAttributes(), StrokeScale(ioContext), iopParentElt};
   // Start, then every vertex between the first and the last, then end; a
   // single vertex gets the start and the end marker.
   auto place = [&](VyrPrtMarkerElt* ipContentElt, const SVGMarkerVertex& iVertex) {
-    return ipContentElt ? PlaceCopy(ioContext, *ipContentElt, iVertex, scale, iopParentElt) : CopyResult::Placed;
+    return ipContentElt ? PlaceCopy(ioContext, *ipContentElt, iVertex, shape) : CopyResult::Placed;
   };
   CopyResult result = place(start.Get(), vertices.front());
   for (std::size_t index = 1; mid && result == CopyResult::Placed && index + 1 < vertices.size(); ++index)
