@@ -5,6 +5,7 @@
 
 #include "markers/SVGMarkers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,9 @@
 #include "styling/SVGPaint.h"
 
 namespace {
+
+// The draw-style bit of a stated fill.
+constexpr int kFillStated = 16;
 
 // Which of the context's three references a property sets.
 struct MarkerProperty {
@@ -49,6 +53,9 @@ struct MarkerLayout {
   bool hasViewBox = false;
   SVGBox viewBox;
   SVGAspectRatio aspect;
+  bool clipped = true;  // "overflow" hidden (the default) or scroll
+
+  SVGViewBoxFit Fit() const { return hasViewBox ? SVGFitViewBox(viewBox, width, height, aspect) : SVGViewBoxFit{}; }
 };
 
 MarkerLayout ReadLayout(const SVGParserContext& iContext, const VyrIDOMElement_var& ispMarkerElement) {
@@ -62,6 +69,10 @@ MarkerLayout ReadLayout(const SVGParserContext& iContext, const VyrIDOMElement_v
   SVGBox& box = layout.viewBox;
   layout.hasViewBox = SVGReadViewBox(iContext, ispMarkerElement, box.x, box.y, box.width, box.height);
   layout.aspect = SVGReadAspectRatio(ispMarkerElement);
+  std::string_view overflow;
+  if (ispMarkerElement->getAttributeView("overflow", overflow) >= 0)
+    layout.clipped =
+        VyrUnicodeString::Compare(overflow, "visible") <= 0 && VyrUnicodeString::Compare(overflow, "auto") <= 0;
   return layout;
 }
 
@@ -86,8 +97,7 @@ bool Differs(double iValue, double iFrom) { return std::fabs(iValue - iFrom) > 0
 // drop out. A scale within 1% of 1 is not applied.
 void ApplyContentTransform(const SVGParserContext& iContext, const MarkerLayout& iLayout,
                            VyrPrtMarkerElt& ioMarkerElt) {
-  SVGViewBoxFit fit;
-  if (iLayout.hasViewBox) fit = SVGFitViewBox(iLayout.viewBox, iLayout.width, iLayout.height, iLayout.aspect);
+  const SVGViewBoxFit fit = iLayout.Fit();
   const bool scaledX = Differs(fit.scaleX, 1.0), scaledY = Differs(fit.scaleY, 1.0);
   const bool shifted = iLayout.refX != 0.0 || iLayout.refY != 0.0;
   if (!scaledX && !scaledY && !shifted) return;
@@ -99,6 +109,33 @@ void ApplyContentTransform(const SVGParserContext& iContext, const MarkerLayout&
   if (shifted) transform.AddTranslation(VyrMathVector2D(0.0 - iLayout.refX, 0.0 - iLayout.refY));
   SVGAppendFlip(iContext, transform);
   ioMarkerElt.SetTransformAttributes(transform);
+}
+
+// Content outside the marker's viewport (markerWidth by markerHeight) is
+// clipped away unless "overflow" says otherwise: a clip path on the content
+// holding that viewport as a rectangle in the content's own units.
+void ClipToViewport(SVGParserContext& ioContext, const MarkerLayout& iLayout, VyrPrtMarkerElt& ioMarkerElt) {
+  if (!iLayout.clipped) return;
+  const SVGViewBoxFit fit = iLayout.Fit();
+  const double originX = iLayout.hasViewBox ? iLayout.viewBox.x : 0.0;
+  const double originY = iLayout.hasViewBox ? iLayout.viewBox.y : 0.0;
+  // The viewport corners (0, 0) and (width, height) taken back through the fit.
+  double left = originX - fit.offsetX / fit.scaleX, top = originY - fit.offsetY / fit.scaleY;
+  double right = originX + (std::max(iLayout.width, 0.0) - fit.offsetX) / fit.scaleX;
+  double bottom = originY + (std::max(iLayout.height, 0.0) - fit.offsetY) / fit.scaleY;
+  if (!std::isfinite(left + top + right + bottom)) return;
+  if (ioContext.clockwiseRef) {
+    top = ioContext.viewportHeight - top;
+    bottom = ioContext.viewportHeight - bottom;
+  }
+  if (!SVGChargeElement(ioContext) || !SVGChargeElement(ioContext)) return;
+  VyrSmartPtr<VyrPrtClipPathElt> clip = VyrPrtEltFactory::Get().Create<VyrPrtClipPathElt>();
+  VyrSmartPtr<VyrPrtRectangleElt> viewport = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  if (!VYR_CHECK(clip) || !VYR_CHECK(viewport)) return;
+  viewport->SetPoints(VyrMathPoint2D(left, top), VyrMathPoint2D(right, bottom));
+  viewport->SetDrawStyle(kFillStated);
+  clip->AddChild(viewport.Get());
+  ioMarkerElt.SetClipPath(clip.Get());
 }
 
 // The viewBox origin and size, for hosts that clip to it; the origin is
@@ -215,12 +252,13 @@ int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMa
     // that uses the marker completes what the content leaves unset.
     SVGStyleSnapshot snapshot(ioContext);
     ioContext.ResetToUnsetDefaults();
-    ioContext.drawStyle = 16;
+    ioContext.drawStyle = kFillStated;
     ApplyMarkerAttributes(ioContext, ispMarkerElement, *paGPSymbolElt);
     const MarkerLayout layout = ReadLayout(ioContext, ispMarkerElement);
     ReadPlacementRules(ispMarkerElement, *paGPSymbolElt);
     SVGParseChildren(ioContext, ispMarkerElement, paGPSymbolElt, ioDefinitionCount, kMarkerContentSteps, true);
     ApplyContentTransform(ioContext, layout, *paGPSymbolElt);
+    ClipToViewport(ioContext, layout, *paGPSymbolElt);
     RecordViewBox(ioContext, layout, *paGPSymbolElt);
   }
   SVGCount(ioContext.statistics, SVGStatMarkers);
