@@ -61,4 +61,12 @@ TEST(MarkerRendering, ArrowheadTurnsWithThePathAndGrowsWithItsStroke) {
                      {{20, 25, kBlue}, {20, 22, kBlue}, {20, 33, kNothing}, {26, 25, kNothing}});
 }
 
+TEST(MarkerRendering, ContentOutsideTheMarkerViewportIsClippedUnlessOverflowShowsIt) {
+  const std::string content = R"(markerWidth="4" markerHeight="4" markerUnits="userSpaceOnUse">)"
+                              R"(<rect width="10" height="10" fill="red"/></marker>)";
+  ExpectMarkerPixels(R"(<marker id="h" )" + content + R"(<marker id="v" overflow="visible" )" + content +
+                         R"~(<line x1="10" y1="10" x2="40" y2="10" marker-start="url(#h)" marker-end="url(#v)"/>)~",
+                     {{12, 12, kRed}, {16, 16, kNothing}, {42, 12, kRed}, {46, 16, kRed}});
+}
+
 }  // namespace
