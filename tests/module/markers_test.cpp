@@ -220,15 +220,19 @@ TEST(MarkerPlacement, EveryContainerTakesTheGroupsButClipPaths) {
 }
 
 TEST(MarkerPlacement, CopiesAreChargedToTheReferenceBudget) {
-  std::string points;
-  for (int i = 0; i < 1000; ++i) points += std::to_string(i) + ",0 ";
+  // A mid marker on a path of 100,000 vertices, its content ten elements.
+  std::string data = "M 0 0";
+  for (int i = 0; i < 100000; ++i) data += " h 1";
+  std::string content;
+  for (int i = 0; i < 9; ++i) content += R"svg(<rect width="1" height="1"/>)svg";
   VyrSVGLimits limits;
-  limits.maxReferencedElements = 100;
-  VyrTestResult result = Interpret(kMarkers + R"svg(<polyline points=")svg" + points + R"svg(" marker="url(#m)"/>)svg",
+  limits.maxReferencedElements = 20000;
+  VyrTestResult result = Interpret(R"svg(<marker id="big">)svg" + content + R"svg(</marker><path d=")svg" + data +
+                                       R"svg(" marker-mid="url(#big)"/>)svg",
                                    false, limits);
   EXPECT_EQ(result.result, static_cast<HRESULT>(0x8000000B));
   EXPECT_TRUE(result.HasCheck("referencedElements <= limits.maxReferencedElements"));
-  EXPECT_LT(PlacedMarkers(result.Root()).size(), 100u);
+  EXPECT_LE(PlacedMarkers(result.Root()).size(), 2000u);
 }
 
 TEST(MarkerDefinition, DisplayDoesNotHideTheContent) {
@@ -251,7 +255,11 @@ TEST(MarkerVertices, DirectionsFollowTheOutline) {
   VyrTestResult result = Interpret(R"svg(<path d="M 0 0 C 0 10 10 10 10 0 A 5 5 0 0 1 20 0"/>)svg");
   auto* path = VyrDynamicCast<VyrPrtPathElt>(result.Root()->GetChild(0));
   ASSERT_NE(path, nullptr);
-  const std::vector<SVGMarkerVertex> vertices = SVGMarkerVerticesOf(*path, false, 100);
+  std::vector<SVGMarkerVertex> vertices;
+  SVGForEachMarkerVertex(*path, false, 100, [&](const SVGMarkerVertex& iVertex, SVGMarkerVertexPlace) {
+    vertices.push_back(iVertex);
+    return true;
+  });
   ASSERT_EQ(vertices.size(), 3u);
   const double quarter = std::acos(-1.0) / 2;
   // The curve leaves downwards (y grows down the page), arrives upwards, and

@@ -8,37 +8,62 @@
 
 namespace {
 
-// The outline as it is walked: each vertex with the direction of the piece
-// arriving at it and of the piece leaving it, when there is one.
-struct Walk {
+// The outline as it is walked. A vertex is handed on once the piece
+// leaving it is known, and held back one step so that the last one is
+// known as the last.
+class Walk {
+public:
+  using Visit = std::function<bool(const SVGMarkerVertex&, SVGMarkerVertexPlace)>;
+  // A vertex with the direction of the piece arriving at it and of the
+  // piece leaving it, when there is one.
   struct Corner {
     VyrMathPoint2D point;
     std::optional<VyrMathVector2D> in, out;
   };
-  std::vector<Corner> corners;
-  VyrMathPoint2D subpathStart;
 
-  static std::optional<VyrMathVector2D> Direction(VyrMathVector2D iTangent) {
-    if (iTangent.x == 0.0 && iTangent.y == 0.0) return std::nullopt;
-    return iTangent;
-  }
+  explicit Walk(const Visit& iVisit) : _visit(iVisit) {}
 
   void MoveTo(VyrMathPoint2D iPoint) {
-    corners.push_back({iPoint, std::nullopt, std::nullopt});
+    if (_pending) Finish(*_pending);
+    _pending = Corner{iPoint, std::nullopt, std::nullopt};
     subpathStart = iPoint;
   }
   // A piece from the last vertex to iEnd, leaving along iStartTangent and
   // arriving along iEndTangent.
   void PieceTo(VyrMathPoint2D iEnd, VyrMathVector2D iStartTangent, VyrMathVector2D iEndTangent) {
-    if (corners.empty()) return MoveTo(iEnd);
-    corners.back().out = Direction(iStartTangent);
-    corners.push_back({iEnd, Direction(iEndTangent), std::nullopt});
+    if (!_pending) return MoveTo(iEnd);
+    _pending->out = Direction(iStartTangent);
+    Finish(*_pending);
+    _pending = Corner{iEnd, Direction(iEndTangent), std::nullopt};
   }
   void LineTo(VyrMathPoint2D iEnd) {
-    const VyrMathVector2D chord = corners.empty() ? VyrMathVector2D() : iEnd - corners.back().point;
+    const VyrMathVector2D chord = iEnd - Current();
     PieceTo(iEnd, chord, chord);
   }
-  VyrMathPoint2D Current() const { return corners.empty() ? VyrMathPoint2D() : corners.back().point; }
+  VyrMathPoint2D Current() const { return _pending ? _pending->point : VyrMathPoint2D(); }
+  // Hands on the vertices still held, the last one as the last.
+  void End() {
+    if (_pending) Finish(*_pending);
+    _pending.reset();
+    if (_held && !_stopped) _visit(*_held, {_count == 0, true});
+    _held.reset();
+  }
+  bool Stopped() const { return _stopped; }
+
+  VyrMathPoint2D subpathStart;
+
+private:
+  static std::optional<VyrMathVector2D> Direction(VyrMathVector2D iTangent) {
+    if (iTangent.x == 0.0 && iTangent.y == 0.0) return std::nullopt;
+    return iTangent;
+  }
+  void Finish(const Corner& iCorner);
+
+  const Visit& _visit;
+  std::optional<Corner> _pending;
+  std::optional<SVGMarkerVertex> _held;
+  std::size_t _count = 0;
+  bool _stopped = false;
 };
 
 double AngleOf(VyrMathVector2D iDirection) { return std::atan2(iDirection.y, iDirection.x); }
@@ -54,6 +79,15 @@ double CornerAngle(const Walk::Corner& iCorner) {
   const double x = std::cos(in) + std::cos(out), y = std::sin(in) + std::sin(out);
   if (std::hypot(x, y) < 1e-9) return in;
   return std::atan2(y, x);
+}
+
+void Walk::Finish(const Corner& iCorner) {
+  if (_stopped) return;
+  if (_held) {
+    _stopped = !_visit(*_held, {_count == 0, false});
+    ++_count;
+  }
+  _held = SVGMarkerVertex{iCorner.point, CornerAngle(iCorner)};
 }
 
 // The first of the candidate tangents that is not zero (the chord last).
@@ -78,7 +112,10 @@ private:
 void WalkPoints(Walk& ioWalk, std::span<const VyrMathPoint2D> iPoints, const Unturn& iUnturn, bool iClosed) {
   if (iPoints.empty()) return;
   ioWalk.MoveTo(iUnturn(iPoints.front()));
-  for (const VyrMathPoint2D& point : iPoints.subspan(1)) ioWalk.LineTo(iUnturn(point));
+  for (const VyrMathPoint2D& point : iPoints.subspan(1)) {
+    if (ioWalk.Stopped()) return;
+    ioWalk.LineTo(iUnturn(point));
+  }
   if (iClosed) ioWalk.LineTo(ioWalk.subpathStart);
 }
 
@@ -100,7 +137,7 @@ void ArcTo(Walk& ioWalk, const VyrPrtPathSegArcTo& iArc, const Unturn& iUnturn) 
 }
 
 void WalkPath(Walk& ioWalk, const VyrPrtPathElt& iPath, const Unturn& iUnturn) {
-  for (std::size_t index = 0; index < iPath.GetSegmentCount(); ++index) {
+  for (std::size_t index = 0; index < iPath.GetSegmentCount() && !ioWalk.Stopped(); ++index) {
     const VyrPrtPathSeg& segment = iPath.GetSegment(index);
     const VyrMathPoint2D from = ioWalk.Current();
     if (const auto* pCubic = segment.As<VyrPrtPathSegCurveToCubic>()) {
@@ -125,10 +162,10 @@ void WalkPath(Walk& ioWalk, const VyrPrtPathElt& iPath, const Unturn& iUnturn) {
 
 }  // namespace
 
-std::vector<SVGMarkerVertex> SVGMarkerVerticesOf(const VyrPrtBaseShapeElt& iShapeElt, bool iTurned,
-                                                 double iViewportHeight) {
+void SVGForEachMarkerVertex(const VyrPrtBaseShapeElt& iShapeElt, bool iTurned, double iViewportHeight,
+                            const std::function<bool(const SVGMarkerVertex&, SVGMarkerVertexPlace)>& iVisit) {
   const Unturn unturn(iTurned, iViewportHeight);
-  Walk walk;
+  Walk walk(iVisit);
   if (const auto* pLine = VyrDynamicCast<VyrPrtLineElt>(&iShapeElt)) {
     const VyrMathPoint2D ends[] = {pLine->GetStartPoint(), pLine->GetEndPoint()};
     WalkPoints(walk, ends, unturn, false);
@@ -137,8 +174,5 @@ std::vector<SVGMarkerVertex> SVGMarkerVerticesOf(const VyrPrtBaseShapeElt& iShap
   } else if (const auto* pPath = VyrDynamicCast<VyrPrtPathElt>(&iShapeElt)) {
     WalkPath(walk, *pPath, unturn);
   }
-  std::vector<SVGMarkerVertex> vertices;
-  vertices.reserve(walk.corners.size());
-  for (const Walk::Corner& corner : walk.corners) vertices.push_back({corner.point, CornerAngle(corner)});
-  return vertices;
+  walk.End();
 }

@@ -289,18 +289,19 @@ int SVGPlaceShapeMarkers(SVGParserContext& ioContext, const VyrPrtBaseShapeElt& 
   SVGResolveMarker(ioContext, ioContext.currentMarkerMid.View(), mid);
   SVGResolveMarker(ioContext, ioContext.currentMarkerEnd.View(), end);
   if (!start && !mid && !end) return 0;
-  const std::vector<SVGMarkerVertex> vertices =
-      SVGMarkerVerticesOf(iShapeElt, ioContext.clockwiseRef, ioContext.viewportHeight);
-  if (vertices.empty()) return 0;
   const ShapePlacement shape{iShapeElt.GetTransformAttributes(), StrokeScale(ioContext), iopParentElt};
   // Start, then every vertex between the first and the last, then end; a
   // single vertex gets the start and the end marker.
+  CopyResult result = CopyResult::Placed;
   auto place = [&](VyrPrtMarkerElt* ipContentElt, const SVGMarkerVertex& iVertex) {
-    return ipContentElt ? PlaceCopy(ioContext, *ipContentElt, iVertex, shape) : CopyResult::Placed;
+    if (ipContentElt && result == CopyResult::Placed) result = PlaceCopy(ioContext, *ipContentElt, iVertex, shape);
   };
-  CopyResult result = place(start.Get(), vertices.front());
-  for (std::size_t index = 1; mid && result == CopyResult::Placed && index + 1 < vertices.size(); ++index)
-    result = place(mid.Get(), vertices[index]);
-  if (result == CopyResult::Placed) result = place(end.Get(), vertices.back());
+  SVGForEachMarkerVertex(iShapeElt, ioContext.clockwiseRef, ioContext.viewportHeight,
+                         [&](const SVGMarkerVertex& iVertex, SVGMarkerVertexPlace iPlace) {
+                           if (iPlace.first) place(start.Get(), iVertex);
+                           if (!iPlace.first && !iPlace.last) place(mid.Get(), iVertex);
+                           if (iPlace.last) place(end.Get(), iVertex);
+                           return result == CopyResult::Placed;
+                         });
   return result == CopyResult::Failed ? -1 : 0;
 }
