@@ -198,6 +198,27 @@ TEST(MarkerContent, OrientAndStrokeWidthTurnAndScaleEachCopy) {
   EXPECT_TRUE(Near(PlaceContentPoint(*group(3), {1, 0}), {10, 11}));
 }
 
+TEST(MarkerDefinition, OrientReadsAutoOrAnAngleWithItsUnit) {
+  struct Case {
+    const char* orient;
+    bool automatic;
+    double degrees;
+  } cases[] = {
+      {"auto", true, 0}, {"90", false, 90}, {"45deg", false, 45}, {"100grad", false, 90},
+      {" 3.141592653589793rad ", false, 180}, {"12px", false, 0}, {"bogus", false, 0},
+  };
+  for (const Case& c : cases) {
+    VyrTestResult result = Interpret(std::string(R"svg(<marker id="o" orient=")svg") + c.orient +
+                                     R"svg("><rect width="1" height="1"/></marker><line marker-end="url(#o)"/>)svg");
+    auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(1));
+    ASSERT_NE(group, nullptr) << c.orient;
+    auto* marker = VyrDynamicCast<VyrPrtMarkerElt>(group->GetChild(0));
+    ASSERT_NE(marker, nullptr) << c.orient;
+    EXPECT_EQ(marker->GetOrientAuto(), c.automatic) << c.orient;
+    EXPECT_NEAR(marker->GetOrientAngle(), c.degrees, 1e-9) << c.orient;
+  }
+}
+
 TEST(MarkerPlacement, EveryContainerTakesTheGroupsButClipPaths) {
   const std::string polyline = R"svg(<polyline points="0,0 10,0" marker-end="url(#e)"/>)svg";
   VyrTestResult result = Interpret(kMarkers + R"svg(<mask id="k">)svg" + polyline + R"svg(</mask>)svg" +

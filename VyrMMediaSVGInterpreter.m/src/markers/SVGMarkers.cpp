@@ -76,13 +76,36 @@ MarkerLayout ReadLayout(const SVGParserContext& iContext, const VyrIDOMElement_v
   return layout;
 }
 
-// "orient" ("auto" or an angle in degrees) and "markerUnits".
+// An angle with its unit ("deg", the default, "grad" or "rad") in
+// degrees; false for any other text.
+bool ReadAngle(std::string_view iText, double& oDegrees) {
+  struct AngleUnit {
+    std::string_view name;
+    double degrees;
+  };
+  static constexpr AngleUnit kUnits[] = {{"", 1.0}, {"deg", 1.0}, {"grad", 0.9}, {"rad", 57.29577951308232}};
+  const char* cursor = iText.data();
+  const char* end = cursor + iText.size();
+  MMParsingTools::SkipSVGSpaces(cursor, end);
+  double value = 0.0;
+  if (!MMParsingTools::ParseNumber(cursor, end, value)) return false;
+  std::string_view unit(cursor, static_cast<std::size_t>(end - cursor));
+  unit = unit.substr(0, unit.find_last_not_of(" \t\r\n") + 1);
+  for (const AngleUnit& row : kUnits)
+    if (VyrUnicodeString::Compare(unit, row.name) > 0) {
+      oDegrees = value * row.degrees;
+      return std::isfinite(oDegrees);
+    }
+  return false;
+}
+
+// "orient" ("auto" or an angle) and "markerUnits".
 void ReadPlacementRules(const VyrIDOMElement_var& ispMarkerElement, VyrPrtMarkerElt& ioMarkerElt) {
   std::string_view value;
   if (ispMarkerElement->getAttributeView("orient", value) >= 0 && !value.empty()) {
     double degrees = 0.0;
     if (VyrUnicodeString::Compare(value, "auto") > 0) ioMarkerElt.SetOrientAuto(true);
-    else if (MMParsingTools::ParseNumber(value, degrees) && std::isfinite(degrees)) ioMarkerElt.SetOrientAngle(degrees);
+    else if (ReadAngle(value, degrees)) ioMarkerElt.SetOrientAngle(degrees);
   }
   if (ispMarkerElement->getAttributeView("markerUnits", value) >= 0)
     ioMarkerElt.SetStrokeWidthUnits(VyrUnicodeString::Compare(value, "userSpaceOnUse") <= 0);
