@@ -198,6 +198,13 @@ TEST(MarkerContent, OrientAndStrokeWidthTurnAndScaleEachCopy) {
   EXPECT_TRUE(Near(PlaceContentPoint(*group(3), {1, 0}), {10, 11}));
 }
 
+TEST(MarkerDefinition, AUseOfAMarkerDrawsNothing) {
+  VyrTestResult result = Interpret(R"svg(<marker id="m"><rect width="1" height="1"/></marker><use xlink:href="#m"/>)svg");
+  auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetChildCount(), 0);
+}
+
 TEST(MarkerDefinition, OrientReadsAutoOrAnAngleWithItsUnit) {
   struct Case {
     const char* orient;
