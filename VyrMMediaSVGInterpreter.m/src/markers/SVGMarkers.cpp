@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
