@@ -10,6 +10,7 @@
 #include "VyrPrtEltFactory.h"
 #include "VyrPrtGradients.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
+#include "VyrPrtMarker.h"
 #include "VyrPrtModel.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"

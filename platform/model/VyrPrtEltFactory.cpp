@@ -7,6 +7,7 @@
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
 #include "VyrPrtGradients.h"
+#include "VyrPrtMarker.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 #include "VyrPrtText.h"
@@ -143,6 +144,7 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtGroupElt::MetaObject, &Make<VyrPrtGroupElt>},
     {&VyrPrtDefsElt::MetaObject, &Make<VyrPrtDefsElt>},
     {&VyrPrtSymbolElt::MetaObject, &Make<VyrPrtSymbolElt>},
+    {&VyrPrtMarkerElt::MetaObject, &Make<VyrPrtMarkerElt>},
     {&VyrPrtSwitchElt::MetaObject, &Make<VyrPrtSwitchElt>},
     {&VyrPrtClosedFigureRegionElt::MetaObject, &Make<VyrPrtClosedFigureRegionElt>},
     {&VyrPrtRectangleElt::MetaObject, &Make<VyrPrtRectangleElt>},

@@ -75,13 +75,14 @@ TEST(StyleStep, DeclarationsAreSplitAndTrimmed) {
 TEST(StyleStep, RecognisedPropertiesWithoutEffectChangeNothing) {
   StyleFixture f;
   f.rect->SetOpacity(77);
-  // "font-family" left this list when the font lookup joined the style step.
-  f.Style("font:bold 12px serif;visibility:hidden;marker-start:url(#m);marker:url(#m);"
+  // "font-family" left this list when the font lookup joined the style step,
+  // and the marker declarations when markers were read from "style" too
+  // (markers_test).
+  f.Style("font:bold 12px serif;visibility:hidden;"
           "stroke-miterlimit:9;stroke-dashoffset:3;clip-rule:evenodd;unknown:1");
   EXPECT_EQ(f.rect->GetVisibility(), 1);
   EXPECT_EQ(f.rect->GetOpacity(), 77);
   EXPECT_EQ(f.context.drawStyle, 6);
-  EXPECT_TRUE(f.context.currentMarkerStart.IsEmpty());
   EXPECT_TRUE(f.context.currentStroke == VyrPrtStrokeAttributes());
   EXPECT_TRUE(f.context.currentFill == VyrPrtFillAttributes());
   VyrPrtTextAttributes text;

@@ -74,6 +74,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"painting-control-02-f.svg", 1.7},
     {"painting-control-03-f.svg", 0.8},
     {"painting-control-04-f.svg", 0.8},
+    {"painting-marker-07-f.svg", 0.1},
     {"painting-stroke-05-t.svg", 1.2},
     {"painting-stroke-09-t.svg", 1.4},
     {"paths-data-06-t.svg", 2.4},

@@ -2,6 +2,7 @@
 #include "VyrModelJsonEffects.h"
 #include "VyrModelJsonGradients.h"
 #include "VyrModelJsonText.h"
+#include "VyrModelJsonMarkers.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
 #include "model/VyrPrtGradients.h"
+#include "model/VyrPrtMarker.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -440,6 +442,8 @@ constexpr FieldRow kFieldWriters[] = {
     {&VyrPrtGroupElt::MetaObject, &GroupFields},
     {&VyrPrtDefsElt::MetaObject, &DefsFields},
     {&VyrPrtSymbolElt::MetaObject, &SymbolFields},
+    {&VyrPrtMarkerElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMarkerFields(ioD.W(), iElt); }},
     {&VyrPrtClipPathElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,

@@ -29,6 +29,7 @@ struct ClassRole {
 constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
+    {"VyrPrtMarkerElt", ElementRole::Container},
     {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
     // A text draws its own string, then its runs and spans.
     {"VyrPrtTextElt", ElementRole::Container},

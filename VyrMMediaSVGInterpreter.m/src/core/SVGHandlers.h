@@ -18,7 +18,7 @@ SVG_ELEMENT_HANDLER(SVGHandleEllipse);
 SVG_ELEMENT_HANDLER(SVGHandleLine);
 SVG_ELEMENT_HANDLER(SVGHandlePolyline);
 SVG_ELEMENT_HANDLER(SVGHandlePolygon);
-constexpr SVGElementHandler SVGHandleMarker = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleMarker);
 
 // Text and images.
 SVG_ELEMENT_HANDLER(SVGHandleText);

@@ -110,6 +110,8 @@ bool ReadUseTarget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUse
 bool AddDefinition(SVGParserContext& ioContext, const VyrUnicodeString& iId, VyrPrtGroupElt* iopGroupElt) {
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
   if (!SVGFindPaintServer(ioContext, iId, referenced)) return false;
+  // A marker's content is drawn only where a shape places it.
+  if (referenced && referenced->IsAKindOf(VyrPrtMarkerElt::MetaObject())) return true;
   if (!referenced || !VYR_CHECK(!Contains(referenced.Get(), iopGroupElt))) return true;
   SVGHideReferencedContent(ioContext, referenced.Get());
   iopGroupElt->AddChild(referenced.Get());

@@ -7,11 +7,12 @@
 #include "geometry/SVGShapeSequence.h"
 #include "geometry/VyrPrintSVGPathParser.h"
 #include "model/VyrPrintModel.h"
+#include "styling/SVGMarkerProperties.h"
 
 namespace {
 
 int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtBaseShapeElt* iopShapeElt,
-                 VyrPrtGraphicPrimitiveElt*) {
+                 VyrPrtGraphicPrimitiveElt* iopParentElt) {
   // The handler hands the sequence a path element only.
   auto* pPathElt = static_cast<VyrPrtPathElt*>(iopShapeElt);
   // Read where the DOM holds it: a copy would double the data of a long path.
@@ -25,11 +26,12 @@ int ReadPathData(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLEl
   parser.Parse(data, pPathElt);
   SVGChargePathSegments(ioContext, static_cast<std::uint64_t>(pPathElt->GetPathSegmentCount()));
   SVGChargePathStorage(ioContext, pPathElt);
+  SVGPlaceShapeMarkers(ioContext, *pPathElt, iopParentElt);
   return 0;
 }
 
 // Fields: element check, model check, no counter of its own, fill, marker
-// properties (read for inheritance; a path places none), descriptions.
+// properties, descriptions.
 constexpr SVGShapeKind kPath = {"ispPathElement", "iopPathElt", -1, true, true, true, &ReadPathData};
 
 }  // namespace

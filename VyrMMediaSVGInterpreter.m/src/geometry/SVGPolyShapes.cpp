@@ -28,7 +28,7 @@ int SVGParsePoints(SVGParserContext& ioContext, std::string_view iPointListStr, 
     return -1;
   iopPBElt->SetPoints(pointArray.data(), static_cast<int>(pointArray.size()));
   // Marker failures never undo the points already set.
-  SVGPlacePointMarkers(ioContext, pointArray, iopParentElt);
+  SVGPlaceShapeMarkers(ioContext, *iopPBElt, iopParentElt);
   return 1;
 }
 

@@ -89,7 +89,7 @@ int ReadLine(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElemen
   VyrPrtLineElt& line = As<VyrPrtLineElt>(iopShapeElt);
   line.SetStartPoint(ReadPoint(ioContext, ispXMLElement, "x1", "y1"));
   line.SetEndPoint(ReadPoint(ioContext, ispXMLElement, "x2", "y2"));
-  return SVGPlaceLineMarkers(ioContext, line.GetStartPoint(), line.GetEndPoint(), iopParentElt);
+  return SVGPlaceShapeMarkers(ioContext, line, iopParentElt);
 }
 
 // Fields: element check, model check, counter, fill, markers, descriptions,

@@ -7,11 +7,20 @@
 #include "dom/VyrIDOM.h"
 #include "structure/SVGViewBox.h"
 
+#include "core/VyrObject.h"
+
 struct SVGParserContext;
 class VyrPrtDefsElt;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtGroupElt;
 class VyrPrtTransformAttributes;
+
+/// A new definition: a container recorded with the paint in force, appended
+/// to the context's list and counted in ioDefinitionCount (may be null),
+/// holding one new element of class iMeta (a symbol, a marker's content).
+/// Answers that element; null after a reported check or past the budget.
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeDefinition(SVGParserContext& ioContext, int* ioDefinitionCount,
+                                                         const VyrMetaObject& iMeta);
 
 /// The two orders in which containers apply their own attributes.
 enum class SVGContainerOrder {

@@ -71,6 +71,19 @@ void SVGRecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt)
   iopDefsElt->SetFillAttributes(iContext.currentFill);
 }
 
+VyrSmartPtr<VyrPrtGraphicPrimitiveElt> SVGMakeDefinition(SVGParserContext& ioContext, int* ioDefinitionCount,
+                                                         const VyrMetaObject& iMeta) {
+  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (!container) return nullptr;
+  SVGRecordPaint(ioContext, container.Get());
+  if (!SVGChargeElement(ioContext)) return nullptr;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> content = VyrPrtEltFactory::Get().CreateElement(iMeta);
+  VyrPrtGraphicPrimitiveElt* paGPContentElt = content.Get();
+  if (!VYR_CHECK(paGPContentElt)) return nullptr;
+  container->AddChild(paGPContentElt);
+  return content;
+}
+
 int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefsElement, VyrPrtGraphicPrimitiveElt*,
                   VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispDefsElement)) return -1;
@@ -96,14 +109,10 @@ int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefs
 int SVGHandleSymbol(SVGParserContext& ioContext, const VyrIDOMElement_var& ispSymbolElement, VyrPrtGraphicPrimitiveElt*,
                     VyrPrtGraphicPrimitiveElt*, int* ioDefinitionCount) {
   if (!VYR_CHECK(ispSymbolElement)) return -1;
-  VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
-  if (!container) return -1;
-  SVGRecordPaint(ioContext, container.Get());
-  if (!SVGChargeElement(ioContext)) return -1;
-  VyrSmartPtr<VyrPrtSymbolElt> symbol = VyrPrtEltFactory::Get().Create<VyrPrtSymbolElt>();
-  VyrPrtSymbolElt* paGPSymbolElt = symbol.Get();
-  if (!VYR_CHECK(paGPSymbolElt)) return -1;
-  container->AddChild(paGPSymbolElt);
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> symbol =
+      SVGMakeDefinition(ioContext, ioDefinitionCount, VyrPrtSymbolElt::MetaObject());
+  auto* paGPSymbolElt = VyrDynamicCast<VyrPrtSymbolElt>(symbol.Get());
+  if (!paGPSymbolElt) return -1;
   int result = 0;
   {
     SVGStyleSnapshot snapshot(ioContext);

@@ -1,42 +1,38 @@
 #pragma once
-// Marker steps that shapes call at fixed places of their sequence. Markers
-// are not built yet: both steps change nothing for now, so that the callers
-// already run them where they belong.
+// Marker steps that shapes call at fixed places of their sequence: the
+// marker properties while the attributes are read, the placement once the
+// geometry is known. They are built in markers/.
+
+#include <string_view>
 
 #include "dom/VyrIDOM.h"
-#include <span>
-
-#include "math/VyrMath.h"
 
 struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
+class VyrPrtBaseShapeElt;
 
 /// "marker", "marker-start", "marker-mid" and "marker-end" into the
-/// context's inherited marker references.
-inline void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
-  static_cast<void>(ioContext);
-  static_cast<void>(ispXMLElement);
-}
+/// context's inherited marker references: "none" empties the references a
+/// property governs, "inherit" and an empty value keep them, anything else
+/// is a url reference. "marker" governs all three and is read first.
+void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement);
 
-/// Places the start and end markers of a line at its two end points, in
-/// groups attached to iopParentElt (nothing when it is null). Answers 0, or
-/// -1 after a reported check when a group cannot be made.
-inline int SVGPlaceLineMarkers(SVGParserContext& ioContext, const VyrMathPoint2D& iStart, const VyrMathPoint2D& iEnd,
-                               VyrPrtGraphicPrimitiveElt* iopParentElt) {
-  static_cast<void>(ioContext);
-  static_cast<void>(iStart);
-  static_cast<void>(iEnd);
-  static_cast<void>(iopParentElt);
-  return 0;
-}
+/// The context's marker references, as bits of the set a property governs.
+enum SVGMarkerReference : unsigned {
+  SVGMarkerStartReference = 1u << 0,
+  SVGMarkerMidReference = 1u << 1,
+  SVGMarkerEndReference = 1u << 2,
+  SVGAllMarkerReferences = 7u,
+};
 
-/// Places the start, mid and end markers of a polyline or polygon at its
-/// vertices, in groups attached to iopParentElt (nothing when it is null).
-/// Answers 0, or -1 after a reported check when a group cannot be made.
-inline int SVGPlacePointMarkers(SVGParserContext& ioContext, std::span<const VyrMathPoint2D> iPoints,
-                                VyrPrtGraphicPrimitiveElt* iopParentElt) {
-  static_cast<void>(ioContext);
-  static_cast<void>(iPoints);
-  static_cast<void>(iopParentElt);
-  return 0;
-}
+/// One marker property's value (an attribute's or a "style" declaration's)
+/// into the references of iGoverned, by the rules above.
+void SVGApplyMarkerValue(SVGParserContext& ioContext, unsigned iGoverned, std::string_view iValue);
+
+/// Places the start, mid and end markers the context refers to at the
+/// vertices of a line, polyline, polygon or path, each in a group of its
+/// own attached to iopParentElt after the shape (nothing when it is null).
+/// Answers 0, or -1 after a reported check when a group cannot be made;
+/// what was placed before stays.
+int SVGPlaceShapeMarkers(SVGParserContext& ioContext, const VyrPrtBaseShapeElt& iShapeElt,
+                         VyrPrtGraphicPrimitiveElt* iopParentElt);

@@ -43,6 +43,12 @@ void SetReference(StyleStep& ioStep, std::string_view iValue, ReferenceSetter iS
 void ApplyFontFamily(StyleStep& ioStep, std::string_view iValue) {
   SVGApplyFontFamily(ioStep.context, iValue, SVGFontForm::Style);
 }
+// A marker declaration sets the references its property governs.
+template <unsigned Governed>
+void ApplyMarkers(StyleStep& ioStep, std::string_view iValue) {
+  SVGApplyMarkerValue(ioStep.context, Governed, iValue);
+}
+
 void ApplyFontSize(StyleStep& ioStep, std::string_view iValue) { SVGApplyFontSize(ioStep.context, iValue); }
 void ApplyFontStyle(StyleStep& ioStep, std::string_view iValue) {
   SVGApplyFontStyle(ioStep.context.currentText, iValue);
@@ -178,13 +184,12 @@ constexpr StyleProperty kStylePropertyRows[] = {
     {"text-rendering", nullptr, false},
     // Only the "visibility" attribute hides; inside "style" it does nothing.
     {"visibility", nullptr, false},
-    // Markers are taken from attributes only.
-    {"marker-start", nullptr, false},
-    {"marker-mid", nullptr, false},
-    {"marker-end", nullptr, false},
+    {"marker-start", ApplyMarkers<SVGMarkerStartReference>, false},
+    {"marker-mid", ApplyMarkers<SVGMarkerMidReference>, false},
+    {"marker-end", ApplyMarkers<SVGMarkerEndReference>, false},
     {"color-interpolation-filters", nullptr, false},
     {"color-profile", nullptr, false},
-    {"marker", nullptr, false},
+    {"marker", ApplyMarkers<SVGAllMarkerReferences>, false},
 };
 constexpr SVGKeywordTable kStyleProperties{kStylePropertyRows};
 
