@@ -43,11 +43,50 @@ private:
   unsigned char _externalResourcesRequired = 0;
 };
 
-/// A filter: its children are the filter primitives, in order.
+/// A filter: its children are the filter primitives, in order. The region
+/// is x, y, width and height, each either a percentage (relative: of the
+/// bounding box, or of the viewport in user-space units) or a length;
+/// defaults -10 %, -10 %, 120 % and 120 %. The units are VyrSVGUnitType
+/// values (default 0, unknown). The resolution is kept only when given.
 class VyrPrtFilterContainerElt : public VyrPrtNodeTreeElt {
   VYR_DECLARE_CLASS(VyrPrtFilterContainerElt)
 public:
   VyrPrtFilterContainerElt() = default;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+
+  void SetFilterUnits(int iUnits) { _filterUnits = iUnits; }
+  int GetFilterUnits() const { return _filterUnits; }
+  void SetPrimitiveUnits(int iUnits) { _primitiveUnits = iUnits; }
+  int GetPrimitiveUnits() const { return _primitiveUnits; }
+  void SetXIsRelative(unsigned char iFlag) { _xIsRelative = iFlag; }
+  unsigned char GetXIsRelative() const { return _xIsRelative; }
+  void SetYIsRelative(unsigned char iFlag) { _yIsRelative = iFlag; }
+  unsigned char GetYIsRelative() const { return _yIsRelative; }
+  void SetWidthIsRelative(unsigned char iFlag) { _widthIsRelative = iFlag; }
+  unsigned char GetWidthIsRelative() const { return _widthIsRelative; }
+  void SetHeightIsRelative(unsigned char iFlag) { _heightIsRelative = iFlag; }
+  unsigned char GetHeightIsRelative() const { return _heightIsRelative; }
+  void SetOrigin(const VyrMathPoint2D& iOrigin) { _origin = iOrigin; }
+  const VyrMathPoint2D& GetOrigin() const { return _origin; }
+  void SetWidth(int iWidth) { _width = iWidth; }
+  int GetWidth() const { return _width; }
+  void SetHeight(int iHeight) { _height = iHeight; }
+  int GetHeight() const { return _height; }
+  void SetFilterRes(int iX, int iY) { _filterResX = iX, _filterResY = iY, _hasFilterRes = true; }
+  bool HasFilterRes() const { return _hasFilterRes; }
+  int GetFilterResX() const { return _filterResX; }
+  int GetFilterResY() const { return _filterResY; }
+  /// Appends a primitive; the primitives keep document order.
+  int AddFilterEffect(VyrPrtGraphicPrimitiveElt* ipPrimitive) { return AddChild(ipPrimitive); }
+
+private:
+  int _filterUnits = 0;
+  int _primitiveUnits = 0;
+  unsigned char _xIsRelative = 1, _yIsRelative = 1, _widthIsRelative = 1, _heightIsRelative = 1;
+  VyrMathPoint2D _origin{-10.0, -10.0};
+  int _width = 120, _height = 120;
+  int _filterResX = 0, _filterResY = 0;
+  bool _hasFilterRes = false;
 };
 
 /// The clip paths, masks and filters a root defines that no element of its

@@ -6,6 +6,8 @@
 
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
+#include "VyrPrtFilters.h"
+#include "VyrPrtPatterns.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 
@@ -153,6 +155,16 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtClipPathElt::MetaObject, &Make<VyrPrtClipPathElt>},
     {&VyrPrtMaskElt::MetaObject, &Make<VyrPrtMaskElt>},
     {&VyrPrtFilterContainerElt::MetaObject, &Make<VyrPrtFilterContainerElt>},
+    {&VyrPrtPatternElt::MetaObject, &Make<VyrPrtPatternElt>},
+    {&VyrPrtFilterColorMatrixElt::MetaObject, &Make<VyrPrtFilterColorMatrixElt>},
+    {&VyrPrtFilterGaussianBlurElt::MetaObject, &Make<VyrPrtFilterGaussianBlurElt>},
+    {&VyrPrtFilterOffsetElt::MetaObject, &Make<VyrPrtFilterOffsetElt>},
+    {&VyrPrtFilterMergeElt::MetaObject, &Make<VyrPrtFilterMergeElt>},
+    {&VyrPrtFilterMergeNodeElt::MetaObject, &Make<VyrPrtFilterMergeNodeElt>},
+    {&VyrPrtFilterBlendElt::MetaObject, &Make<VyrPrtFilterBlendElt>},
+    {&VyrPrtFilterImageElt::MetaObject, &Make<VyrPrtFilterImageElt>},
+    {&VyrPrtFilterFloodElt::MetaObject, &Make<VyrPrtFilterFloodElt>},
+    {&VyrPrtFilterMorphologyElt::MetaObject, &Make<VyrPrtFilterMorphologyElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

@@ -34,8 +34,8 @@ constexpr SVGElementHandler SVGHandleLink = nullptr;
 constexpr SVGElementHandler SVGHandleSwitch = nullptr;
 
 // Paint servers and effects.
-constexpr SVGElementHandler SVGHandlePattern = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandlePattern);
 constexpr SVGElementHandler SVGHandleGradient = nullptr;
-constexpr SVGElementHandler SVGHandleFilter = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleFilter);
 SVG_ELEMENT_HANDLER(SVGHandleClipPath);
 SVG_ELEMENT_HANDLER(SVGHandleMask);

@@ -14,6 +14,7 @@
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
+#include "structure/SVGDefinitionContainer.h"
 #include "structure/SVGReferenceBudget.h"
 #include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
@@ -294,4 +295,10 @@ int SVGHandleUse(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseEl
   PlaceUseContent(ioContext, target, placement, group);
   SVGReadDescriptionsAndTitles(ioContext, ispUseElement, group);
   return 0;
+}
+
+VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
+  VyrSmartPtr<VyrPrtDefsElt> container = MakeDefinitionContainer(ioContext, ioDefinitionCount);
+  if (container) RecordPaint(ioContext, container.Get());
+  return container;
 }
