@@ -1,5 +1,6 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
+#include "VyrModelJsonPaintServers.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,8 @@
 
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
+#include "model/VyrPrtFilters.h"
+#include "model/VyrPrtPatterns.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -440,6 +443,12 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMaskFields(ioD.W(), iElt); }},
+    {&VyrPrtFilterContainerElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteFilterFields(ioD.W(), iElt); }},
+    {&VyrPrtFilterBaseElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteFilterPrimitiveFields(ioD.W(), iElt); }},
+    {&VyrPrtPatternElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWritePatternFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

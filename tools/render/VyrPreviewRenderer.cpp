@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "VyrPreviewEffects.h"
+#include "VyrPreviewFilters.h"
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewPaint.h"
+#include "VyrPreviewPatterns.h"
 #include "core/VyrCheck.h"
 
 namespace {
@@ -49,6 +51,8 @@ struct PreviewDrawing {
   double foldedAlpha = 1.0;
   long drawnCount = 0;
   VyrPreviewEffectState effects;
+  VyrPreviewPatternState patterns;
+  VyrPreviewFilterState filters;
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
@@ -60,9 +64,18 @@ void DrawChildren(PreviewDrawing& ioDrawing, const VyrPrtNodeTreeElt& iContainer
   --ioDrawing.depth;
 }
 
+void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask);
+
 void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, const VyrPrtBaseShapeElt& iShape) {
   if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.space)) return;
-  VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill, ioDrawing.foldedAlpha);
+  // A pattern's tile content is drawn like a mask's, into its own picture.
+  const bool patterned =
+      iKind.takesFill && VyrPreviewFillWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space, ioDrawing.patterns,
+                                                   ioDrawing.foldedAlpha, [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
+                                                     DrawMaskContent(ioDrawing, iopTile, iPattern);
+                                                   });
+  VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill && !patterned,
+                         ioDrawing.foldedAlpha);
 }
 
 // The element's own content, in its own user space.
@@ -108,7 +121,18 @@ void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const Vyr
 
 void DrawThroughEffects(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
                         const VyrPreviewShapeKind* ipKind) {
-  auto drawElement = [&] { DrawWithOpacity(ioDrawing, iElement, ipKind); };
+  auto drawInto = [&](cairo_t* iopSourceCairo) {
+    cairo_t* const pSavedCairo = ioDrawing.pCairo;
+    ioDrawing.pCairo = iopSourceCairo;
+    DrawWithOpacity(ioDrawing, iElement, ipKind);
+    ioDrawing.pCairo = pSavedCairo;
+  };
+  // The filter comes first; clip path and mask act on its result.
+  auto drawElement = [&] {
+    if (!VyrPreviewDrawWithFilter(ioDrawing.pCairo, iElement, ioDrawing.space, ioDrawing.filters, *ioDrawing.pReport,
+                                  drawInto))
+      DrawWithOpacity(ioDrawing, iElement, ipKind);
+  };
   auto drawMask = [&](cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask) {
     DrawMaskContent(ioDrawing, iopMaskCairo, iMask);
   };
