@@ -59,6 +59,10 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
   bool drawn = cairo_status(pTileCairo) == CAIRO_STATUS_SUCCESS;
   if (drawn) {
     cairo_set_matrix(pTileCairo, &tileMatrix);
+    // Content coordinates count from the tile's corner: the content moves by
+    // the corner's offset from the document's origin.
+    const VyrMathPoint2D& origin = pPattern->GetOrigin();
+    cairo_translate(pTileCairo, origin.x, iSpace.yUp ? origin.y - ioState.turnHeight : origin.y);
     if (VyrPreviewTransform(pTileCairo, VyrPreviewToCairo(pPattern->GetTransformAttributes().GetMatrix()))) {
       ++ioState.nesting;
       iDrawContent(pTileCairo, *pPattern);

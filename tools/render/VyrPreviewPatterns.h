@@ -22,11 +22,15 @@ constexpr int kVyrPreviewMaxPatternNesting = 8;
 struct VyrPreviewPatternState {
   int nesting = 0;
   double pixels = 0.0;
+  /// The height the model's y axis was turned against (the top of the
+  /// root's page), so that content can be placed from the tile's corner.
+  double turnHeight = 0.0;
 };
 
 /// Fills the current path (kept) with the shape's pattern: the tile is the
 /// pattern's origin and size in the shape's user space, its content drawn
-/// through the pattern's transform by iDrawContent (which draws a
+/// through the pattern's transform, its coordinates taken from the tile's
+/// corner, by iDrawContent (which draws a
 /// container's children into the context it is given), the whole repeated
 /// along both axes, times the fill opacity and iAlpha. False when the shape
 /// has no pattern fill, or a bound above is reached: the caller then fills

@@ -281,6 +281,7 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
     drawing.space.pageSide =
         std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
+    drawing.patterns.turnHeight = iRoot.GetOrigin().y + iRoot.GetSize().y;
     DrawElement(drawing, iRoot);
   }
   cairo_restore(iopCairo);
