@@ -24,18 +24,6 @@ bool VyrPrtMaskElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
 
 bool VyrPrtFilterContainerElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtNodeTreeElt::Assign(iOther)) return false;
-  const auto* pOther = static_cast<const VyrPrtFilterContainerElt*>(&iOther);
-  _filterUnits = pOther->_filterUnits;
-  _primitiveUnits = pOther->_primitiveUnits;
-  _xIsRelative = pOther->_xIsRelative;
-  _yIsRelative = pOther->_yIsRelative;
-  _widthIsRelative = pOther->_widthIsRelative;
-  _heightIsRelative = pOther->_heightIsRelative;
-  _origin = pOther->_origin;
-  _width = pOther->_width;
-  _height = pOther->_height;
-  _filterResX = pOther->_filterResX;
-  _filterResY = pOther->_filterResY;
-  _hasFilterRes = pOther->_hasFilterRes;
+  _values = static_cast<const VyrPrtFilterContainerElt&>(iOther)._values;
   return true;
 }

@@ -54,39 +54,41 @@ public:
   VyrPrtFilterContainerElt() = default;
   bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
 
-  void SetFilterUnits(int iUnits) { _filterUnits = iUnits; }
-  int GetFilterUnits() const { return _filterUnits; }
-  void SetPrimitiveUnits(int iUnits) { _primitiveUnits = iUnits; }
-  int GetPrimitiveUnits() const { return _primitiveUnits; }
-  void SetXIsRelative(unsigned char iFlag) { _xIsRelative = iFlag; }
-  unsigned char GetXIsRelative() const { return _xIsRelative; }
-  void SetYIsRelative(unsigned char iFlag) { _yIsRelative = iFlag; }
-  unsigned char GetYIsRelative() const { return _yIsRelative; }
-  void SetWidthIsRelative(unsigned char iFlag) { _widthIsRelative = iFlag; }
-  unsigned char GetWidthIsRelative() const { return _widthIsRelative; }
-  void SetHeightIsRelative(unsigned char iFlag) { _heightIsRelative = iFlag; }
-  unsigned char GetHeightIsRelative() const { return _heightIsRelative; }
-  void SetOrigin(const VyrMathPoint2D& iOrigin) { _origin = iOrigin; }
-  const VyrMathPoint2D& GetOrigin() const { return _origin; }
-  void SetWidth(int iWidth) { _width = iWidth; }
-  int GetWidth() const { return _width; }
-  void SetHeight(int iHeight) { _height = iHeight; }
-  int GetHeight() const { return _height; }
-  void SetFilterRes(int iX, int iY) { _filterResX = iX, _filterResY = iY, _hasFilterRes = true; }
-  bool HasFilterRes() const { return _hasFilterRes; }
-  int GetFilterResX() const { return _filterResX; }
-  int GetFilterResY() const { return _filterResY; }
+  void SetFilterUnits(int iUnits) { _values.filterUnits = iUnits; }
+  int GetFilterUnits() const { return _values.filterUnits; }
+  void SetPrimitiveUnits(int iUnits) { _values.primitiveUnits = iUnits; }
+  int GetPrimitiveUnits() const { return _values.primitiveUnits; }
+  void SetXIsRelative(unsigned char iFlag) { _values.xIsRelative = iFlag; }
+  unsigned char GetXIsRelative() const { return _values.xIsRelative; }
+  void SetYIsRelative(unsigned char iFlag) { _values.yIsRelative = iFlag; }
+  unsigned char GetYIsRelative() const { return _values.yIsRelative; }
+  void SetWidthIsRelative(unsigned char iFlag) { _values.widthIsRelative = iFlag; }
+  unsigned char GetWidthIsRelative() const { return _values.widthIsRelative; }
+  void SetHeightIsRelative(unsigned char iFlag) { _values.heightIsRelative = iFlag; }
+  unsigned char GetHeightIsRelative() const { return _values.heightIsRelative; }
+  void SetOrigin(const VyrMathPoint2D& iOrigin) { _values.origin = iOrigin; }
+  const VyrMathPoint2D& GetOrigin() const { return _values.origin; }
+  void SetWidth(int iWidth) { _values.width = iWidth; }
+  int GetWidth() const { return _values.width; }
+  void SetHeight(int iHeight) { _values.height = iHeight; }
+  int GetHeight() const { return _values.height; }
+  void SetFilterRes(int iX, int iY) { _values.filterResX = iX, _values.filterResY = iY, _values.hasFilterRes = true; }
+  bool HasFilterRes() const { return _values.hasFilterRes; }
+  int GetFilterResX() const { return _values.filterResX; }
+  int GetFilterResY() const { return _values.filterResY; }
   /// Appends a primitive; the primitives keep document order.
   int AddFilterEffect(VyrPrtGraphicPrimitiveElt* ipPrimitive) { return AddChild(ipPrimitive); }
 
 private:
-  int _filterUnits = 0;
-  int _primitiveUnits = 0;
-  unsigned char _xIsRelative = 1, _yIsRelative = 1, _widthIsRelative = 1, _heightIsRelative = 1;
-  VyrMathPoint2D _origin{-10.0, -10.0};
-  int _width = 120, _height = 120;
-  int _filterResX = 0, _filterResY = 0;
-  bool _hasFilterRes = false;
+  struct {
+    int filterUnits = 0;
+    int primitiveUnits = 0;
+    unsigned char xIsRelative = 1, yIsRelative = 1, widthIsRelative = 1, heightIsRelative = 1;
+    VyrMathPoint2D origin{-10.0, -10.0};
+    int width = 120, height = 120;
+    int filterResX = 0, filterResY = 0;
+    bool hasFilterRes = false;
+  } _values;
 };
 
 /// The clip paths, masks and filters a root defines that no element of its

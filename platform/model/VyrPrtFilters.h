@@ -29,6 +29,15 @@ public:
 protected:
   VyrPrtFilterBaseElt() = default;
 
+  /// The Assign of a kind that keeps its own values in one record, _values:
+  /// the base's part, then the record.
+  template <class Elt>
+  static bool AssignWithValues(Elt& ioElt, const VyrPrtGraphicPrimitiveElt& iOther) {
+    if (!ioElt.VyrPrtFilterBaseElt::Assign(iOther)) return false;
+    ioElt._values = static_cast<const Elt&>(iOther)._values;
+    return true;
+  }
+
 private:
   VyrMathPoint2D _origin;
   double _width = kNoSize;
@@ -69,16 +78,19 @@ class VyrPrtFilterColorMatrixElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterColorMatrixElt)
 public:
   VyrPrtFilterColorMatrixElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetType(int iType) { _type = iType; }
-  int GetType() const { return _type; }
-  void SetValues(const VyrUnicodeString& iValues) { _values = iValues; }
-  const VyrUnicodeString& GetValues() const { return _values; }
+  void SetType(int iType) { _values.type = iType; }
+  int GetType() const { return _values.type; }
+  void SetValues(const VyrUnicodeString& iValues) { _values.text = iValues; }
+  const VyrUnicodeString& GetValues() const { return _values.text; }
 
 private:
-  int _type = 0;
-  VyrUnicodeString _values;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    int type = 0;
+    VyrUnicodeString text;
+  } _values;
 };
 
 /// A Gaussian blur with its standard deviation along x and y (default 0, 0).
@@ -86,17 +98,20 @@ class VyrPrtFilterGaussianBlurElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterGaussianBlurElt)
 public:
   VyrPrtFilterGaussianBlurElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetStdDeviation(double iX, double iY) { _deviationX = iX, _deviationY = iY; }
-  double GetStdDeviationX() const { return _deviationX; }
-  double GetStdDeviationY() const { return _deviationY; }
-  VyrPrtFilterColorAttribute& ColorAttribute() { return _colour; }
-  const VyrPrtFilterColorAttribute& ColorAttribute() const { return _colour; }
+  void SetStdDeviation(double iX, double iY) { _values.x = iX, _values.y = iY; }
+  double GetStdDeviationX() const { return _values.x; }
+  double GetStdDeviationY() const { return _values.y; }
+  VyrPrtFilterColorAttribute& ColorAttribute() { return _values.colour; }
+  const VyrPrtFilterColorAttribute& ColorAttribute() const { return _values.colour; }
 
 private:
-  double _deviationX = 0.0, _deviationY = 0.0;
-  VyrPrtFilterColorAttribute _colour;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    double x = 0.0, y = 0.0;
+    VyrPrtFilterColorAttribute colour;
+  } _values;
 };
 
 /// A shift of the input by dx and dy (default 0, 0).
@@ -104,18 +119,21 @@ class VyrPrtFilterOffsetElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterOffsetElt)
 public:
   VyrPrtFilterOffsetElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetDx(double iDx) { _dx = iDx; }
-  double GetDx() const { return _dx; }
-  void SetDy(double iDy) { _dy = iDy; }
-  double GetDy() const { return _dy; }
-  VyrPrtFilterColorAttribute& ColorAttribute() { return _colour; }
-  const VyrPrtFilterColorAttribute& ColorAttribute() const { return _colour; }
+  void SetDx(double iDx) { _values.dx = iDx; }
+  double GetDx() const { return _values.dx; }
+  void SetDy(double iDy) { _values.dy = iDy; }
+  double GetDy() const { return _values.dy; }
+  VyrPrtFilterColorAttribute& ColorAttribute() { return _values.colour; }
+  const VyrPrtFilterColorAttribute& ColorAttribute() const { return _values.colour; }
 
 private:
-  double _dx = 0.0, _dy = 0.0;
-  VyrPrtFilterColorAttribute _colour;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    double dx = 0.0, dy = 0.0;
+    VyrPrtFilterColorAttribute colour;
+  } _values;
 };
 
 /// The inputs of its merge-node children composited over one another, in
@@ -141,16 +159,19 @@ public:
   static constexpr int kModeNormal = 3, kModeMultiply = 13, kModeScreen = 14, kModeDarken = 16, kModeLighten = 17;
 
   VyrPrtFilterBlendElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetIn2(const VyrUnicodeString& iIn2) { _in2 = iIn2; }
-  const VyrUnicodeString& GetIn2() const { return _in2; }
-  void SetMode(int iMode) { _mode = iMode; }
-  int GetMode() const { return _mode; }
+  void SetIn2(const VyrUnicodeString& iIn2) { _values.in2 = iIn2; }
+  const VyrUnicodeString& GetIn2() const { return _values.in2; }
+  void SetMode(int iMode) { _values.mode = iMode; }
+  int GetMode() const { return _values.mode; }
 
 private:
-  VyrUnicodeString _in2;
-  int _mode = kModeNormal;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    VyrUnicodeString in2;
+    int mode = kModeNormal;
+  } _values;
 };
 
 /// An image as a filter input: the bitmap element holding its pixels (null
@@ -159,16 +180,19 @@ class VyrPrtFilterImageElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterImageElt)
 public:
   VyrPrtFilterImageElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetImg(VyrPrtGraphicPrimitiveElt* ipBitmap) { _sImage = VyrSmartPtr(ipBitmap); }
-  VyrPrtGraphicPrimitiveElt* GetImg() const { return _sImage.Get(); }
-  void SetHref(const VyrUnicodeString& iHref) { _href = iHref; }
-  const VyrUnicodeString& GetHref() const { return _href; }
+  void SetImg(VyrPrtGraphicPrimitiveElt* ipBitmap) { _values.sImage = VyrSmartPtr(ipBitmap); }
+  VyrPrtGraphicPrimitiveElt* GetImg() const { return _values.sImage.Get(); }
+  void SetHref(const VyrUnicodeString& iHref) { _values.href = iHref; }
+  const VyrUnicodeString& GetHref() const { return _values.href; }
 
 private:
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> _sImage;
-  VyrUnicodeString _href;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sImage;
+    VyrUnicodeString href;
+  } _values;
 };
 
 /// A flood of one colour and opacity over the subregion.
@@ -176,13 +200,14 @@ class VyrPrtFilterFloodElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterFloodElt)
 public:
   VyrPrtFilterFloodElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  VyrPrtFilterEffectPropertiesAttribute& EffectProperties() { return _properties; }
-  const VyrPrtFilterEffectPropertiesAttribute& EffectProperties() const { return _properties; }
+  VyrPrtFilterEffectPropertiesAttribute& EffectProperties() { return _values; }
+  const VyrPrtFilterEffectPropertiesAttribute& EffectProperties() const { return _values; }
 
 private:
-  VyrPrtFilterEffectPropertiesAttribute _properties;
+  friend class VyrPrtFilterBaseElt;
+  VyrPrtFilterEffectPropertiesAttribute _values;
 };
 
 /// An erosion (the default) or dilation of the input by a radius along x
@@ -191,15 +216,18 @@ class VyrPrtFilterMorphologyElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterMorphologyElt)
 public:
   VyrPrtFilterMorphologyElt() = default;
-  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override;
+  bool Assign(const VyrPrtGraphicPrimitiveElt& iOther) override { return AssignWithValues(*this, iOther); }
 
-  void SetErode(bool iErode) { _erode = iErode; }
-  bool GetErode() const { return _erode; }
-  void SetRadius(double iX, double iY) { _radiusX = iX, _radiusY = iY; }
-  double GetRadiusX() const { return _radiusX; }
-  double GetRadiusY() const { return _radiusY; }
+  void SetErode(bool iErode) { _values.erode = iErode; }
+  bool GetErode() const { return _values.erode; }
+  void SetRadius(double iX, double iY) { _values.x = iX, _values.y = iY; }
+  double GetRadiusX() const { return _values.x; }
+  double GetRadiusY() const { return _values.y; }
 
 private:
-  bool _erode = true;
-  double _radiusX = 0.0, _radiusY = 0.0;
+  friend class VyrPrtFilterBaseElt;
+  struct {
+    bool erode = true;
+    double x = 0.0, y = 0.0;
+  } _values;
 };
