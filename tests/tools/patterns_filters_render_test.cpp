@@ -106,3 +106,37 @@ TEST(FilterRendering, AHugeRegionIsBoundByThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values far outside what a drawing uses must neither crash nor exhaust
+// memory or time; what they draw is not asserted.
+TEST(PatternsAndFiltersRendering, HostileValuesDrawWithinBounds) {
+  const char* const bodies[] = {
+      R"svg(<pattern id="p" width="1e-6" height="1e-6"><rect width="1" height="1"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg",
+      R"svg(<pattern id="p" width="1e9" height="1e9"><rect width="1e9" height="1e9" fill="red"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg",
+      R"svg(<filter id="f"><feGaussianBlur stdDeviation="1e300"/><feOffset dx="1e300" dy="-1e300"/>)svg"
+      R"svg(<feFlood flood-opacity="1e300"/><feColorMatrix type="hueRotate" values="1e300"/></filter>)svg"
+      R"svg(<rect width="100" height="100" filter="url(#f)"/>)svg",
+      R"svg(<filter id="f" x="-1e300%" width="1e300%"><feOffset/></filter>)svg"
+      R"svg(<rect width="100" height="100" filter="url(#f)"/>)svg",
+  };
+  for (const char* body : bodies) {
+    VyrPreviewReport report;
+    Render(body, report);
+  }
+}
+
+TEST(PatternsAndFiltersRendering, AUsedPatternDrawsNothingByItself) {
+  VyrPreviewReport report;
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" width="10" height="10"><rect width="10" height="10" fill="red"/></pattern>)svg"
+      R"svg(<use xlink:href="#p" xmlns:xlink="http://www.w3.org/1999/xlink"/>)svg",
+      report);
+  EXPECT_EQ(report.SkippedElementCount(), 0);
+  EXPECT_EQ(pixels.At(5, 5).alpha, 0);
+}
+
+}  // namespace

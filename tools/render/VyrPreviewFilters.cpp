@@ -401,6 +401,9 @@ bool VyrPreviewDrawWithFilter(cairo_t* iopCairo, const VyrPrtGraphicPrimitiveElt
   Frame frame;
   if (!FilterRegion(*pFilter, iElement, iSpace, region)) return true;
   if (!PlaceFrame(iopCairo, region, PictureCount(*pFilter), frame)) return true;
+  const double pixels = static_cast<double>(frame.width) * frame.height * static_cast<double>(PictureCount(*pFilter));
+  if (ioState.pixels + pixels > kVyrPreviewMaxFilterPagePixels) return false;
+  ioState.pixels += pixels;
   auto source = std::make_shared<Picture>(frame.width, frame.height);
   if (!source->Usable()) return false;
   cairo_t* pSourceCairo = UserContext(*source, frame);
