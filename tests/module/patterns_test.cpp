@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "VyrTestSupport.h"
+#include "core/SVGHandlers.h"
+#include "core/SVGParserContext.h"
 #include "paint/SVGPatterns.h"
+#include "parsing/MMParsingTools.h"
 
 namespace {
 
@@ -146,6 +149,24 @@ TEST(Pattern, NestedPatternFillsAreChargedToTheReferenceBudget) {
   body += R"svg(<rect fill="url(#p29)"/>)svg";
   VyrTestResult result = Interpret(body);
   EXPECT_TRUE(result.HasCheck("referencedElements <= limits.maxReferencedElements"));
+}
+
+// Without a root image the tile cannot be aligned: the handler fails after
+// its check, and the inherited state is back as it was (the failed exit once
+// left the definition reset in force for the siblings).
+TEST(Pattern, AMissingRootImageFailsAndRestoresTheState) {
+  VyrIDOMElement_var element;
+  ASSERT_GE(MMParsingTools::BuildParser(R"(<pattern id="p" fill="none" width="10" height="10"/>)", "SVG", element), 0);
+  SVGParserContext context;
+  const int drawStyle = context.drawStyle;
+  const VyrPrtFillAttributes fill = context.currentFill;
+  VyrCheckCapture capture;
+  int definitions = 0;
+  EXPECT_EQ(SVGHandlePattern(context, element, nullptr, nullptr, &definitions), -1);
+  EXPECT_TRUE(capture.Has("_pImageElt"));
+  EXPECT_EQ(context.drawStyle, drawStyle);
+  EXPECT_EQ(context.currentFill, fill);
+  EXPECT_EQ(definitions, 1);
 }
 
 }  // namespace
