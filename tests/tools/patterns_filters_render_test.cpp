@@ -40,6 +40,18 @@ TEST(PatternRendering, ACheckerboardAlternatesColoursAtTileSteps) {
       EXPECT_EQ(pixels.At(x, y), ((x / 10 + y / 10) % 2 == 0) ? kRed : kBlue) << x << "," << y;
 }
 
+// Content counts from the tile's corner: from x -25 (and y 5), whichever
+// tile the alignment keeps.
+TEST(PatternRendering, ContentIsPlacedFromTheTileCorner) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" x="-25" y="5" width="10" height="10"><rect width="5" height="5" fill="red"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg");
+  EXPECT_EQ(pixels.At(7, 7), kRed);
+  EXPECT_EQ(pixels.At(17, 17), kRed);
+  EXPECT_EQ(pixels.At(2, 7).alpha, 0);
+  EXPECT_EQ(pixels.At(7, 2).alpha, 0);
+}
+
 TEST(PatternRendering, AStrokeStillDrawsOverAPatternFillAndTheFillKeepsToTheShape) {
   const VyrPreviewPixels pixels = Render(
       R"svg(<pattern id="p" width="10" height="10"><rect width="10" height="10" fill="red"/></pattern>)svg"

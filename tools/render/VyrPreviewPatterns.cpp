@@ -63,7 +63,16 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
     // the corner's offset from the document's origin.
     const VyrMathPoint2D& origin = pPattern->GetOrigin();
     cairo_translate(pTileCairo, origin.x, iSpace.yUp ? origin.y - ioState.turnHeight : origin.y);
-    if (VyrPreviewTransform(pTileCairo, VyrPreviewToCairo(pPattern->GetTransformAttributes().GetMatrix()))) {
+    const cairo_matrix_t contentMatrix = VyrPreviewToCairo(pPattern->GetTransformAttributes().GetMatrix());
+    // The alignment moved the tile by whole tiles and its transform moves
+    // the content with it: the content is taken back by those tiles.
+    double x = 0.0, y = iSpace.yUp ? ioState.turnHeight : 0.0;
+    cairo_matrix_transform_point(&contentMatrix, &x, &y);
+    const double tilesX = std::round(x / size.x);
+    const double tilesY = std::round((iSpace.yUp ? ioState.turnHeight - y : y) / size.y);
+    if (std::isfinite(tilesX) && std::isfinite(tilesY))
+      cairo_translate(pTileCairo, -tilesX * size.x, (iSpace.yUp ? 1.0 : -1.0) * tilesY * size.y);
+    if (VyrPreviewTransform(pTileCairo, contentMatrix)) {
       ++ioState.nesting;
       iDrawContent(pTileCairo, *pPattern);
       --ioState.nesting;
