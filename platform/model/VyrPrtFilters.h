@@ -64,7 +64,9 @@ public:
   void SetFloodOpacity(double iOpacity) { _floodOpacity = iOpacity; }
   double GetFloodOpacity() const { return _floodOpacity; }
   void SetFloodColorFilters(float iRed, float iGreen, float iBlue) { _red = iRed, _green = iGreen, _blue = iBlue; }
-  void GetFloodColorFilters(float& oRed, float& oGreen, float& oBlue) const { oRed = _red, oGreen = _green, oBlue = _blue; }
+  void GetFloodColorFilters(float& oRed, float& oGreen, float& oBlue) const {
+    oRed = _red, oGreen = _green, oBlue = _blue;
+  }
   bool operator==(const VyrPrtFilterEffectPropertiesAttribute&) const = default;
 
 private:

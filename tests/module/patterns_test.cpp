@@ -18,9 +18,8 @@ using Step = VyrPrtTransformStep;
 VyrTestResult Interpret(const std::string& iBody, bool iTurned = false) {
   VyrTestOptions options;
   options.clockwise = iTurned;
-  return VyrInterpretSnippet(R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">)svg" +
-                                 iBody + "</svg>",
-                             options);
+  return VyrInterpretSnippet(
+      R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">)svg" + iBody + "</svg>", options);
 }
 
 // The pattern a shape's fill links, the first child of the root.
@@ -94,22 +93,26 @@ TEST(Pattern, ViewBoxScalesTheContentOutsideTheTolerance) {
     ASSERT_NE(pattern, nullptr) << c.name;
     EXPECT_EQ(StepTypes(*pattern), c.steps) << c.name;
     const auto& steps = pattern->GetTransformAttributes().GetSteps();
-    if (c.steps.size() == 3) EXPECT_DOUBLE_EQ(steps[0].scale, 0.5) << c.name;
+    if (c.steps.size() == 3) {
+      EXPECT_DOUBLE_EQ(steps[0].scale, 0.5) << c.name;
+    }
     // The shift is the alignment's: from -25 to 5 (the viewBox's origin is 0).
-    if (c.steps.size() == 1)
+    if (c.steps.size() == 1) {
       EXPECT_EQ(steps[0].translation, c.viewBox[0] ? VyrMathVector2D(5, 0) : VyrMathVector2D(30, 0)) << c.name;
+    }
   }
 }
 
 TEST(Pattern, PatternTransformComesBeforeTheContentMapping) {
-  VyrTestResult result = Interpret(
-      R"svg(<pattern id="p" width="10" height="10" viewBox="0 0 20 20" patternTransform="rotate(45)"/>)svg"
-      R"svg(<pattern id="t" width="10" height="10" transform="rotate(45)"/>)svg"
-      R"svg(<rect fill="url(#p)"/><rect fill="url(#t)"/>)svg");
+  VyrTestResult result =
+      Interpret(R"svg(<pattern id="p" width="10" height="10" viewBox="0 0 20 20" patternTransform="rotate(45)"/>)svg"
+                R"svg(<pattern id="t" width="10" height="10" transform="rotate(45)"/>)svg"
+                R"svg(<rect fill="url(#p)"/><rect fill="url(#t)"/>)svg");
   const VyrPrtPatternElt* rotated = FilledPattern(result, 0);
   const VyrPrtPatternElt* plain = FilledPattern(result, 1);
   ASSERT_TRUE(rotated && plain);
-  EXPECT_EQ(StepTypes(*rotated), (std::vector<Step::Type>{Step::Rotation, Step::ScaleX, Step::ScaleY, Step::Translation}));
+  EXPECT_EQ(StepTypes(*rotated),
+            (std::vector<Step::Type>{Step::Rotation, Step::ScaleX, Step::ScaleY, Step::Translation}));
   // "transform" alone is not a pattern's: only the tile mapping is left.
   EXPECT_EQ(StepTypes(*plain), std::vector<Step::Type>{Step::Translation});
 }

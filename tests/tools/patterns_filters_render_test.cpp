@@ -96,6 +96,22 @@ TEST(FilterRendering, FloodOffsetMergeAndBlendCompose) {
   EXPECT_EQ(pixels.At(10, 90), (Pixel{0, 255, 0, 255}));  // the flood fills the region
 }
 
+TEST(FilterRendering, ColourMatricesActOnStraightColours) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<filter id="grey"><feColorMatrix type="saturate" values="0"/></filter>)svg"
+      R"svg(<rect width="50" height="50" fill="red" filter="url(#grey)"/>)svg"
+      R"svg(<filter id="swap"><feColorMatrix type="matrix" values="0 0 1 0 0  0 1 0 0 0  1 0 0 0 0  0 0 0 0.5 0"/>)svg"
+      R"svg(</filter><rect x="50" width="50" height="50" fill="red" filter="url(#swap)"/>)svg");
+  const Pixel grey = pixels.At(25, 25);
+  EXPECT_NEAR(grey.red, 54, 1);
+  EXPECT_EQ(grey.red, grey.green);
+  EXPECT_EQ(grey.green, grey.blue);
+  const Pixel swapped = pixels.At(75, 25);
+  EXPECT_NEAR(swapped.blue, 255, 1);
+  EXPECT_EQ(swapped.red, 0);
+  EXPECT_NEAR(swapped.alpha, 128, 1);
+}
+
 TEST(FilterRendering, UnappliedPrimitivesDrawTheElementUnfilteredAndAreCounted) {
   VyrPreviewReport report;
   const VyrPreviewPixels pixels = Render(

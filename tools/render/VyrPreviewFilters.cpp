@@ -20,7 +20,8 @@ struct Box {
 // One picture of the region, premultiplied ARGB.
 struct Picture {
   cairo_surface_t* pSurface = nullptr;
-  explicit Picture(int iWidth, int iHeight) : pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight)) {}
+  explicit Picture(int iWidth, int iHeight)
+      : pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight)) {}
   ~Picture() { cairo_surface_destroy(pSurface); }
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -32,7 +33,7 @@ using PicturePtr = std::shared_ptr<Picture>;
 
 // The primitives applied here, by class.
 constexpr const char* kAppliedClasses[] = {
-    "VyrPrtFilterGaussianBlurElt", "VyrPrtFilterOffsetElt", "VyrPrtFilterFloodElt",
+    "VyrPrtFilterGaussianBlurElt", "VyrPrtFilterOffsetElt",      "VyrPrtFilterFloodElt",
     "VyrPrtFilterMergeElt",        "VyrPrtFilterColorMatrixElt", "VyrPrtFilterBlendElt",
 };
 
@@ -191,8 +192,8 @@ private:
     oY = y * std::hypot(m.xy, m.yy);
   }
 
-  static void Paint(const PicturePtr& iTarget, const PicturePtr& iSource, cairo_operator_t iOperator,
-                    double iDx = 0.0, double iDy = 0.0) {
+  static void Paint(const PicturePtr& iTarget, const PicturePtr& iSource, cairo_operator_t iOperator, double iDx = 0.0,
+                    double iDy = 0.0) {
     cairo_t* pCairo = cairo_create(iTarget->pSurface);
     cairo_set_operator(pCairo, iOperator);
     cairo_set_source_surface(pCairo, iSource->pSurface, iDx, iDy);
@@ -219,7 +220,8 @@ private:
       float red = 0.0f, green = 0.0f, blue = 0.0f;
       pFlood->EffectProperties().GetFloodColorFilters(red, green, blue);
       cairo_t* pCairo = cairo_create(out->pSurface);
-      cairo_set_source_rgba(pCairo, red, green, blue, std::clamp(pFlood->EffectProperties().GetFloodOpacity(), 0.0, 1.0));
+      cairo_set_source_rgba(pCairo, red, green, blue,
+                            std::clamp(pFlood->EffectProperties().GetFloodOpacity(), 0.0, 1.0));
       cairo_paint(pCairo);
       cairo_destroy(pCairo);
     } else if (const auto* pMerge = VyrDynamicCast<VyrPrtFilterMergeElt>(&iPrimitive)) {
@@ -298,9 +300,14 @@ private:
     };
     for (int y = 0; y < height; ++y)
       blurLine(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), width, 1, boxX);
-    for (int x = 0; x < width; ++x)
-      blurLine(reinterpret_cast<std::uint32_t*>(data) + x, height, stride / 4, boxY);
+    for (int x = 0; x < width; ++x) blurLine(reinterpret_cast<std::uint32_t*>(data) + x, height, stride / 4, boxY);
     cairo_surface_mark_dirty(ioPicture.pSurface);
+  }
+
+  // Puts a 3 x 3 matrix on red, green and blue into a 4 x 5 one.
+  static void SetColourPart(const double iRgb[3][3], double ioM[20]) {
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column) ioM[row * 5 + column] = iRgb[row][column];
   }
 
   // The 4 x 5 matrix of the primitive, on straight colour values 0 to 1.
@@ -322,21 +329,20 @@ private:
         if (values.size() == 20) std::copy(values.begin(), values.end(), oM);
         return true;
       case VYR_SVG_COLORMATRIX_SATURATE: {
-        const double s = values.empty() ? 1.0 : values[0];
-        const double m[20] = {0.213 + 0.787 * s, 0.715 - 0.715 * s, 0.072 - 0.072 * s, 0, 0,
-                              0.213 - 0.213 * s, 0.715 + 0.285 * s, 0.072 - 0.072 * s, 0, 0,
-                              0.213 - 0.213 * s, 0.715 - 0.715 * s, 0.072 + 0.928 * s, 0, 0,
-                              0, 0, 0, 1, 0};
-        std::copy(m, m + 20, oM);
+        const double v = values.empty() ? 1.0 : values[0];
+        const double rgb[3][3] = {{0.213 + 0.787 * v, 0.715 - 0.715 * v, 0.072 - 0.072 * v},
+                                  {0.213 - 0.213 * v, 0.715 + 0.285 * v, 0.072 - 0.072 * v},
+                                  {0.213 - 0.213 * v, 0.715 - 0.715 * v, 0.072 + 0.928 * v}};
+        SetColourPart(rgb, oM);
         return true;
       }
       case VYR_SVG_COLORMATRIX_HUEROTATE: {
         const double a = (values.empty() ? 0.0 : values[0]) * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-        const double m[20] = {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928, 0, 0,
-                              0.213 - c * 0.213 + s * 0.143, 0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283, 0, 0,
-                              0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715, 0.072 + c * 0.928 + s * 0.072, 0, 0,
-                              0, 0, 0, 1, 0};
-        std::copy(m, m + 20, oM);
+        const double rgb[3][3] = {
+            {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928},
+            {0.213 - c * 0.213 + s * 0.143, 0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283},
+            {0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715, 0.072 + c * 0.928 + s * 0.072}};
+        SetColourPart(rgb, oM);
         return true;
       }
       case VYR_SVG_COLORMATRIX_LUMINANCETOALPHA: {
@@ -360,11 +366,14 @@ private:
       for (int x = 0; x < width; ++x) {
         const std::uint32_t word = row[x];
         const double a = (word >> 24) / 255.0;
-        const double in[4] = {a > 0 ? ((word >> 16) & 0xFF) / 255.0 / a : 0.0, a > 0 ? ((word >> 8) & 0xFF) / 255.0 / a : 0.0,
-                              a > 0 ? (word & 0xFF) / 255.0 / a : 0.0, a};
+        const double in[4] = {a > 0 ? ((word >> 16) & 0xFF) / 255.0 / a : 0.0,
+                              a > 0 ? ((word >> 8) & 0xFF) / 255.0 / a : 0.0, a > 0 ? (word & 0xFF) / 255.0 / a : 0.0,
+                              a};
         double out[4];
         for (int r = 0; r < 4; ++r)
-          out[r] = std::clamp(m[r * 5] * in[0] + m[r * 5 + 1] * in[1] + m[r * 5 + 2] * in[2] + m[r * 5 + 3] * in[3] + m[r * 5 + 4], 0.0, 1.0);
+          out[r] = std::clamp(
+              m[r * 5] * in[0] + m[r * 5 + 1] * in[1] + m[r * 5 + 2] * in[2] + m[r * 5 + 3] * in[3] + m[r * 5 + 4], 0.0,
+              1.0);
         auto byte = [](double iValue) { return static_cast<std::uint32_t>(std::lround(iValue * 255.0)); };
         row[x] = byte(out[3]) << 24 | byte(out[0] * out[3]) << 16 | byte(out[1] * out[3]) << 8 | byte(out[2] * out[3]);
       }

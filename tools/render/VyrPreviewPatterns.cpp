@@ -30,15 +30,17 @@ cairo_matrix_t TileMatrix(const VyrPrtPatternElt& iPattern, const VyrPreviewOutl
   const VyrMathVector2D& size = iPattern.GetSize();
   const double sx = iWidth / size.x, sy = iHeight / size.y;
   cairo_matrix_t matrix;
-  if (iSpace.yUp) cairo_matrix_init(&matrix, sx, 0.0, 0.0, -sy, -origin.x * sx, origin.y * sy);
-  else cairo_matrix_init(&matrix, sx, 0.0, 0.0, sy, -origin.x * sx, -origin.y * sy);
+  if (iSpace.yUp)
+    cairo_matrix_init(&matrix, sx, 0.0, 0.0, -sy, -origin.x * sx, origin.y * sy);
+  else
+    cairo_matrix_init(&matrix, sx, 0.0, 0.0, sy, -origin.x * sx, -origin.y * sy);
   return matrix;
 }
 
 }  // namespace
 
-bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace& iSpace,
-                               VyrPreviewPatternState& ioState, double iAlpha,
+bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                               const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
                                const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
   const VyrPrtFillAttributes& fill = iShape.GetFillAttributes();
   const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(iShape.GetPattern());

@@ -92,9 +92,10 @@ bool ReadOptionalNumber(const VyrIDOMElement_var& ispElement, const VyrDOMName& 
   return MMParsingTools::ParseNumber(text, ioValue);
 }
 
-bool ReadColorMatrix(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement, VyrPrtFilterContainerElt& ioFilter) {
-  auto* pColorFilterElt =
-      BeginPrimitive<VyrPrtFilterColorMatrixElt>(ioContext, ispElement, ioFilter, "pColorFilterElt", Start::SubregionOnly);
+bool ReadColorMatrix(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement,
+                     VyrPrtFilterContainerElt& ioFilter) {
+  auto* pColorFilterElt = BeginPrimitive<VyrPrtFilterColorMatrixElt>(ioContext, ispElement, ioFilter, "pColorFilterElt",
+                                                                     Start::SubregionOnly);
   if (!pColorFilterElt) return false;
   pColorFilterElt->SetIn(ReadText(ispElement, "in"));
   pColorFilterElt->SetType(MMParsingTools::StringToColorMatrixType(ReadText(ispElement, "type").View()));
@@ -102,7 +103,8 @@ bool ReadColorMatrix(SVGParserContext& ioContext, const VyrIDOMElement_var& ispE
   return true;
 }
 
-bool ReadGaussianBlur(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement, VyrPrtFilterContainerElt& ioFilter) {
+bool ReadGaussianBlur(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement,
+                      VyrPrtFilterContainerElt& ioFilter) {
   auto* pBlurFilterElt = BeginPrimitive<VyrPrtFilterGaussianBlurElt>(ioContext, ispElement, ioFilter, "pBlurFilterElt");
   if (!pBlurFilterElt) return false;
   ReadColourInterpolation(ispElement, pBlurFilterElt->ColorAttribute());
@@ -180,7 +182,8 @@ bool ReadFlood(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement
   return true;
 }
 
-bool ReadMorphology(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement, VyrPrtFilterContainerElt& ioFilter) {
+bool ReadMorphology(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement,
+                    VyrPrtFilterContainerElt& ioFilter) {
   auto* pMorphologyFilterElt =
       BeginPrimitive<VyrPrtFilterMorphologyElt>(ioContext, ispElement, ioFilter, "pMorphologyFilterElt");
   if (!pMorphologyFilterElt) return false;
@@ -200,9 +203,14 @@ struct PrimitiveStep {
 };
 
 constexpr PrimitiveStep kPrimitiveSteps[] = {
-    {"feColorMatrix", &ReadColorMatrix}, {"feGaussianBlur", &ReadGaussianBlur}, {"feOffset", &ReadOffset},
-    {"feMerge", &ReadMerge},             {"feBlend", &ReadBlend},               {"feImage", &ReadImage},
-    {"feFlood", &ReadFlood},             {"feMorphology", &ReadMorphology},
+    {"feColorMatrix", &ReadColorMatrix},
+    {"feGaussianBlur", &ReadGaussianBlur},
+    {"feOffset", &ReadOffset},
+    {"feMerge", &ReadMerge},
+    {"feBlend", &ReadBlend},
+    {"feImage", &ReadImage},
+    {"feFlood", &ReadFlood},
+    {"feMorphology", &ReadMorphology},
 };
 
 }  // namespace

@@ -34,8 +34,10 @@ void ReadContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispPatte
   int definitionCount = 0;
   SVGForEachChildElement(ispPatternElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
     const SVGTag tag = SVGTagOf(iTagName);
-    if (tag == SVGTag::Desc || tag == SVGTag::Title) SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, &ioPattern);
-    else if (!IsIgnoredContent(tag)) SVGDispatchChild(ioContext, iChild, tag, &ioPattern, &definitionCount, kContentSteps);
+    if (tag == SVGTag::Desc || tag == SVGTag::Title)
+      SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, &ioPattern);
+    else if (!IsIgnoredContent(tag))
+      SVGDispatchChild(ioContext, iChild, tag, &ioPattern, &definitionCount, kContentSteps);
     return true;
   });
 }
@@ -60,8 +62,10 @@ double SVGAlignPatternTile(double iStart, double iSize, double iImageOrigin, dou
   if (iSize == 0.0 || !std::isfinite(iSize)) return iStart;
   const float tiles = std::ceil(static_cast<float>(std::fabs(iImageOrigin - iStart) / iSize));
   double aligned = iStart;
-  if (iImageOrigin > iStart) aligned = iStart + tiles * iSize;
-  else if (iStart > iImageOrigin + iViewportSide) aligned = iStart - tiles * iSize;
+  if (iImageOrigin > iStart)
+    aligned = iStart + tiles * iSize;
+  else if (iStart > iImageOrigin + iViewportSide)
+    aligned = iStart - tiles * iSize;
   return std::isfinite(aligned) ? aligned : iStart;
 }
 
