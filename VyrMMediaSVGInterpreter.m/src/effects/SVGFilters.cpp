@@ -63,17 +63,23 @@ bool ReadRegionValue(const SVGParserContext& iContext, const VyrIDOMElement_var&
 
 bool ReadRegion(const SVGParserContext& iContext, const VyrIDOMElement_var& ispFilterElement, int iUnits,
                 VyrPrtFilterContainerElt& ioFilter) {
+  // Each value is stored as soon as it is read, so that a failure keeps
+  // the ones before it.
+  using SetRelative = void (*)(VyrPrtFilterContainerElt&, unsigned char);
+  static constexpr SetRelative kSetRelative[] = {
+      [](VyrPrtFilterContainerElt& ioElt, unsigned char iFlag) { ioElt.SetXIsRelative(iFlag); },
+      [](VyrPrtFilterContainerElt& ioElt, unsigned char iFlag) { ioElt.SetYIsRelative(iFlag); },
+      [](VyrPrtFilterContainerElt& ioElt, unsigned char iFlag) { ioElt.SetWidthIsRelative(iFlag); },
+      [](VyrPrtFilterContainerElt& ioElt, unsigned char iFlag) { ioElt.SetHeightIsRelative(iFlag); },
+  };
   RegionValue values[4];
   for (int i = 0; i < 4; ++i) {
     if (!ReadRegionValue(iContext, ispFilterElement, kRegion[i], iUnits, values[i])) return false;
+    kSetRelative[i](ioFilter, values[i].relative);
     if (i == 1) ioFilter.SetOrigin(VyrMathPoint2D(values[0].value, values[1].value));
+    if (i == 2) ioFilter.SetWidth(SVGTruncateToInt(values[2].value));
+    if (i == 3) ioFilter.SetHeight(SVGTruncateToInt(values[3].value));
   }
-  ioFilter.SetXIsRelative(values[0].relative);
-  ioFilter.SetYIsRelative(values[1].relative);
-  ioFilter.SetWidthIsRelative(values[2].relative);
-  ioFilter.SetHeightIsRelative(values[3].relative);
-  ioFilter.SetWidth(SVGTruncateToInt(values[2].value));
-  ioFilter.SetHeight(SVGTruncateToInt(values[3].value));
   return true;
 }
 
