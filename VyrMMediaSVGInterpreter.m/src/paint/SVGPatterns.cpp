@@ -120,6 +120,7 @@ int SVGHandlePattern(SVGParserContext& ioContext, const VyrIDOMElement_var& ispP
   ReadContent(ioContext, ispPatternElement, *paGPPatternElt);
   SVGMapPatternContent(ioContext, ContentBox(ioContext, ispPatternElement, tile), tile.width, tile.height,
                        *paGPPatternElt);
+  SVGChargeTransformSteps(ioContext, paGPPatternElt);
   SVGCount(ioContext.statistics, SVGStatPatterns);
   return 0;
 }
