@@ -21,3 +21,9 @@ bool VyrPrtMaskElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   _externalResourcesRequired = pOther->_externalResourcesRequired;
   return true;
 }
+
+bool VyrPrtFilterContainerElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (!VyrPrtNodeTreeElt::Assign(iOther)) return false;
+  _values = static_cast<const VyrPrtFilterContainerElt&>(iOther)._values;
+  return true;
+}

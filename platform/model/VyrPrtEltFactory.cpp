@@ -8,6 +8,8 @@
 #include "VyrPrtEffects.h"
 #include "VyrPrtGradients.h"
 #include "VyrPrtMarker.h"
+#include "VyrPrtFilters.h"
+#include "VyrPrtPatterns.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 #include "VyrPrtText.h"
@@ -161,6 +163,16 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtLinearGradientElt::MetaObject, &Make<VyrPrtLinearGradientElt>},
     {&VyrPrtRadialGradientElt::MetaObject, &Make<VyrPrtRadialGradientElt>},
     {&VyrPrtGradientStopElt::MetaObject, &Make<VyrPrtGradientStopElt>},
+    {&VyrPrtPatternElt::MetaObject, &Make<VyrPrtPatternElt>},
+    {&VyrPrtFilterColorMatrixElt::MetaObject, &Make<VyrPrtFilterColorMatrixElt>},
+    {&VyrPrtFilterGaussianBlurElt::MetaObject, &Make<VyrPrtFilterGaussianBlurElt>},
+    {&VyrPrtFilterOffsetElt::MetaObject, &Make<VyrPrtFilterOffsetElt>},
+    {&VyrPrtFilterMergeElt::MetaObject, &Make<VyrPrtFilterMergeElt>},
+    {&VyrPrtFilterMergeNodeElt::MetaObject, &Make<VyrPrtFilterMergeNodeElt>},
+    {&VyrPrtFilterBlendElt::MetaObject, &Make<VyrPrtFilterBlendElt>},
+    {&VyrPrtFilterImageElt::MetaObject, &Make<VyrPrtFilterImageElt>},
+    {&VyrPrtFilterFloodElt::MetaObject, &Make<VyrPrtFilterFloodElt>},
+    {&VyrPrtFilterMorphologyElt::MetaObject, &Make<VyrPrtFilterMorphologyElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

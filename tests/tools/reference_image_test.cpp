@@ -55,6 +55,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"coords-transformattr-04-f.svg", 1.0},
     {"coords-transformattr-05-f.svg", 1.1},
     {"filters-gauss-03-f.svg", 0.3},
+    {"filters-light-02-f.svg", 1.3},
     {"fonts-desc-01-t.svg", 2.2},
     {"fonts-desc-02-t.svg", 2.1},
     {"fonts-glyph-04-t.svg", 1.9},
@@ -90,7 +91,9 @@ constexpr Expectation kMatchingFiles[] = {
     {"pservers-grad-22-b.svg", 0.1},
     {"pservers-grad-23-f.svg", 1.4},
     {"pservers-grad-24-f.svg", 2.2},
+    {"pservers-pattern-05-f.svg", 2.5},
     {"pservers-pattern-06-f.svg", 1.4},
+    {"pservers-pattern-07-f.svg", 1.4},
     {"render-elems-01-t.svg", 1.0},
     // Text is drawn now: the line the reference leaves out (its script
     // would hide it) differs, and glyph edges differ a little.

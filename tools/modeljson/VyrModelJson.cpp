@@ -3,6 +3,7 @@
 #include "VyrModelJsonGradients.h"
 #include "VyrModelJsonText.h"
 #include "VyrModelJsonMarkers.h"
+#include "VyrModelJsonPaintServers.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "model/VyrPrtEffects.h"
 #include "model/VyrPrtGradients.h"
 #include "model/VyrPrtMarker.h"
+#include "model/VyrPrtFilters.h"
+#include "model/VyrPrtPatterns.h"
 #include "model/VyrPrtModel.h"
 #include "model/VyrPrtPath.h"
 #include "model/VyrPrtShapes.h"
@@ -463,6 +466,12 @@ constexpr FieldRow kFieldWriters[] = {
        ioD.W().Key("textAttributes"), WriteText(ioD.W(), text.GetTextAttributes());
        VyrWriteTextFields(ioD.W(), iElt);
      }},
+    {&VyrPrtFilterContainerElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteFilterFields(ioD.W(), iElt); }},
+    {&VyrPrtFilterBaseElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteFilterPrimitiveFields(ioD.W(), iElt); }},
+    {&VyrPrtPatternElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWritePatternFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "VyrPreviewEffects.h"
+#include "VyrPreviewFilters.h"
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewLinks.h"
 #include "VyrPreviewPaint.h"
 #include "VyrPreviewText.h"
+#include "VyrPreviewPatterns.h"
 #include "core/VyrCheck.h"
 
 namespace {
@@ -33,6 +35,7 @@ constexpr ClassRole kClassRoles[] = {
     {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
     // A text draws its own string, then its runs and spans.
     {"VyrPrtTextElt", ElementRole::Container},
+    {"VyrPrtPatternElt", ElementRole::Definition},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -55,6 +58,8 @@ struct PreviewDrawing {
   long drawnCount = 0;
   VyrPreviewEffectState effects;
   VyrPreviewTextPen textPen;
+  VyrPreviewPatternState patterns;
+  VyrPreviewFilterState filters;
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
@@ -66,9 +71,18 @@ void DrawChildren(PreviewDrawing& ioDrawing, const VyrPrtNodeTreeElt& iContainer
   --ioDrawing.depth;
 }
 
+void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask);
+
 void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, const VyrPrtBaseShapeElt& iShape) {
   if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.space)) return;
-  VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill, ioDrawing.foldedAlpha);
+  // A pattern's tile content is drawn like a mask's, into its own picture.
+  const bool patterned =
+      iKind.takesFill && VyrPreviewFillWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space, ioDrawing.patterns,
+                                                   ioDrawing.foldedAlpha, [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
+                                                     DrawMaskContent(ioDrawing, iopTile, iPattern);
+                                                   });
+  VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill && !patterned,
+                         ioDrawing.foldedAlpha);
 }
 
 // The element's own content, in its own user space.
@@ -120,7 +134,18 @@ void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const Vyr
 
 void DrawThroughEffects(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement,
                         const VyrPreviewShapeKind* ipKind) {
-  auto drawElement = [&] { DrawWithOpacity(ioDrawing, iElement, ipKind); };
+  auto drawInto = [&](cairo_t* iopSourceCairo) {
+    cairo_t* const pSavedCairo = ioDrawing.pCairo;
+    ioDrawing.pCairo = iopSourceCairo;
+    DrawWithOpacity(ioDrawing, iElement, ipKind);
+    ioDrawing.pCairo = pSavedCairo;
+  };
+  // The filter comes first; clip path and mask act on its result.
+  auto drawElement = [&] {
+    if (!VyrPreviewDrawWithFilter(ioDrawing.pCairo, iElement, ioDrawing.space, ioDrawing.filters, *ioDrawing.pReport,
+                                  drawInto))
+      DrawWithOpacity(ioDrawing, iElement, ipKind);
+  };
   auto drawMask = [&](cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask) {
     DrawMaskContent(ioDrawing, iopMaskCairo, iMask);
   };
@@ -269,6 +294,7 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
     drawing.space.pageSide =
         std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
+    drawing.patterns.turnHeight = iRoot.GetOrigin().y + iRoot.GetSize().y;
     DrawElement(drawing, iRoot);
     VyrPreviewWriteLinks(iopCairo, iRoot);
   }

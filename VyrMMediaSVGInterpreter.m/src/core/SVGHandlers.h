@@ -34,8 +34,8 @@ SVG_ELEMENT_HANDLER(SVGHandleLink);
 SVG_ELEMENT_HANDLER(SVGHandleSwitch);
 
 // Paint servers and effects.
-constexpr SVGElementHandler SVGHandlePattern = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandlePattern);
 SVG_ELEMENT_HANDLER(SVGHandleGradient);
-constexpr SVGElementHandler SVGHandleFilter = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleFilter);
 SVG_ELEMENT_HANDLER(SVGHandleClipPath);
 SVG_ELEMENT_HANDLER(SVGHandleMask);

@@ -12,6 +12,9 @@
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
+#include "structure/SVGReferenceBudget.h"
+#include "styling/SVGOpacity.h"
+#include "styling/SVGPaint.h"
 
 namespace {
 

@@ -14,6 +14,12 @@ namespace {
 // or iDepthLimit levels.
 std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t iLimit, int iDepthLimit) {
   std::size_t count = 1;
+  // A pattern fill draws the pattern's content once more for the element.
+  if (const VyrPrtGraphicPrimitiveElt* pPattern = iElement.GetPattern()) {
+    if (iDepthLimit <= 0) return iLimit + 1;
+    count += CountUnfolded(*pPattern, iLimit - count, iDepthLimit - 1);
+    if (count > iLimit) return count;
+  }
   auto* tree = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement);
   if (!tree) return count;
   if (iDepthLimit <= 0) return iLimit + 1;

@@ -86,11 +86,11 @@ int ApplyFlag(int iDrawStyle, int iFlag, int iStatedBit, int iNotStatedBit) {
 // Doubles beyond the float range would make the narrowing undefined.
 float NarrowToFloat(double iValue) { return static_cast<float>(std::clamp(iValue, -double(FLT_MAX), double(FLT_MAX))); }
 
-// The tile size and origin of a pattern element. Zero until the pattern
-// element class exists; the pattern conversion fills this in.
-void ReadPatternTile(const VyrPrtGraphicPrimitiveElt&, VyrMathVector2D& oSize, VyrMathPoint2D& oOrigin) {
-  oSize = {};
-  oOrigin = {};
+// The tile size and origin of a pattern element.
+void ReadPatternTile(const VyrPrtGraphicPrimitiveElt& iPattern, VyrMathVector2D& oSize, VyrMathPoint2D& oOrigin) {
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(&iPattern);
+  oSize = pPattern ? pPattern->GetSize() : VyrMathVector2D();
+  oOrigin = pPattern ? pPattern->GetOrigin() : VyrMathPoint2D();
 }
 
 // The pixel image of a bitmap image element; null until bitmaps exist.

@@ -1,0 +1,11 @@
+#include "VyrPrtPatterns.h"
+
+VYR_DEFINE_CREATABLE_CLASS(VyrPrtPatternElt, VyrPrtNodeTreeElt)
+
+bool VyrPrtPatternElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (!VyrPrtNodeTreeElt::Assign(iOther)) return false;
+  const auto* pOther = static_cast<const VyrPrtPatternElt*>(&iOther);
+  _origin = pOther->_origin;
+  _size = pOther->_size;
+  return true;
+}

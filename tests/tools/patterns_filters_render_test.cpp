@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "VyrPreviewRenderer.h"
+#include "VyrTestSupport.h"
+
+namespace {
+
+using Pixel = VyrPreviewPixels::Pixel;
+
+// Renders a 100 x 100 document, y turned as the interpreter does by default.
+VyrPreviewPixels Render(const std::string& iBody, VyrPreviewReport& oReport) {
+  VyrTestResult interpretation =
+      VyrInterpretSnippet(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg" + iBody +
+                          "</svg>");
+  VyrPreviewPixels pixels;
+  const VyrPrtImageElt* root = interpretation.Root();
+  EXPECT_TRUE(root && VyrRenderPreviewPixels(*root, VyrPreviewOptions(), pixels, oReport));
+  return pixels;
+}
+
+VyrPreviewPixels Render(const std::string& iBody) {
+  VyrPreviewReport report;
+  VyrPreviewPixels pixels = Render(iBody, report);
+  EXPECT_EQ(report.SkippedElementCount(), 0);
+  return pixels;
+}
+
+constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+
+TEST(PatternRendering, ACheckerboardAlternatesColoursAtTileSteps) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="c" width="20" height="20"><rect width="10" height="10" fill="red"/>)svg"
+      R"svg(<rect x="10" width="10" height="10" fill="blue"/><rect y="10" width="10" height="10" fill="blue"/>)svg"
+      R"svg(<rect x="10" y="10" width="10" height="10" fill="red"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#c)"/>)svg");
+  for (int y = 5; y < 100; y += 10)
+    for (int x = 5; x < 100; x += 10)
+      EXPECT_EQ(pixels.At(x, y), ((x / 10 + y / 10) % 2 == 0) ? kRed : kBlue) << x << "," << y;
+}
+
+// Content counts from the tile's corner: from x -25 (and y 5), whichever
+// tile the alignment keeps.
+TEST(PatternRendering, ContentIsPlacedFromTheTileCorner) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" x="-25" y="5" width="10" height="10"><rect width="5" height="5" fill="red"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg");
+  EXPECT_EQ(pixels.At(7, 7), kRed);
+  EXPECT_EQ(pixels.At(17, 17), kRed);
+  EXPECT_EQ(pixels.At(2, 7).alpha, 0);
+  EXPECT_EQ(pixels.At(7, 2).alpha, 0);
+}
+
+TEST(PatternRendering, AStrokeStillDrawsOverAPatternFillAndTheFillKeepsToTheShape) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" width="10" height="10"><rect width="10" height="10" fill="red"/></pattern>)svg"
+      R"svg(<rect x="20" y="20" width="60" height="60" fill="url(#p)" stroke="blue" stroke-width="4"/>)svg");
+  EXPECT_EQ(pixels.At(50, 50), kRed);
+  EXPECT_EQ(pixels.At(20, 50), kBlue);
+  EXPECT_EQ(pixels.At(10, 10), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(FilterRendering, ABlurredRectHasSoftEdges) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<filter id="b"><feGaussianBlur stdDeviation="3"/></filter>)svg"
+      R"svg(<rect x="30" y="30" width="40" height="40" fill="green" filter="url(#b)"/>)svg");
+  EXPECT_EQ(pixels.At(50, 50).alpha, 255);
+  EXPECT_EQ(pixels.At(10, 50).alpha, 0);
+  // Across the left border the alpha rises through intermediate values.
+  int intermediate = 0;
+  for (int x = 24; x <= 36; ++x) {
+    const int alpha = pixels.At(x, 50).alpha;
+    if (alpha > 20 && alpha < 235) ++intermediate;
+    EXPECT_LE(pixels.At(x - 1, 50).alpha, alpha) << x;
+  }
+  EXPECT_GE(intermediate, 3);
+}
+
+TEST(FilterRendering, FloodOffsetMergeAndBlendCompose) {
+  const VyrPreviewPixels pixels = Render(
+      // A shadow: the source's alpha moved by 10 and merged under the source.
+      R"svg(<filter id="s" filterUnits="userSpaceOnUse" x="0" y="0" width="100" height="50">)svg"
+      R"svg(<feOffset in="SourceAlpha" dx="10" dy="10" result="o"/>)svg"
+      R"svg(<feMerge><feMergeNode in="o"/><feMergeNode in="SourceGraphic"/></feMerge></filter>)svg"
+      R"svg(<rect x="10" y="10" width="20" height="20" fill="red" filter="url(#s)"/>)svg"
+      // A flood of its subregion, then multiplied with the source.
+      R"svg(<filter id="f" filterUnits="userSpaceOnUse" x="0" y="50" width="100" height="50">)svg"
+      R"svg(<feFlood flood-color="#00ff00" flood-opacity="1" result="g"/>)svg"
+      R"svg(<feBlend in="SourceGraphic" in2="g" mode="multiply"/></filter>)svg"
+      R"svg(<rect x="60" y="60" width="20" height="20" fill="yellow" filter="url(#f)"/>)svg");
+  EXPECT_EQ(pixels.At(15, 15), kRed);
+  EXPECT_EQ(pixels.At(35, 35), (Pixel{0, 0, 0, 255}));  // the shadow
+  EXPECT_EQ(pixels.At(45, 45).alpha, 0);
+  EXPECT_EQ(pixels.At(70, 70), (Pixel{0, 255, 0, 255}));  // yellow times green
+  EXPECT_EQ(pixels.At(10, 90), (Pixel{0, 255, 0, 255}));  // the flood fills the region
+}
+
+TEST(FilterRendering, ColourMatricesActOnStraightColours) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<filter id="grey"><feColorMatrix type="saturate" values="0"/></filter>)svg"
+      R"svg(<rect width="50" height="50" fill="red" filter="url(#grey)"/>)svg"
+      R"svg(<filter id="swap"><feColorMatrix type="matrix" values="0 0 1 0 0  0 1 0 0 0  1 0 0 0 0  0 0 0 0.5 0"/>)svg"
+      R"svg(</filter><rect x="50" width="50" height="50" fill="red" filter="url(#swap)"/>)svg");
+  const Pixel grey = pixels.At(25, 25);
+  EXPECT_NEAR(grey.red, 54, 1);
+  EXPECT_EQ(grey.red, grey.green);
+  EXPECT_EQ(grey.green, grey.blue);
+  const Pixel swapped = pixels.At(75, 25);
+  EXPECT_NEAR(swapped.blue, 255, 1);
+  EXPECT_EQ(swapped.red, 0);
+  EXPECT_NEAR(swapped.alpha, 128, 1);
+}
+
+TEST(FilterRendering, UnappliedPrimitivesDrawTheElementUnfilteredAndAreCounted) {
+  VyrPreviewReport report;
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<filter id="m"><feMorphology radius="2"/></filter>)svg"
+      R"svg(<rect x="10" y="10" width="20" height="20" fill="red" filter="url(#m)"/>)svg"
+      R"svg(<filter id="e"/><rect x="50" y="50" width="20" height="20" fill="red" filter="url(#e)"/>)svg",
+      report);
+  EXPECT_EQ(pixels.At(20, 20), kRed);
+  EXPECT_EQ(report.skippedClasses["VyrPrtFilterMorphologyElt"], 1);
+  // A filter without primitives draws nothing.
+  EXPECT_EQ(pixels.At(60, 60).alpha, 0);
+}
+
+TEST(FilterRendering, AHugeRegionIsBoundByThePage) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<filter id="h" filterUnits="userSpaceOnUse" x="-1e9" y="-1e9" width="2e9" height="2e9">)svg"
+      R"svg(<feOffset dx="1"/></filter>)svg"
+      R"svg(<rect x="10" y="10" width="20" height="20" fill="red" filter="url(#h)"/>)svg");
+  EXPECT_EQ(pixels.At(20, 20), kRed);
+}
+
+}  // namespace
+
+namespace {
+
+// Values far outside what a drawing uses must neither crash nor exhaust
+// memory or time; what they draw is not asserted.
+TEST(PatternsAndFiltersRendering, HostileValuesDrawWithinBounds) {
+  const char* const bodies[] = {
+      R"svg(<pattern id="p" width="1e-6" height="1e-6"><rect width="1" height="1"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg",
+      R"svg(<pattern id="p" width="1e9" height="1e9"><rect width="1e9" height="1e9" fill="red"/></pattern>)svg"
+      R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg",
+      R"svg(<filter id="f"><feGaussianBlur stdDeviation="1e300"/><feOffset dx="1e300" dy="-1e300"/>)svg"
+      R"svg(<feFlood flood-opacity="1e300"/><feColorMatrix type="hueRotate" values="1e300"/></filter>)svg"
+      R"svg(<rect width="100" height="100" filter="url(#f)"/>)svg",
+      R"svg(<filter id="f" x="-1e300%" width="1e300%"><feOffset/></filter>)svg"
+      R"svg(<rect width="100" height="100" filter="url(#f)"/>)svg",
+  };
+  for (const char* body : bodies) {
+    VyrPreviewReport report;
+    Render(body, report);
+  }
+}
+
+TEST(PatternsAndFiltersRendering, AUsedPatternDrawsNothingByItself) {
+  VyrPreviewReport report;
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" width="10" height="10"><rect width="10" height="10" fill="red"/></pattern>)svg"
+      R"svg(<use xlink:href="#p" xmlns:xlink="http://www.w3.org/1999/xlink"/>)svg",
+      report);
+  EXPECT_EQ(report.SkippedElementCount(), 0);
+  EXPECT_EQ(pixels.At(5, 5).alpha, 0);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "VyrPreviewPatterns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VyrPreviewPaint.h"
+
+namespace {
+
+// The tile's pixel size: the device size of the tile under the current
+// matrix, at least one pixel and at most the tile bound.
+bool TilePixels(cairo_t* iopCairo, const VyrMathVector2D& iSize, int& oWidth, int& oHeight) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(iopCairo, &ctm);
+  double width = std::ceil(iSize.x * std::hypot(ctm.xx, ctm.yx));
+  double height = std::ceil(iSize.y * std::hypot(ctm.xy, ctm.yy));
+  if (!std::isfinite(width) || !std::isfinite(height)) return false;
+  width = std::max(1.0, width), height = std::max(1.0, height);
+  const double shrink = std::min(1.0, std::sqrt(kVyrPreviewMaxTilePixels / (width * height)));
+  oWidth = static_cast<int>(std::clamp(std::floor(width * shrink), 1.0, 4096.0));
+  oHeight = static_cast<int>(std::clamp(std::floor(height * shrink), 1.0, 4096.0));
+  return true;
+}
+
+// User space to tile pixels: the tile's top left corner (its higher y when
+// the y axis points up) at pixel (0, 0).
+cairo_matrix_t TileMatrix(const VyrPrtPatternElt& iPattern, const VyrPreviewOutlineSpace& iSpace, int iWidth,
+                          int iHeight) {
+  const VyrMathPoint2D& origin = iPattern.GetOrigin();
+  const VyrMathVector2D& size = iPattern.GetSize();
+  const double sx = iWidth / size.x, sy = iHeight / size.y;
+  cairo_matrix_t matrix;
+  if (iSpace.yUp)
+    cairo_matrix_init(&matrix, sx, 0.0, 0.0, -sy, -origin.x * sx, origin.y * sy);
+  else
+    cairo_matrix_init(&matrix, sx, 0.0, 0.0, sy, -origin.x * sx, -origin.y * sy);
+  return matrix;
+}
+
+}  // namespace
+
+bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                               const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
+                               const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
+  const VyrPrtFillAttributes& fill = iShape.GetFillAttributes();
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(iShape.GetPattern());
+  if (!pPattern || fill.GetFillStyle() != VyrPrtFillAttributes::kStylePattern ||
+      !VyrPreviewDrawsFill(iShape.GetDrawStyle()))
+    return false;
+  const VyrMathVector2D& size = pPattern->GetSize();
+  if (!(size.x > 0.0) || !(size.y > 0.0)) return true;
+  int width = 0, height = 0;
+  if (ioState.nesting >= kVyrPreviewMaxPatternNesting || !TilePixels(iopCairo, size, width, height)) return false;
+  const double pixels = static_cast<double>(width) * height;
+  if (ioState.pixels + pixels > kVyrPreviewMaxPatternPixels) return false;
+  ioState.pixels += pixels;
+
+  cairo_surface_t* pTile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* pTileCairo = cairo_create(pTile);
+  const cairo_matrix_t tileMatrix = TileMatrix(*pPattern, iSpace, width, height);
+  bool drawn = cairo_status(pTileCairo) == CAIRO_STATUS_SUCCESS;
+  if (drawn) {
+    cairo_set_matrix(pTileCairo, &tileMatrix);
+    // Content coordinates count from the tile's corner: the content moves by
+    // the corner's offset from the document's origin.
+    const VyrMathPoint2D& origin = pPattern->GetOrigin();
+    cairo_translate(pTileCairo, origin.x, iSpace.yUp ? origin.y - ioState.turnHeight : origin.y);
+    const cairo_matrix_t contentMatrix = VyrPreviewToCairo(pPattern->GetTransformAttributes().GetMatrix());
+    // The alignment moved the tile by whole tiles and its transform moves
+    // the content with it: the content is taken back by those tiles.
+    double x = 0.0, y = iSpace.yUp ? ioState.turnHeight : 0.0;
+    cairo_matrix_transform_point(&contentMatrix, &x, &y);
+    const double tilesX = std::round(x / size.x);
+    const double tilesY = std::round((iSpace.yUp ? ioState.turnHeight - y : y) / size.y);
+    if (std::isfinite(tilesX) && std::isfinite(tilesY))
+      cairo_translate(pTileCairo, -tilesX * size.x, (iSpace.yUp ? 1.0 : -1.0) * tilesY * size.y);
+    if (VyrPreviewTransform(pTileCairo, contentMatrix)) {
+      ++ioState.nesting;
+      iDrawContent(pTileCairo, *pPattern);
+      --ioState.nesting;
+    }
+  }
+  cairo_destroy(pTileCairo);
+  cairo_surface_flush(pTile);
+  if (drawn) {
+    cairo_pattern_t* pSource = cairo_pattern_create_for_surface(pTile);
+    cairo_pattern_set_extend(pSource, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_matrix(pSource, &tileMatrix);
+    cairo_save(iopCairo);
+    cairo_set_source(iopCairo, pSource);
+    cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(fill));
+    cairo_clip_preserve(iopCairo);
+    cairo_paint_with_alpha(iopCairo, iAlpha * fill.GetFillOpacity() / 255.0);
+    cairo_restore(iopCairo);
+    cairo_pattern_destroy(pSource);
+  }
+  cairo_surface_destroy(pTile);
+  return drawn;
+}
