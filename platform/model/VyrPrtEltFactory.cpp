@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "VyrPrtBitmapImage.h"
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
 #include "VyrPrtPath.h"
@@ -153,6 +154,7 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtClipPathElt::MetaObject, &Make<VyrPrtClipPathElt>},
     {&VyrPrtMaskElt::MetaObject, &Make<VyrPrtMaskElt>},
     {&VyrPrtFilterContainerElt::MetaObject, &Make<VyrPrtFilterContainerElt>},
+    {&VyrPrtBitmapImageElt::MetaObject, &Make<VyrPrtBitmapImageElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

@@ -1,10 +1,12 @@
 #include "VyrModelJson.h"
 #include "VyrModelJsonEffects.h"
+#include "VyrModelJsonImages.h"
 
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
 
+#include "model/VyrPrtBitmapImage.h"
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
 #include "model/VyrPrtModel.h"
@@ -440,6 +442,8 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteClipPathFields(ioD.W(), iElt); }},
     {&VyrPrtMaskElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteMaskFields(ioD.W(), iElt); }},
+    {&VyrPrtBitmapImageElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteBitmapImageFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

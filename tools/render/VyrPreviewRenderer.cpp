@@ -9,13 +9,14 @@
 
 #include "VyrPreviewEffects.h"
 #include "VyrPreviewGeometry.h"
+#include "VyrPreviewImages.h"
 #include "VyrPreviewPaint.h"
 #include "core/VyrCheck.h"
 
 namespace {
 
 // What the renderer does with an element of a class that is not a shape.
-enum class ElementRole { Container, Definition };
+enum class ElementRole { Container, Definition, Picture };
 
 struct ClassRole {
   const char* className;
@@ -28,6 +29,7 @@ constexpr ClassRole kClassRoles[] = {
     {"VyrPrtImageElt", ElementRole::Container},  {"VyrPrtGroupElt", ElementRole::Container},
     {"VyrPrtSymbolElt", ElementRole::Container}, {"VyrPrtSwitchElt", ElementRole::Container},
     {"VyrPrtDefsElt", ElementRole::Definition}, {"VyrPrtUnusedEffectsElt", ElementRole::Definition},
+    {"VyrPrtBitmapImageElt", ElementRole::Picture},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -70,6 +72,8 @@ void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
                  const VyrPreviewShapeKind* ipKind) {
   if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
   else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) DrawChildren(ioDrawing, *container);
+  else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement))
+    VyrPreviewDrawBitmapImage(ioDrawing.pCairo, *picture, ioDrawing.space, ioDrawing.foldedAlpha);
 }
 
 // An element below full opacity is drawn off-screen and composited with

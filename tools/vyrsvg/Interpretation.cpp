@@ -32,6 +32,11 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
       return true;
     }
   }
+  if (arg == "--resources" && ioIndex + 1 < iArgs.size() &&
+      VyrParseSVGResourcePolicy(iArgs[ioIndex + 1], ioOptions.resources)) {
+    ++ioIndex;
+    return true;
+  }
   if (arg == "--current-path" && ioIndex + 1 < iArgs.size()) {
     ioOptions.hasCurrentPath = true;
     ioOptions.currentPath = iArgs[++ioIndex];
@@ -121,6 +126,7 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetClockWiseRef(iOptions.clockwise ? 1 : 0);
   ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
   ioInterpreter.SetLimits(iOptions.limits);
+  ioInterpreter.SetResourcePolicy(iOptions.resources);
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);

@@ -25,6 +25,7 @@ struct VyrCliInterpretOptions {
   std::string currentPath;
   std::string file;
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
+  VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
 };
 
 /// What a command-specific option reader made of the argument at the index.

@@ -22,7 +22,7 @@ constexpr SVGElementHandler SVGHandleMarker = nullptr;
 
 // Text and images.
 constexpr SVGElementHandler SVGHandleText = nullptr;
-constexpr SVGElementHandler SVGHandleImage = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleImage);
 
 // Document structure.
 SVG_ELEMENT_HANDLER(SVGHandleGroup);
