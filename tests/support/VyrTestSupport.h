@@ -17,6 +17,7 @@ struct VyrTestOptions {
   bool viaDom = false;  ///< parse first and use the DOM-element constructor
   std::string currentPath;
   VyrSVGLimits limits;
+  VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
 };
 
 /// What one interpretation produced.
