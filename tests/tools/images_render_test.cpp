@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../module/images_fixture.h"
@@ -78,6 +81,30 @@ TEST(ImageRender, ImagesWithoutPixelsOrSizeDrawNothing) {
                                      Image(Quadrants(), R"(width="-5" height="50")"),
                                  false);
   EXPECT_EQ(pixels.At(10, 10), (VyrPreviewPixels::Pixel{0, 0, 0, 0}));
+}
+
+// The conformance files of images interpret cleanly, and those whose
+// pictures are PNG files beside them (named relative to the document) load.
+TEST(ImageCorpus, ConformanceFilesInterpretAndLoadTheirPictures) {
+  const std::string corpus = VyrCorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no shared corpus beside the project";
+  const std::filesystem::path folder = std::filesystem::path(corpus) / "w3c-svg11" / "svg";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("struct-image-", 0) != 0) continue;
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    VyrTestOptions options;
+    options.currentPath = entry.path().string();
+    VyrTestResult result = VyrInterpretBytes(text.str(), options);
+    EXPECT_EQ(result.result, 0) << name;
+    if (name == "struct-image-01-t.svg" || name == "struct-image-04-t.svg")
+      EXPECT_NE(VyrRootsJson(result).find("\"pixelImage\":{"), std::string::npos) << name;
+  }
+  EXPECT_EQ(files, 19);
 }
 
 }  // namespace
