@@ -41,8 +41,5 @@ VyrPixelImage* ReadMemoryPNGPixelImage(const unsigned char* ipBytes, std::size_t
     VYR_REPORT("png_image_finish_read(&png.image, nullptr, pixels, 0, nullptr)");
     return nullptr;
   }
-  // A damaged ancillary chunk is only a warning to libpng; data that needed
-  // one is not trusted either.
-  if (!VYR_CHECK((png.image.warning_or_error & PNG_IMAGE_ERROR) == 0)) return nullptr;
   return sImage.Detach();
 }
