@@ -315,11 +315,12 @@ TEST(ImageHandler, HiddenImagesAreMarkedInvisible) {
     VyrTestOptions options;
     options.visibilitySynchro = synchro;
     VyrTestResult result = InterpretBody(R"(<image display="none"/><g visibility="hidden"><image/></g>)"
-                                         R"(<image visibility="hidden"/><image/>)",
+                                         R"(<image visibility="hidden"/><image/><image style="display:none"/>)",
                                          options);
     EXPECT_EQ(ImageOf(result, 0)->GetVisibility(), 0) << synchro;
     EXPECT_EQ(ImageOf(result, 2)->GetVisibility(), 0) << synchro;
     EXPECT_NE(ImageOf(result, 3)->GetVisibility(), 0) << synchro;
+    EXPECT_EQ(ImageOf(result, 4)->GetVisibility(), 0) << synchro;
   }
 }
 

@@ -31,27 +31,30 @@ void ReadImageReference(SVGParserContext& ioContext, const VyrIDOMElement_var& i
   SVGImageReferenceStep(ioContext, ispXMLElement, iopGPElt, href);
 }
 
-// An image carries no draw style, so being hidden by one (a model that
-// does not synchronise visibility) is kept as its visibility instead.
-void ApplyImageDisplay(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+// The display step; true when it switched drawing off for this element.
+bool ApplyImageDisplay(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                        VyrPrtBitmapImageElt& ioImage) {
   const int drawStyleBefore = ioContext.drawStyle;
   SVGApplyDisplayAttributes(ioContext, ispXMLElement, &ioImage);
-  const bool hiddenHere = drawStyleBefore != 0 && ioContext.drawStyle == 0;
-  if (SVGHidesByDrawStyle(ioContext) && (hiddenHere || ioContext.displayNone)) ioImage.SetVisibility(0);
+  return drawStyleBefore != 0 && ioContext.drawStyle == 0;
 }
 
 void ApplyImageAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                           VyrPrtBitmapImageElt& ioImage) {
   SVGReadMaskReference(ioContext, ispXMLElement, &ioImage);
   SVGReadClipPathReference(ioContext, ispXMLElement, &ioImage);
-  ApplyImageDisplay(ioContext, ispXMLElement, ioImage);
+  const bool hiddenHere = ApplyImageDisplay(ioContext, ispXMLElement, ioImage);
   SVGApplyOpacityAttributes(ioContext, ispXMLElement, &ioImage);
   SVGApplyColourAttribute(ioContext, ispXMLElement);
   SVGReadIdentifier(ioContext, ispXMLElement, &ioImage);
   SVGReadFilterReference(ioContext, ispXMLElement, &ioImage);
   SVGApplyStyleAttribute(ioContext, ispXMLElement, &ioImage);
   SVGApplyBlendingAttributes(ioContext, ispXMLElement, &ioImage);
+  // An image carries no draw style, so a hiding done through the draw style
+  // (a model that does not synchronise visibility) is kept as its
+  // visibility: hidden by its own "display" or "visibility", or standing
+  // below (or given in its style) a display "none".
+  if (SVGHidesByDrawStyle(ioContext) && (hiddenHere || ioContext.displayNone)) ioImage.SetVisibility(0);
   ReadImageReference(ioContext, ispXMLElement, &ioImage);
 }
 
