@@ -3,6 +3,7 @@
 // holds no object with a destructor, and everything it allocates sits in
 // a plain record that the caller frees after the jump.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>

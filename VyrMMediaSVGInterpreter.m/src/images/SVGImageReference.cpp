@@ -1,7 +1,7 @@
 // The image reference step: where the pixels of a bitmap image come from,
 // in order: the file as named, the file next to the document, a data URL.
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
