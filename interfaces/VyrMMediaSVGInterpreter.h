@@ -40,7 +40,24 @@ struct VyrSVGLimits {
   std::uint64_t maxModelBytes = 2ull << 30;
   /// Attributes on one element. Default 65,535. Name "attributes".
   std::uint64_t maxAttributesPerElement = 65535;
+  /// Pixels of one bitmap image, refused before it is decoded (a side is
+  /// never more than 65,535 pixels). Past it only that image is left
+  /// without pixels, after a failed check; the document goes on.
+  /// Default 2^28. Name "image-pixels".
+  std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
 };
+
+/// Which files bitmap images may load; data URLs are always read.
+enum class VyrSVGResourcePolicy {
+  Any,             ///< any file the process can read (the default); command name "any"
+  DocumentFolder,  ///< only files in the document's folder or below, after ".." and
+                   ///< symbolic links are resolved; command name "document-folder"
+  None,            ///< no files at all; command name "none"
+};
+
+/// The policy of that command name; false, with oPolicy unchanged, for
+/// another text.
+bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
 
 /// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
@@ -86,6 +103,11 @@ public:
   /// locale (LC_ALL, LC_MESSAGES, LANG, else the process locale), which is
   /// read and never set.
   void SetUserLanguage(const VyrUnicodeString& iTag) { _userLanguage = iTag; }
+
+  /// Which files images may load. A file the policy refuses reads as a
+  /// missing file, after a failed check. Default: VyrSVGResourcePolicy::Any.
+  void SetResourcePolicy(VyrSVGResourcePolicy iPolicy) { _resourcePolicy = iPolicy; }
+  VyrSVGResourcePolicy GetResourcePolicy() const { return _resourcePolicy; }
 
   /// Folder of the document, for relative references. Default: empty. Answers 1.
   int SetCurrentPath(const VyrUnicodeString& iPath);
@@ -143,4 +165,5 @@ private:
   bool _bigEndian = false;  // byte order of a UTF-16 document, from its mark
   VyrSVGLimits _limits;
   std::optional<VyrUnicodeString> _userLanguage;
+  VyrSVGResourcePolicy _resourcePolicy = VyrSVGResourcePolicy::Any;
 };

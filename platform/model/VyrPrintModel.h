@@ -4,6 +4,7 @@
 
 #include "VyrPrintModelBoundingBoxComputer.h"
 #include "VyrPrtAttributes.h"
+#include "VyrPrtBitmapImage.h"
 #include "VyrPrtColourTable.h"
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"

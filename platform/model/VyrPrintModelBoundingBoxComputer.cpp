@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "VyrPrtBitmapImage.h"
 #include "VyrPrtPath.h"
 #include "VyrPrtShapes.h"
 
@@ -127,6 +128,12 @@ void PointsBox(const VyrPrtGraphicPrimitiveElt& iElt, Box& ioBox) {
   for (const VyrMathPoint2D& point : static_cast<const VyrPrtPointBasedElt&>(iElt).GetPoints()) ioBox.Add(point);
 }
 
+void BitmapImageBox(const VyrPrtGraphicPrimitiveElt& iElt, Box& ioBox) {
+  const auto& image = static_cast<const VyrPrtBitmapImageElt&>(iElt);
+  ioBox.Add(image.GetOrigin());
+  ioBox.Add({image.GetOrigin().x + image.GetWidth(), image.GetOrigin().y + image.GetHeight()});
+}
+
 struct GeometryRow {
   const VyrMetaObject& (*meta)();
   void (*addBox)(const VyrPrtGraphicPrimitiveElt&, Box&);
@@ -140,6 +147,7 @@ constexpr GeometryRow kGeometry[] = {
     {&VyrPrtLineElt::MetaObject, &LineBox},
     {&VyrPrtPointBasedElt::MetaObject, &PointsBox},
     {&VyrPrtPathElt::MetaObject, &PathBox},
+    {&VyrPrtBitmapImageElt::MetaObject, &BitmapImageBox},
 };
 
 void AddOwnGeometry(const VyrPrtGraphicPrimitiveElt& iElt, Box& ioBox) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "VyrPrtBitmapImage.h"
 #include "VyrPrtContainers.h"
 #include "VyrPrtEffects.h"
 #include "VyrPrtGradients.h"
@@ -173,6 +174,7 @@ constexpr MakerRow kMakers[] = {
     {&VyrPrtFilterImageElt::MetaObject, &Make<VyrPrtFilterImageElt>},
     {&VyrPrtFilterFloodElt::MetaObject, &Make<VyrPrtFilterFloodElt>},
     {&VyrPrtFilterMorphologyElt::MetaObject, &Make<VyrPrtFilterMorphologyElt>},
+    {&VyrPrtBitmapImageElt::MetaObject, &Make<VyrPrtBitmapImageElt>},
 };
 
 const std::unordered_map<std::string_view, Maker>& MakersByName() {

@@ -35,6 +35,7 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
     ioInterpreter.SetLimits(iOptions.limits);
+    ioInterpreter.SetResourcePolicy(iOptions.resources);
     VyrPrtModel* model = outcome.model.Get();
     outcome.result = ioInterpreter.Interpret(&model);
     ioInterpreter.GetInfos(outcome.statistics);

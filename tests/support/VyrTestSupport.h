@@ -19,6 +19,7 @@ struct VyrTestOptions {
   std::optional<std::string> language;  ///< the user's language, set on the interpreter when given
   std::string currentPath;
   VyrSVGLimits limits;
+  VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
 };
 
 /// What one interpretation produced.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../module/images_fixture.h"
 #include "VyrTestSupport.h"
 #include "core/VyrCheck.h"
 
@@ -184,6 +185,22 @@ TEST(Cli, LanguageChoosesTheSwitchChild) {
   EXPECT_NE(english.out.find("VyrPrtCircleElt"), std::string::npos) << english.out;
   EXPECT_EQ(english.out.find("VyrPrtRectangleElt"), std::string::npos) << english.out;
   EXPECT_EQ(RunCli("model " + path + " --language").status, 2);
+}
+
+TEST(Cli, ResourcesOptionChoosesWhichFilesImagesLoad) {
+  using namespace images_fixture;
+  const std::string picture = VyrWriteTempFile("picture.png", EncodePNG(1, 1, Solid(1, 1, 9, 9, 9)));
+  const std::string name = picture.substr(picture.rfind('/') + 1);
+  const std::string path = VyrWriteTempFile("drawing.svg", Document(Image(name)));
+  for (const char* policy : {"any", "document-folder"})
+    EXPECT_NE(RunCli(std::string("model --resources ") + policy + " " + path).out.find("\"pixelImage\":{"),
+              std::string::npos)
+        << policy;
+  CliRun refused = RunCli("model --checks --resources none " + path);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.out.find("\"pixelImage\":null"), std::string::npos);
+  EXPECT_NE(refused.out.find("the resource policy allows the file"), std::string::npos);
+  EXPECT_EQ(RunCli("model --resources everything " + path).status, 2);
 }
 
 }  // namespace

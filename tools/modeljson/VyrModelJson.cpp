@@ -4,11 +4,13 @@
 #include "VyrModelJsonText.h"
 #include "VyrModelJsonMarkers.h"
 #include "VyrModelJsonPaintServers.h"
+#include "VyrModelJsonImages.h"
 
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
 
+#include "model/VyrPrtBitmapImage.h"
 #include "model/VyrPrtContainers.h"
 #include "model/VyrPrtEffects.h"
 #include "model/VyrPrtGradients.h"
@@ -472,6 +474,8 @@ constexpr FieldRow kFieldWriters[] = {
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteFilterPrimitiveFields(ioD.W(), iElt); }},
     {&VyrPrtPatternElt::MetaObject,
      [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWritePatternFields(ioD.W(), iElt); }},
+    {&VyrPrtBitmapImageElt::MetaObject,
+     [](ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) { VyrWriteBitmapImageFields(ioD.W(), iElt); }},
 };
 
 FieldWriter FindFieldWriter(const VyrMetaObject* ipMeta) {

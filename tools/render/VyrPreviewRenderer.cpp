@@ -11,6 +11,7 @@
 #include "VyrPreviewFilters.h"
 #include "VyrPreviewGeometry.h"
 #include "VyrPreviewLinks.h"
+#include "VyrPreviewImages.h"
 #include "VyrPreviewPaint.h"
 #include "VyrPreviewText.h"
 #include "VyrPreviewPatterns.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // What the renderer does with an element of a class that is not a shape.
-enum class ElementRole { Container, Definition };
+enum class ElementRole { Container, Definition, Picture };
 
 struct ClassRole {
   const char* className;
@@ -36,6 +37,7 @@ constexpr ClassRole kClassRoles[] = {
     // A text draws its own string, then its runs and spans.
     {"VyrPrtTextElt", ElementRole::Container},
     {"VyrPrtPatternElt", ElementRole::Definition},
+    {"VyrPrtBitmapImageElt", ElementRole::Picture},
 };
 
 const ClassRole* FindClassRole(const VyrPrtGraphicPrimitiveElt& iElement) {
@@ -96,6 +98,8 @@ void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
                                ioDrawing.textPen);
     DrawChildren(ioDrawing, *container);
   }
+  else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement))
+    VyrPreviewDrawBitmapImage(ioDrawing.pCairo, *picture, ioDrawing.space, ioDrawing.foldedAlpha);
 }
 
 // An element below full opacity is drawn off-screen and composited with

@@ -33,6 +33,11 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
       return true;
     }
   }
+  if (arg == "--resources" && ioIndex + 1 < iArgs.size() &&
+      VyrParseSVGResourcePolicy(iArgs[ioIndex + 1], ioOptions.resources)) {
+    ++ioIndex;
+    return true;
+  }
   if (arg == "--current-path" && ioIndex + 1 < iArgs.size()) {
     ioOptions.hasCurrentPath = true;
     ioOptions.currentPath = iArgs[++ioIndex];
@@ -133,6 +138,7 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetKeepImageOrigin(iOptions.keepImageOrigin ? 1 : 0);
   ioInterpreter.SetLimits(iOptions.limits);
   if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
+  ioInterpreter.SetResourcePolicy(iOptions.resources);
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);

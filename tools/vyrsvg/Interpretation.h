@@ -28,6 +28,7 @@ struct VyrCliInterpretOptions {
   std::string file;
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
   std::string themeFile;  ///< set by --theme THEME.json
+  VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
 };
 
 /// What a command-specific option reader made of the argument at the index.

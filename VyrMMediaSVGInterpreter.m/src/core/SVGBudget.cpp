@@ -60,6 +60,12 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
     ioLimits.*row.limit = iValue;
     return true;
   }
+  // A limit of each image, not a budget of the document: past it the rest
+  // of the document is still read.
+  if (iName == "image-pixels") {
+    ioLimits.maxImagePixels = iValue;
+    return true;
+  }
   return false;
 }
 

@@ -83,7 +83,7 @@ const SVGDispatchEntry kChain[] = {
     {SVGStepShapes, SVGTag::Line, &SVGMakeElement<VyrPrtLineElt>, SVGPlacement::Attached, "paLine", SVGHandleLine},
     {SVGStepShapes, SVGTag::Polyline, &SVGMakeElement<VyrPrtPolylineElt>, SVGPlacement::Attached, "paPolyline", SVGHandlePolyline},
     {SVGStepShapes, SVGTag::Polygon, &SVGMakeElement<VyrPrtPolygonElt>, SVGPlacement::Attached, "paPolygon", SVGHandlePolygon},
-    {SVGStepShapes, SVGTag::Image, nullptr, SVGPlacement::Attached, "paBitmapImage", SVGHandleImage},
+    {SVGStepShapes, SVGTag::Image, &SVGMakeElement<VyrPrtBitmapImageElt>, SVGPlacement::Attached, "paBitmapImage", SVGHandleImage},
     {SVGStepContainers, SVGTag::G, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleGroup},
     {SVGStepContainers, SVGTag::Defs, nullptr, SVGPlacement::None, nullptr, SVGHandleDefs},
     {SVGStepContainers, SVGTag::Use, &SVGMakeElement<VyrPrtGroupElt>, SVGPlacement::Attached, "pGroupElt", SVGHandleUse},

@@ -22,7 +22,7 @@ SVG_ELEMENT_HANDLER(SVGHandleMarker);
 
 // Text and images.
 SVG_ELEMENT_HANDLER(SVGHandleText);
-constexpr SVGElementHandler SVGHandleImage = nullptr;
+SVG_ELEMENT_HANDLER(SVGHandleImage);
 
 // Document structure.
 SVG_ELEMENT_HANDLER(SVGHandleGroup);

@@ -10,6 +10,7 @@
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "images/SVGImages.h"
 #include "paint/SVGGradients.h"
 #include "structure/SVGReferenceBudget.h"
 #include "styling/SVGOpacity.h"

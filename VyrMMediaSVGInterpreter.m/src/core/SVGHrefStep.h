@@ -42,8 +42,3 @@ struct SVGUseReference {
 /// "iopGPElt") and nothing happens.
 void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGUseReference* ioUse = nullptr);
-
-/// The image branch: loads the pixels the reference names into the bitmap
-/// image element.
-void SVGImageReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
-                           VyrPrtGraphicPrimitiveElt* iopGPElt, const VyrUnicodeString& iHref);

@@ -11,6 +11,7 @@
 #include "colour/VyrPrtColorProfileManager.h"
 #include "core/SVGDefinitionIndex.h"
 #include "core/SVGDispatch.h"
+#include "VyrMMediaSVGInterpreter.h"
 #include "model/VyrPrintModel.h"
 
 struct SVGStatistics;
@@ -45,6 +46,8 @@ struct SVGParserContext {
   VyrUnicodeString currentPath;
   bool clockwiseRef = true;
   bool keepImageOrigin = false;
+  /// Which files bitmap images may load (the interpreter's setting).
+  VyrSVGResourcePolicy resourcePolicy = VyrSVGResourcePolicy::Any;
   SVGStatistics* statistics = nullptr;
   std::vector<VyrSmartPtr<VyrPrtFilterContainerElt>> filterList;
   std::vector<VyrSmartPtr<VyrPrtClipPathElt>> clipPathList;

@@ -222,6 +222,7 @@ void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, 
   // On the stack: a context lives for one root parse only.
   SVGParserContext context(&ioBudget);
   context.currentPath = _currentPath;
+  context.resourcePolicy = _resourcePolicy;
   context.clockwiseRef = _clockwiseRef;
   context.keepImageOrigin = _keepImageOrigin;
   if (_userLanguage) {

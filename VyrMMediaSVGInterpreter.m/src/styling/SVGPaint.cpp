@@ -93,8 +93,11 @@ void ReadPatternTile(const VyrPrtGraphicPrimitiveElt& iPattern, VyrMathVector2D&
   oOrigin = pPattern ? pPattern->GetOrigin() : VyrMathPoint2D();
 }
 
-// The pixel image of a bitmap image element; null until bitmaps exist.
-VyrPixelImage* BitmapPixelImage(const VyrPrtGraphicPrimitiveElt&) { return nullptr; }
+// The pixel image of a bitmap image element (null when it loaded none).
+VyrPixelImage* BitmapPixelImage(const VyrPrtGraphicPrimitiveElt& iElt) {
+  const auto* pBitmap = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElt);
+  return pBitmap ? pBitmap->GetPixelImage() : nullptr;
+}
 
 void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern, SVGPaintForm iForm,
                       VyrPrtGraphicPrimitiveElt* iopGPElt) {
