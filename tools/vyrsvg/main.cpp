@@ -22,16 +22,11 @@ void PrintUsage(std::FILE* iopOut) {
       "  --language TAG        the user's language for systemLanguage (default: from the locale)\n"
       "  --dom                 parse first, then interpret the parsed element\n"
       "  --limit NAME=VALUE    set a limit: elements, references, depth, path-segments,\n"
-      "                        model-bytes, attributes or image-pixels (repeatable; see
-"
-      "                        docs/limits.md)
-"
-      "  --theme THEME.json    rewrite the document with a theme first (see docs/theme.md)
-"
-      "  --resources any|document-folder|none
-"
-      "                        which files images may load (default any; see docs/images.md)
-"
+      "                        model-bytes, attributes or image-pixels (repeatable; see\n"
+      "                        docs/limits.md)\n"
+      "  --theme THEME.json    rewrite the document with a theme first (see docs/theme.md)\n"
+      "  --resources any|document-folder|none\n"
+      "                        which files images may load (default any; see docs/images.md)\n"
       "  --stats               add the statistics lines\n"
       "  --checks              add the failed checks\n"
       "usage: vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]\n"
