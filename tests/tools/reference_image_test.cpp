@@ -41,6 +41,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"color-prop-05-t.svg", 0.1},
     {"coords-coord-01-t.svg", 0.1},
     {"coords-coord-02-t.svg", 0.1},
+    {"coords-trans-02-t.svg", 2.5},
     {"coords-trans-03-t.svg", 2.2},
     {"coords-trans-04-t.svg", 1.0},
     {"coords-trans-07-t.svg", 1.7},
@@ -62,6 +63,7 @@ constexpr Expectation kMatchingFiles[] = {
     {"interact-pevents-10-f.svg", 0.7},
     {"interact-pointer-04-f.svg", 1.4},
     {"linking-a-08-t.svg", 1.5},
+    {"linking-a-10-f.svg", 1.0},
     {"masking-filter-01-f.svg", 1.3},
     {"masking-mask-02-f.svg", 0.1},
     {"masking-path-05-f.svg", 1.8},
@@ -132,7 +134,9 @@ constexpr Expectation kMatchingFiles[] = {
     {"struct-use-14-f.svg", 1.4},
     {"struct-use-15-f.svg", 1.3},
     {"styling-pres-01-t.svg", 1.4},
-    {"text-bidi-01-t.svg", 2.4},
+    // Its Arabic and Hebrew runs are drawn since text joined the model, with
+    // the glyphs the installed fonts have.
+    {"text-bidi-01-t.svg", 2.8},
     // text-dom-01-f.svg left the list once text came to be drawn: its
     // reference shows what a script leaves of the text, and scripts do not run.
     {"text-text-06-t.svg", 1.8},
