@@ -10,7 +10,9 @@
 //                       document, "peak_rss_over_doc" that peak over the
 //                       document size (Linux only)
 // Interpret reports "ratio_to_parse": its time per iteration over the parse
-// time of the same input, measured once when the input is first used.
+// time of the same input, measured once when the input is first used, and
+// "page_faults": the minor page faults of one iteration, each a first touch
+// of memory the process had not used or had given back.
 //
 // Inputs: a small icon, a generated document of 20,000 shapes, a generated
 // document of 3,000 paths with long path data, an editor's export (entities
@@ -52,6 +54,7 @@
 
 #if defined(__linux__)
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 #include "VyrMMediaSVGInterpreter.h"
@@ -463,18 +466,31 @@ void BM_Parse(benchmark::State& ioState, const Input& iInput) {
   ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * iInput.bytes));
 }
 
+// Minor page faults of the process so far: first touches of fresh memory,
+// which the kernel fills with zeros (Linux; 0 elsewhere).
+long MinorFaults() {
+#if defined(__linux__)
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
+#endif
+  return 0;
+}
+
 void BM_Interpret(benchmark::State& ioState, const Input& iInput) {
   using Clock = std::chrono::steady_clock;
   HRESULT worst = 0;
+  const long faultsBefore = MinorFaults();
   const auto start = Clock::now();
   for (auto _ : ioState) {
     const HRESULT hr = InterpretAll(iInput);
     if (hr != 0) worst = hr;
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const long faults = MinorFaults() - faultsBefore;
   ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * iInput.bytes));
   if (ioState.iterations() > 0) {
     const double perIteration = elapsed / static_cast<double>(ioState.iterations());
+    ioState.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(ioState.iterations());
     if (iInput.parseSeconds > 0) ioState.counters["ratio_to_parse"] = perIteration / iInput.parseSeconds;
     if (iInput.perUnitCounter && iInput.units > 0) {
       ioState.counters[iInput.perUnitCounter] = perIteration * 1e9 / static_cast<double>(iInput.units);

@@ -8,6 +8,11 @@
 #include <limits>
 #include <utility>
 
+#if defined(__linux__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
 VYR_DEFINE_CREATABLE_CLASS(VyrPrtPathElt, VyrPrtBaseShapeElt)
 
 namespace {
@@ -19,6 +24,31 @@ constexpr MM2D::PathSegType kKindTypes[] = {MM2D::PathSegMoveToAbs,         MM2D
 
 constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
 constexpr std::size_t kMaxWords = std::numeric_limits<std::uint32_t>::max();
+
+// A block of 32 MiB or more is written page after page as a long path is
+// read. The allocator maps a block that large on its own; asked to be
+// backed by huge pages where the system offers them on request, it takes
+// one page fault per 2 MiB instead of one per 4 KiB, which is most of the
+// time of reading such a path. The advice covers the mapping's whole
+// pages, so that it stays one mapping and can still be remapped as it
+// grows. Only the pages written become resident: up to a huge page more
+// at each of the two ends being written (the segments and their index).
+void AdviseLargeBlock(void* ipBlock, std::size_t iBytes) {
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kLarge = std::size_t{32} << 20;
+  constexpr std::uintptr_t kPage = 4096;
+  if (iBytes < kLarge) return;
+  // The usable size reaches the end of the allocator's mapping.
+  const std::size_t usable = std::max(iBytes, malloc_usable_size(ipBlock));
+  const auto first = reinterpret_cast<std::uintptr_t>(ipBlock) & ~(kPage - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(ipBlock) + usable + kPage - 1) & ~(kPage - 1);
+  // Only a hint: a system without huge pages refuses it and nothing changes.
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)ipBlock;
+  (void)iBytes;
+#endif
+}
 
 }  // namespace
 
@@ -72,6 +102,7 @@ bool VyrPrtPathSegmentStore::Resize(std::size_t iWords, std::size_t iStarts) {
       if (pOld && newOffset < oldOffset) std::memmove(pOld + oldOffset, pOld + newOffset, startBytes);
       return false;
     }
+    if (total > oldOffset + _startCapacity * sizeof(std::uint32_t)) AdviseLargeBlock(pNew, total);
     if (newOffset > oldOffset) std::memmove(pNew + newOffset, pNew + oldOffset, startBytes);
     _pWords = reinterpret_cast<std::uint64_t*>(pNew);
   }

@@ -240,7 +240,16 @@ public:
   const T* Append(const T& iSegment) {
     static_assert(std::is_base_of_v<VyrPrtPathSeg, T> && std::is_trivially_copyable_v<T> &&
                   alignof(T) <= alignof(std::uint64_t));
-    void* pSlot = Extend((sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    constexpr std::size_t kWords = (sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    // Within the room reserved the segment goes straight in; Extend grows the block.
+    void* pSlot = nullptr;
+    if (_wordCount + kWords <= _wordCapacity && _startCount < _startCapacity) {
+      Starts()[_startCount++] = static_cast<std::uint32_t>(_wordCount);
+      pSlot = _pWords + _wordCount;
+      _wordCount += kWords;
+    } else {
+      pSlot = Extend(kWords);
+    }
     return pSlot ? ::new (pSlot) T(iSegment) : nullptr;
   }
   /// Room for iSegments segments taking iWords 8-byte words in all before

@@ -97,6 +97,95 @@ bool ConvertNumberText(const char* iFirst, const char* iLast, double& oValue) {
   return true;
 }
 
+bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue) {
+  // Exact powers of ten: every one up to 1e22 is a double.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr std::uint64_t kIntegerPowersOfTen[] = {1,         10,         100,         1000,
+                                                          10000,     100000,     1000000,     10000000,
+                                                          100000000, 1000000000, 10000000000, 100000000000,
+                                                          1000000000000, 10000000000000, 100000000000000,
+                                                          1000000000000000};
+  constexpr int kMaxExactPower = 22;
+  constexpr int kMaxSignificantDigits = 19;  // what a 64-bit integer holds
+  constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+
+  const char* p = ioCursor;
+  if (!p || p >= iEnd) return false;
+  const char* const start = p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  // One pass gathers the significant digits as an integer and the power of
+  // ten it is scaled by; leading zeros are not significant. Past 19
+  // significant digits the integer wraps and is of no use: the general
+  // conversion then reads the number.
+  std::uint64_t mantissa = 0;
+  std::int64_t scale = 0;
+  const char* const integerStart = p;
+  while (p < iEnd && *p == '0') ++p;
+  const char* significantStart = p;
+  for (; p < iEnd && IsSVGDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::int64_t significant = p - significantStart;
+  bool anyDigit = p > integerStart;
+  if (p < iEnd && *p == '.') {
+    const char* fraction = p + 1;
+    const char* const fractionStart = fraction;
+    if (mantissa == 0)
+      while (fraction < iEnd && *fraction == '0') ++fraction;
+    significantStart = fraction;
+    for (; fraction < iEnd && IsSVGDigit(*fraction); ++fraction)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*fraction - '0');
+    significant += fraction - significantStart;
+    scale = fractionStart - fraction;
+    // "5." is a number; a lone "." is not.
+    anyDigit = anyDigit || fraction > fractionStart;
+    if (anyDigit) p = fraction;
+  }
+  if (!anyDigit) return false;
+  if (p < iEnd && (*p == 'e' || *p == 'E')) {
+    const char* exponent = p + 1;
+    const bool negativeExponent = exponent < iEnd && *exponent == '-';
+    if (exponent < iEnd && (*exponent == '+' || *exponent == '-')) ++exponent;
+    int value = 0;
+    const char* exponentEnd = exponent;
+    for (; exponentEnd < iEnd && IsSVGDigit(*exponentEnd); ++exponentEnd)
+      if (value < 100000) value = value * 10 + (*exponentEnd - '0');
+    // An "e" without digits ("1em") belongs to what follows the number.
+    if (exponentEnd > exponent) {
+      scale += negativeExponent ? -value : value;
+      p = exponentEnd;
+    }
+  }
+  if (significant <= kMaxSignificantDigits && mantissa <= kMaxExactMantissa) {
+    // With an exact mantissa and an exact power of ten one multiplication
+    // or division rounds correctly; a larger power still does while the
+    // mantissa takes its excess as an exact integer.
+    double value = 0.0;
+    bool exact = true;
+    if (mantissa == 0) {
+      value = 0.0;
+    } else if (scale >= -kMaxExactPower && scale <= kMaxExactPower) {
+      value = static_cast<double>(mantissa);
+      if (scale < 0) value /= kPowersOfTen[-scale];
+      else if (scale > 0) value *= kPowersOfTen[scale];
+    } else if (scale > kMaxExactPower && scale - kMaxExactPower < 16 &&
+               mantissa <= kMaxExactMantissa / kIntegerPowersOfTen[scale - kMaxExactPower]) {
+      value = static_cast<double>(mantissa * kIntegerPowersOfTen[scale - kMaxExactPower]) * kPowersOfTen[kMaxExactPower];
+    } else {
+      exact = false;
+    }
+    if (exact) {
+      oValue = negative ? -value : value;
+      ioCursor = p;
+      return true;
+    }
+  }
+  // The conversion takes no leading '+'.
+  if (!ConvertNumberText(*start == '+' ? start + 1 : start, p, oValue)) return false;
+  ioCursor = p;
+  return true;
+}
+
 bool ParseNumber(std::string_view iText, double& oValue) {
   const char* cursor = iText.data();
   const char* end = cursor + iText.size();

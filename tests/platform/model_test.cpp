@@ -796,6 +796,30 @@ TEST(ModelPath, ReservedAndTrimmedStorageKeepsSegmentsInPlace) {
   }
 }
 
+// A block of tens of megabytes is advised to the system as a whole mapping
+// and keeps growing by remapping: its segments must survive growing past
+// that size, and trimming.
+TEST(ModelPath, BlockOfTensOfMegabytesKeepsSegmentsThroughGrowthAndTrim) {
+  constexpr std::size_t kCount = 800000;  // 56-byte cubics: about 48 MB with the index
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  ASSERT_TRUE(sPath->ReservePathSegments(kCount / 2, 5 * kCount / 2));
+  for (std::size_t i = 0; i < kCount; ++i) {
+    VyrPrtPathSegCurveToCubic cubic;
+    cubic.SetTarget({static_cast<double>(i), 2.0});
+    ASSERT_EQ(sPath->AddPathSegment(cubic), 0) << i;
+  }
+  sPath->AddPathSegment(VyrPrtPathSegClosePath());
+  sPath->TrimPathSegments();
+  EXPECT_EQ(sPath->GetSegmentUsedBytes(), sPath->GetSegmentStorageBytes());
+  ASSERT_EQ(sPath->GetSegmentCount(), kCount + 1);
+  for (std::size_t i = 0; i < kCount; i += 9973) {
+    const auto* pCubic = sPath->GetSegment(i).As<VyrPrtPathSegCurveToCubic>();
+    ASSERT_NE(pCubic, nullptr) << i;
+    EXPECT_EQ(pCubic->GetTarget(), VyrMathPoint2D(static_cast<double>(i), 2.0)) << i;
+  }
+  EXPECT_NE(sPath->GetSegment(kCount).As<VyrPrtPathSegClosePath>(), nullptr);
+}
+
 TEST(ModelPath, SegmentStorageKeepsEverySegmentThroughGrowthAndCopies) {
   VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
   for (int i = 0; i < 1000; ++i) {

@@ -432,12 +432,22 @@ private:
   std::uint64_t _state;
 };
 
+void ExpectSameBitsFollowedBy(const std::string& iText, const std::string& iTail);
+
+// The short road stops at the first byte that is not part of the number:
+// every number is read at the end of the text and before more data.
 void ExpectSameBits(const std::string& iText) {
+  ExpectSameBitsFollowedBy(iText, "");
+  ExpectSameBitsFollowedBy(iText, ",12345678 L9");
+}
+
+void ExpectSameBitsFollowedBy(const std::string& iText, const std::string& iTail) {
   double expected = 0.0;
   const bool inRange = GeneralConversion(iText, expected);
-  const char* cursor = iText.data();
+  const std::string data = iText + iTail;
+  const char* cursor = data.data();
   double value = 12345.0;
-  const bool read = MMParsingTools::ParseNumber(cursor, iText.data() + iText.size(), value);
+  const bool read = MMParsingTools::ParseNumber(cursor, data.data() + data.size(), value);
   if (!inRange) {
     // Past the range: a huge value is refused, a tiny one reads as zero.
     if (read) {
@@ -446,7 +456,7 @@ void ExpectSameBits(const std::string& iText) {
     return;
   }
   ASSERT_TRUE(read) << iText;
-  EXPECT_EQ(cursor, iText.data() + iText.size()) << iText;
+  EXPECT_EQ(cursor, data.data() + iText.size()) << iText;
   std::uint64_t valueBits = 0, expectedBits = 0;
   std::memcpy(&valueBits, &value, sizeof value);
   std::memcpy(&expectedBits, &expected, sizeof expected);

@@ -22,8 +22,14 @@ bool SVGConvertArcToCenter(const MM2D::ArcEndPointParameters& iEndPoint, double 
                            double iRy, SVGArcCenterForm& oCenterForm) {
   const double x1 = iEndPoint.start.x, y1 = iEndPoint.start.y;
   const double x2 = iEndPoint.end.x, y2 = iEndPoint.end.y;
-  const double phi = iRotationDegrees * VyrDegreeToRadian;
-  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+  // Most arcs are not rotated: the cosine of a zero angle is exactly 1 and
+  // its sine the zero itself, with its sign.
+  double cosPhi = 1.0, sinPhi = iRotationDegrees;
+  if (iRotationDegrees != 0.0) {
+    const double phi = iRotationDegrees * VyrDegreeToRadian;
+    cosPhi = std::cos(phi);
+    sinPhi = std::sin(phi);
+  }
 
   // The start point seen from the chord's midpoint, in the ellipse's axes.
   const double dx = (x1 - x2) / 2.0, dy = (y1 - y2) / 2.0;
