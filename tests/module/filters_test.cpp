@@ -3,6 +3,7 @@
 #include <string>
 
 #include "VyrTestSupport.h"
+#include "images_fixture.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -122,7 +123,9 @@ TEST(FilterPrimitives, AttributesAreReadIntoTheirElements) {
       R"svg(<feMerge><feMergeNode in="m"/><feMergeNode/><other/></feMerge>)svg"
       R"svg(<feFlood flood-opacity=" 0.5x" flood-color="#ff0000"/>)svg"
       R"svg(<feMorphology operator="dilate" radius="-1 2"/>)svg"
-      R"svg(<feImage xlink:href="a.png"/>)svg"
+      R"svg(<feImage xlink:href="data:image/png;base64,)svg" +
+      images_fixture::Base64(images_fixture::EncodePNG(2, 1, images_fixture::Solid(2, 1, 0, 0, 255))) +
+      R"svg("/>)svg"
       R"svg(</filter>)svg");
   const VyrPrtFilterContainerElt* filter = Filter(result);
   ASSERT_NE(filter, nullptr);
@@ -163,11 +166,24 @@ TEST(FilterPrimitives, AttributesAreReadIntoTheirElements) {
   EXPECT_FALSE(morphology->GetErode());
   EXPECT_EQ(morphology->GetRadiusX(), -1);
   EXPECT_EQ(morphology->GetRadiusY(), 2);
-  // The image is kept as structure until bitmap images are read.
+  // The image's pixels come through the image handler.
   const auto* image = Primitive<VyrPrtFilterImageElt>(filter, 6);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->GetHref().View(), "a.png");
-  EXPECT_EQ(image->GetImg(), nullptr);
+  const auto* bitmap = VyrDynamicCast<VyrPrtBitmapImageElt>(image->GetImg());
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_NE(bitmap->GetPixelImage(), nullptr);
+  EXPECT_EQ(bitmap->GetPixelImage()->GetWidth(), 2);
+}
+
+TEST(FilterPrimitives, AnImageThatLoadsNothingStopsTheFilter) {
+  VyrTestResult result = Interpret(
+      R"svg(<filter id="f"><feFlood flood-opacity="1"/><feImage xlink:href="missing.png"/><feOffset/></filter>)svg");
+  const VyrPrtFilterContainerElt* filter = Filter(result);
+  // Neither the image nor anything after it joins the filter.
+  if (filter) {
+    ASSERT_EQ(filter->GetChildCount(), 1);
+    EXPECT_NE(Primitive<VyrPrtFilterFloodElt>(filter, 0), nullptr);
+  }
 }
 
 TEST(FilterPrimitives, BlendModesAreComparedExactly) {

@@ -37,7 +37,7 @@ TEST(PatternsAndFiltersJson, AFilterWritesItsRegionAndEveryPrimitive) {
       R"svg(<rect filter="url(#f)"/><filter id="f" filterUnits="userSpaceOnUse" x="1" filterRes="8 9">)svg"
       R"svg(<feGaussianBlur stdDeviation="2" result="b"/><feOffset in="b" dx="1"/>)svg"
       R"svg(<feBlend in2="b" mode="screen"/><feFlood flood-opacity="0.5"/><feColorMatrix type="matrix" values="1"/>)svg"
-      R"svg(<feMorphology/><feImage xlink:href="i.png"/><feMerge><feMergeNode in="b"/></feMerge></filter>)svg",
+      R"svg(<feMorphology/><feMerge><feMergeNode in="b"/></feMerge></filter>)svg",
       false);
   EXPECT_TRUE(Holds(json, R"("filterUnits":1,"primitiveUnits":0,"region":{"x":{"value":1,"relative":0},)")) << json;
   EXPECT_TRUE(Holds(json, R"("filterRes":[8,9])")) << json;
@@ -47,7 +47,6 @@ TEST(PatternsAndFiltersJson, AFilterWritesItsRegionAndEveryPrimitive) {
   EXPECT_TRUE(Holds(json, R"("floodOpacity":0.5,"floodColor":[0,0,0])")) << json;
   EXPECT_TRUE(Holds(json, R"("type":1,"values":"1")")) << json;
   EXPECT_TRUE(Holds(json, R"("erode":true,"radius":[0,0])")) << json;
-  EXPECT_TRUE(Holds(json, R"("href":"i.png","image":false)")) << json;
   EXPECT_TRUE(Holds(json, R"("class":"VyrPrtFilterMergeNodeElt")")) << json;
   EXPECT_TRUE(Holds(json, R"("subregion":{"origin":[0,0],"width":-1,"height":-1})")) << json;
 }

@@ -6,6 +6,7 @@
 
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
+#include "core/SVGHandlers.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -31,16 +32,22 @@ VyrUnicodeString ReadText(const VyrIDOMElement_var& ispElement, std::string_view
   return text;
 }
 
+// A new element of class Elt for a primitive, not yet in its filter; null
+// after a reported check.
+template <class Elt>
+VyrSmartPtr<Elt> MakeElement(SVGParserContext& ioContext, const char* iCheck) {
+  if (!SVGChargeElement(ioContext)) return nullptr;
+  VyrSmartPtr<Elt> sElement = VyrPrtEltFactory::Get().Create<Elt>();
+  if (!sElement && !SVGBudgetExhausted(ioContext)) VYR_REPORT(iCheck);
+  return sElement;
+}
+
 // A new primitive of class Elt appended to its parent, or null after a
 // reported check.
 template <class Elt>
 Elt* AddPrimitive(SVGParserContext& ioContext, VyrPrtNodeTreeElt& ioParent, const char* iCheck) {
-  if (!SVGChargeElement(ioContext)) return nullptr;
-  VyrSmartPtr<Elt> sPrimitive = VyrPrtEltFactory::Get().Create<Elt>();
-  if (!sPrimitive) {
-    if (!SVGBudgetExhausted(ioContext)) VYR_REPORT(iCheck);
-    return nullptr;
-  }
+  VyrSmartPtr<Elt> sPrimitive = MakeElement<Elt>(ioContext, iCheck);
+  if (!sPrimitive) return nullptr;
   ioParent.AddChild(sPrimitive.Get());
   return sPrimitive.Get();
 }
@@ -152,12 +159,21 @@ bool ReadBlend(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement
   return true;
 }
 
-// The image is kept as structure: its reference is recorded and its pixels
-// join once bitmap images are read.
+// The image's pixels come through the image handler, into a bitmap of its
+// own. Only an image that holds pixels joins the filter; one that loads
+// none stops the filter.
 bool ReadImage(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement, VyrPrtFilterContainerElt& ioFilter) {
-  auto* pImageFilterElt = BeginPrimitive<VyrPrtFilterImageElt>(ioContext, ispElement, ioFilter, "pImageFilterElt");
-  if (!pImageFilterElt) return false;
-  pImageFilterElt->SetHref(ReadText(ispElement, "xlink:href"));
+  VyrSmartPtr<VyrPrtFilterImageElt> sImageFilterElt = MakeElement<VyrPrtFilterImageElt>(ioContext, "pImageFilterElt");
+  if (!sImageFilterElt) return false;
+  VyrSmartPtr<VyrPrtBitmapImageElt> sBitmap = MakeElement<VyrPrtBitmapImageElt>(ioContext, "paBitmapImage");
+  if (!sBitmap) return false;
+  SVGHandleImage(ioContext, ispElement, sBitmap.Get(), &ioFilter, nullptr);
+  SVGReadIdentifier(ioContext, ispElement, sImageFilterElt.Get());
+  sImageFilterElt->SetHref(ReadText(ispElement, "xlink:href"));
+  if (!ReadSubregion(ioContext, ispElement, *sImageFilterElt)) return false;
+  if (!sBitmap->GetPixelImage()) return false;
+  sImageFilterElt->SetImg(sBitmap.Get());
+  ioFilter.AddChild(sImageFilterElt.Get());
   return true;
 }
 
