@@ -41,6 +41,11 @@ void DrawRoots(const VyrPrtModel& iModel, bool iYUp) {
 
 }  // namespace
 
+// fontconfig keeps parts of its configuration behind encoded offsets that
+// the leak checker cannot follow, so the one-time configuration load reads
+// as a leak on the first input with text. Nothing of ours is hidden this way.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Failed checks are expected on broken input; keep them quiet.
   VyrSetCheckSink(VyrCheckSink());
