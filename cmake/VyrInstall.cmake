@@ -30,6 +30,9 @@ install(TARGETS vyrplatform VyrMMediaSVGInterpreter VyrSVG EXPORT VyrSVGTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The installed command finds the shared libraries beside it, wherever the tree is.
+file(RELATIVE_PATH VYR_BIN_TO_LIB /root/${CMAKE_INSTALL_BINDIR} /root/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(vyrsvg PROPERTIES INSTALL_RPATH "$ORIGIN/${VYR_BIN_TO_LIB}")
 install(TARGETS vyrsvg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The exported classes and the host layer they stand on; the pugixml-backed

@@ -4,6 +4,8 @@
 # compiler) and runs both, and the installed vyrsvg, on a document.
 #
 #   bash tests/package/consumer_test.sh BUILD_DIR SOURCE_DIR [CXX]
+#
+# BUILD_DIR may be a static or a shared (BUILD_SHARED_LIBS=ON) build.
 set -euo pipefail
 
 build_dir="$1"
@@ -39,7 +41,7 @@ export PKG_CONFIG_PATH="$pc_dir"
 # shellcheck disable=SC2046
 "$cxx" "$source_dir/tests/package/consumer/consumer.cpp" -o "$work/pc-consumer" \
   $(pkg-config --cflags vyrsvg) $(pkg-config --libs vyrsvg) 2>"$work/pc.log" || { cat "$work/pc.log" >&2; fail "pkg-config build failed"; }
-pc_out="$("$work/pc-consumer" "$document")" || fail "the pkg-config-built host failed: $pc_out"
+pc_out="$(LD_LIBRARY_PATH="$pc_dir/..${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$work/pc-consumer" "$document")" || fail "the pkg-config-built host failed: $pc_out"
 [[ "$pc_out" == "$out" ]] || fail "the hosts disagree: '$pc_out' and '$out'"
 
 "$prefix/bin/vyrsvg" model "$document" >/dev/null || fail "the installed vyrsvg failed"
