@@ -100,6 +100,8 @@ TEST(Batch, FailuresAreReportedOnTheirLines) {
   EXPECT_EQ(lines[3], "{\"path\":\"" + missing + "\",\"error\":\"cannot read '" + missing + "'\"}");
   EXPECT_NE(run.err.find("cannot read '" + missing + "'"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("vyrsvg model: 4 files, 2 failed, "), std::string::npos) << run.err;
+  // Not on a terminal: no progress line.
+  EXPECT_EQ(run.err.find('\r'), std::string::npos);
 
   const VyrCliRunResult stats = VyrRunCli("stats --json " + folder.string() + " " + missing);
   EXPECT_EQ(stats.status, 1);
@@ -107,6 +109,20 @@ TEST(Batch, FailuresAreReportedOnTheirLines) {
   ASSERT_EQ(statsLines.size(), 4u) << stats.out;
   EXPECT_NE(statsLines[0].find("\"statistics\":[\"Circle count = 1\""), std::string::npos) << statsLines[0];
   EXPECT_EQ(statsLines[3], lines[3]);
+}
+
+// On a terminal the progress line counts the files done of all, and the
+// summary replaces it at the end.
+TEST(Batch, ProgressLineOnATerminal) {
+  if (VyrRunShell("command -v script").status != 0) GTEST_SKIP() << "no script(1) to give a terminal";
+  const fs::path folder = FreshFolder("progress");
+  for (const char* name : {"a.svg", "b.svg", "c.svg"}) WriteFile(folder / name, kSmall);
+  const VyrCliRunResult run =
+      VyrRunShell("script -qec \"'$VYRSVG' stats " + folder.string() + " >/dev/null\" /dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\r\033[Kvyrsvg stats: 0 of 3 files, 0 files/s, 0:00 elapsed"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\r\033[Kvyrsvg stats: 3 files, 0 failed, "), std::string::npos) << run.out;
 }
 
 // Every file of the corpus and of the icon theme, with a page far over the
