@@ -195,6 +195,18 @@ bool VyrCliReadInputFile(const std::string& iPath, const char* ipCommand, std::s
   return true;
 }
 
+VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches) {
+  return [switches = std::move(iSwitches)](const std::vector<std::string>& iArgs, std::size_t& ioIndex) {
+    for (const VyrCliSwitch& option : switches) {
+      if (iArgs[ioIndex] == option.name) {
+        *option.flag = true;
+        return VyrCliOptionResult::Taken;
+      }
+    }
+    return VyrCliOptionResult::NotMine;
+  };
+}
+
 bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
                           const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions) {
   for (std::size_t i = 0; i < iArgs.size(); ++i) {

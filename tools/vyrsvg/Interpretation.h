@@ -39,6 +39,15 @@ enum class VyrCliOptionResult { Taken, NotMine, Failed };
 /// takes. It prints its own message before answering Failed.
 using VyrCliOptionReader = std::function<VyrCliOptionResult(const std::vector<std::string>& iArgs, std::size_t& ioIndex)>;
 
+/// A switch of a command that sets one flag of its output options.
+struct VyrCliSwitch {
+  const char* name;
+  bool* flag;
+};
+
+/// A reader of the command's switches: each sets its flag to true.
+VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches);
+
 /// Reads the arguments of a command ("model", "render"): the interpretation
 /// options, the command's own ones through iReader, and one or more files
 /// or folders ("-" is standard input). False after a message on standard

@@ -70,13 +70,8 @@ void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeStri
 int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
   VyrCliInterpretOptions options;
   ModelOutputOptions output;
-  auto readOutputOption = [&output](const std::vector<std::string>& iAll, std::size_t& ioIndex) {
-    if (iAll[ioIndex] == "--stats") output.stats = true;
-    else if (iAll[ioIndex] == "--checks") output.checks = true;
-    else if (iAll[ioIndex] == "--pretty") output.pretty = true;
-    else return VyrCliOptionResult::NotMine;
-    return VyrCliOptionResult::Taken;
-  };
+  const VyrCliOptionReader readOutputOption = VyrCliSwitchReader(
+      {{"--stats", &output.stats}, {"--checks", &output.checks}, {"--pretty", &output.pretty}});
   if (!VyrCliParseArguments(iArgs, "model", "vyrsvg model [options] FILE.svg|DIR|- ...", readOutputOption, options))
     return 2;
   auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {

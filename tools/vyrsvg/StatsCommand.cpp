@@ -50,12 +50,7 @@ int WriteStatisticsOfFile(const VyrCliInterpretOptions& iOptions, const StatsOut
 int VyrRunStatsCommand(const std::vector<std::string>& iArgs) {
   VyrCliInterpretOptions options;
   StatsOutputOptions output;
-  auto reader = [&output](const std::vector<std::string>& iAll, std::size_t& ioIndex) {
-    if (iAll[ioIndex] == "--json") output.json = true;
-    else if (iAll[ioIndex] == "--pretty") output.pretty = true;
-    else return VyrCliOptionResult::NotMine;
-    return VyrCliOptionResult::Taken;
-  };
+  const VyrCliOptionReader reader = VyrCliSwitchReader({{"--json", &output.json}, {"--pretty", &output.pretty}});
   if (!VyrCliParseArguments(iArgs, "stats", "vyrsvg stats [options] FILE.svg|DIR|- ...", reader, options)) return 2;
   auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
     return WriteStatisticsOfFile(iOptions, output, ipInput);
