@@ -31,6 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr unsigned kMaxJobs = 256;
+
 std::string Int(long long iValue) { return std::to_string(iValue); }
 
 bool IsSvgName(const std::filesystem::path& iPath) {
@@ -99,7 +101,9 @@ public:
   BatchRun(const std::vector<VyrCliBatchInput>& iInputs, unsigned iJobs, const char* ipCommand,
            const VyrCliBatchWork& iWork, const VyrCliBatchStandIn& iStandIn)
       : _inputs(iInputs), _command(ipCommand), _work(iWork), _standIn(iStandIn), _results(iInputs.size()) {
-    _jobs = iJobs > 0 ? iJobs : std::max(1u, std::thread::hardware_concurrency());
+    // Each worker holds two pipes: the cap keeps a large N within the
+    // process's file limit.
+    _jobs = std::min(kMaxJobs, iJobs > 0 ? iJobs : std::max(1u, std::thread::hardware_concurrency()));
     _terminal = ::isatty(STDERR_FILENO) == 1;
   }
 

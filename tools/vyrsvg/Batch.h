@@ -37,7 +37,8 @@ using VyrCliBatchWork = std::function<int(const VyrCliBatchInput& iInput)>;
 /// crash): the text to write there, given the reason. May be null.
 using VyrCliBatchStandIn = std::function<std::string(const VyrCliBatchInput& iInput, const std::string& iWhy)>;
 
-/// Runs iWork on every input, at most iJobs (0: one per processor) at once,
+/// Runs iWork on every input, at most iJobs (0: one per processor; never
+/// more than 256) at once,
 /// each in a process of its own, and writes their output and messages in
 /// the order of the inputs. On a terminal, standard error shows a progress
 /// line (files done of total, rate, elapsed, estimate); a summary line
