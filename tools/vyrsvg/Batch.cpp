@@ -315,6 +315,10 @@ int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return 2;
   std::vector<VyrCliBatchInput> inputs;
   if (!VyrCliCollectInputs(iOptions.inputs, ipCommand, inputs)) return 2;
+  if (inputs.empty()) {
+    std::fprintf(stderr, "vyrsvg %s: no *.svg file in the folders given\n", ipCommand);
+    return 2;
+  }
   auto work = [&iOptions, &iWork](const VyrCliBatchInput& iInput) {
     VyrCliInterpretOptions options = iOptions;
     options.file = iInput.path;

@@ -54,7 +54,8 @@ using VyrCliFileWork = std::function<int(const VyrCliInterpretOptions& iOptions,
 /// Runs iWork on the options' one file in this process, or, for several
 /// files or any folder, as a batch (VyrCliRunBatch, --jobs), after checking
 /// the theme file once. Answers the exit status: iWork's for one file; 0 or
-/// 1 for a batch; 2 for a malformed theme or a folder that cannot be walked.
+/// 1 for a batch; 2 for a malformed theme, a folder that cannot be walked or
+/// folders without any `*.svg` file.
 int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand, const VyrCliFileWork& iWork,
                    const VyrCliBatchStandIn& iStandIn);
 
