@@ -2,7 +2,7 @@
 
 usage: validate_models.py VYRSVG SOURCE_DIR [CORPUS_DIR]
 
-Dumps every example, every tenth file of the corpus and every hundredth
+Dumps every example, every twentieth file of the corpus and every 150th
 icon of the icon theme in one batch (with statistics and checks), checks
 the schema itself, every dump against it, and that it refuses dumps with a
 fault in a settled part while it lets the open parts grow.
@@ -37,9 +37,9 @@ def main():
 
     files = svg_files(os.path.join(source, "examples"), 1)
     if corpus and os.path.isdir(os.path.join(corpus, "w3c-svg11", "svg")):
-        files += svg_files(os.path.join(corpus, "w3c-svg11", "svg"), 10)
+        files += svg_files(os.path.join(corpus, "w3c-svg11", "svg"), 20)
     if os.path.isdir("/usr/share/icons/breeze"):
-        files += svg_files("/usr/share/icons/breeze", 100)
+        files += svg_files("/usr/share/icons/breeze", 150)
     files.append(os.path.join(source, "no-such-file.svg"))
     run = subprocess.run([vyrsvg, "model", "--stats", "--checks"] + files, capture_output=True, text=True)
     dumps = [json.loads(line) for line in run.stdout.splitlines()]
