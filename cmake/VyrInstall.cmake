@@ -5,8 +5,10 @@
 include(CMakePackageConfigHelpers)
 
 set(VYR_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+# Position-independent even when static: a host may link them into a shared
+# library of its own.
 set_target_properties(vyrplatform VyrMMediaSVGInterpreter PROPERTIES
-  VERSION ${PROJECT_VERSION} SOVERSION ${VYR_SOVERSION})
+  VERSION ${PROJECT_VERSION} SOVERSION ${VYR_SOVERSION} POSITION_INDEPENDENT_CODE ON)
 set_target_properties(vyrplatform PROPERTIES EXPORT_NAME platform)
 set_target_properties(VyrMMediaSVGInterpreter PROPERTIES EXPORT_NAME interpreter)
 if(BUILD_SHARED_LIBS)
