@@ -58,25 +58,32 @@ constexpr const char* kCadPart =
 constexpr const char* kSmall = R"(<svg width="20" height="10"><circle cx="5" cy="5" r="4"/></svg>)";
 
 // The batch gives each file the model one run on the file alone gives, in
-// the sorted order of the folder, with the file's path first.
+// the sorted order of the folder, with the file's path first; a damaged
+// file after the folder gets its own line and makes the status 1.
 TEST(Batch, CorpusModelsMatchOneFileAtATime) {
   const std::string corpus = VyrCorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no shared corpus";
   const std::string folder = corpus + "/w3c-svg11/svg";
-  const VyrCliRunResult batch = VyrRunCli("model --jobs 4 '" + folder + "'");
+  const std::string damaged = VyrWriteTempFile("damaged.svg", "<svg><rect width='1' height=</svg>");
+  const VyrCliRunResult batch = VyrRunCli("model --jobs 4 '" + folder + "' " + damaged);
   const VyrCliRunResult single =
       VyrRunShell("for f in $(ls '" + folder + "' | LC_ALL=C sort | grep '\\.svg$'); do \"$VYRSVG\" model '" +
                   folder + "'/\"$f\"; done");
-  const std::vector<std::string> batchLines = Lines(batch.out), singleLines = Lines(single.out);
+  std::vector<std::string> batchLines = Lines(batch.out);
+  const std::vector<std::string> singleLines = Lines(single.out);
   ASSERT_GT(singleLines.size(), 100u);
-  ASSERT_EQ(batchLines.size(), singleLines.size()) << batch.err;
+  ASSERT_EQ(batchLines.size(), singleLines.size() + 1) << batch.err;
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batchLines.back(), "{\"path\":\"" + damaged + "\",\"result\":-2147467259,\"roots\":[]}");
+  batchLines.pop_back();
   for (std::size_t i = 0; i < batchLines.size(); ++i) {
     const std::string prefix = "{\"path\":\"" + folder + "/";
     ASSERT_EQ(batchLines[i].rfind(prefix, 0), 0u) << batchLines[i].substr(0, 200);
     const std::size_t afterPath = batchLines[i].find("\",", prefix.size());
     EXPECT_EQ("{" + batchLines[i].substr(afterPath + 2), singleLines[i]) << batchLines[i].substr(0, afterPath);
   }
-  EXPECT_NE(batch.err.find(std::to_string(batchLines.size()) + " files, "), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find(std::to_string(batchLines.size() + 1) + " files, 1 failed"), std::string::npos)
+      << batch.err.substr(batch.err.size() > 500 ? batch.err.size() - 500 : 0);
 }
 
 // An unreadable or damaged file is reported on its own line and in the

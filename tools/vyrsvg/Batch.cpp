@@ -105,6 +105,7 @@ public:
     // process's file limit.
     _jobs = std::min(kMaxJobs, iJobs > 0 ? iJobs : std::max(1u, std::thread::hardware_concurrency()));
     _terminal = ::isatty(STDERR_FILENO) == 1;
+    _sharedTerminal = _terminal && ::isatty(STDOUT_FILENO) == 1;
   }
 
   int Run() {
@@ -232,7 +233,9 @@ private:
     bool cleared = false;
     while (_written < _inputs.size() && _results[_written]) {
       Finished& finished = *_results[_written];
-      if (!finished.err.empty() && _terminal && !cleared) {
+      // The progress line goes before anything written to its terminal.
+      const bool reachesTerminal = !finished.err.empty() || (_sharedTerminal && !finished.out.empty());
+      if (reachesTerminal && _terminal && !cleared) {
         WriteAll(STDERR_FILENO, "\r\033[K");
         cleared = true;
       }
@@ -274,6 +277,7 @@ private:
   const VyrCliBatchStandIn& _standIn;
   unsigned _jobs = 1;
   bool _terminal = false;
+  bool _sharedTerminal = false;  ///< standard output shows on the same terminal
   std::vector<Worker> _workers;
   std::vector<std::optional<Finished>> _results;
   std::size_t _next = 0, _written = 0, _failures = 0;
