@@ -10,6 +10,7 @@
 #include "core/VyrTypes.h"
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
+#include "VyrSVGExport.h"
 
 class VyrPrintInputStream;
 class VyrPrtModel;
@@ -61,12 +62,12 @@ bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPo
 
 /// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
-bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
+VYR_SVG_EXPORT bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
 
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
 /// element, set the options, call Interpret once, then GetInfos.
-class VyrMMediaSVGInterpreter {
+class VYR_SVG_EXPORT VyrMMediaSVGInterpreter {
 public:
   /// Reads the whole stream into the interpreter's buffer, notes a
   /// byte-order mark, sets the element factory's block size from the size

@@ -9,6 +9,7 @@
 #include "core/VyrTypes.h"
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
+#include "VyrSVGExport.h"
 
 /// An ordered list of pointers to T, read by 1-based position. It owns
 /// neither its entries nor anything they point to: each owner deletes (or
@@ -92,7 +93,7 @@ enum SVGTypeOfModifier : int {
 
 /// Picks elements of a document: by a substring of their "id" or "class"
 /// attribute, or by tag name. The default selector is an empty class one.
-class VyrPrintSVGSelector {
+class VYR_SVG_EXPORT VyrPrintSVGSelector {
 public:
   VyrPrintSVGSelector() = default;
   VyrPrintSVGSelector(const VyrString& iValue, SVGSelectorType iType) : _value(iValue), _type(iType) {}
@@ -120,7 +121,7 @@ private:
 /// One change to make to a selected element: a simple modifier (name,
 /// value text and SVGModifierType) or a complex one (name, number and
 /// SVGModifierComplexType). The default modifier changes nothing.
-class VyrPrintSVGModifier {
+class VYR_SVG_EXPORT VyrPrintSVGModifier {
 public:
   VyrPrintSVGModifier() = default;
   VyrPrintSVGModifier(const VyrString& iName, const VyrString& iValue, SVGModifierType iType)
@@ -159,7 +160,7 @@ private:
 };
 
 /// Base of every transformation set the host can pass to an interpreter.
-class VyrPrintTransformation : public VyrBaseUnknown {
+class VYR_SVG_EXPORT VyrPrintTransformation : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPrintTransformation)
 public:
   ~VyrPrintTransformation() override = default;
@@ -174,7 +175,7 @@ struct SVGModification;
 /// documents, one at a time. When the environment variable ZEL_QPT_OUT
 /// names a folder, each Transform writes the rewritten document to the file
 /// "WyxMarkerModifiedTemplate.svg" there.
-class VyrPrintSVGTransformation : public VyrPrintTransformation {
+class VYR_SVG_EXPORT VyrPrintSVGTransformation : public VyrPrintTransformation {
   VYR_DECLARE_CLASS(VyrPrintSVGTransformation)
 public:
   VyrPrintSVGTransformation();

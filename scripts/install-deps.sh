@@ -44,6 +44,8 @@ needs=(
   fonts-liberation
   # real input for the tests: an icon set of thousands of SVG files
   breeze-icon-theme
+  # the test of the model's JSON Schema validates the dumps with it
+  python3-jsonschema
 )
 if [[ $with_fuzz -eq 1 ]]; then
   needs+=(clang "libclang-rt-dev|libclang-rt-14-dev")

@@ -91,7 +91,8 @@ TEST(Cli, OnlyRegularFilesAreRead) {
     std::string path;
     const char* message;
   } cases[] = {
-      {directory, "is a directory, not a file"},
+      // A folder is now a batch: this one holds no document.
+      {directory, "no *.svg file in the folders given"},
       {"/dev/zero", "is not a regular file"},
       {fifo, "is not a regular file"},
   };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,18 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "VyrCliRun.h"
 #include "VyrTestSupport.h"
 
 namespace {
 
 const std::string kExample = std::string(VYR_SOURCE_DIR) + "/examples/badge.svg";
 const std::string kExampleTheme = std::string(VYR_SOURCE_DIR) + "/examples/badge-theme.json";
-
-struct ThemeRun {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
 
 std::string ReadWhole(const std::string& iPath) {
   std::ifstream in(iPath, std::ios::binary);
@@ -29,20 +22,9 @@ std::string ReadWhole(const std::string& iPath) {
   return text.str();
 }
 
-// Runs vyrsvg with the arguments; standard error is kept apart.
-ThemeRun Vyrsvg(const std::string& iArgs) {
-  const std::string errPath = VyrTempPath("stderr.txt");
-  const std::string command = std::string(VYR_CLI_PATH) + " " + iArgs + " 2>" + errPath;
-  ThemeRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, count);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadWhole(errPath);
-  return run;
-}
+// The command's run, through the shared runner.
+using ThemeRun = VyrCliRunResult;
+ThemeRun Vyrsvg(const std::string& iArgs) { return VyrRunCli(iArgs); }
 
 // Every "#" colour of six digits in a text.
 std::set<std::string> ColoursIn(const std::string& iText) {

@@ -101,6 +101,35 @@ bool TakeLimitOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex
   return true;
 }
 
+// "--jobs N": how many files a batch interprets at once, 1 or more.
+bool TakeJobsOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex, const char* ipCommand,
+                    VyrCliInterpretOptions& ioOptions) {
+  const std::string text = ioIndex + 1 < iArgs.size() ? iArgs[++ioIndex] : std::string();
+  unsigned value = 0;
+  const char* last = text.data() + text.size();
+  auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last || value == 0) {
+    std::fprintf(stderr, "vyrsvg %s: --jobs needs a whole number of 1 or more, not '%s'\n", ipCommand, text.c_str());
+    return false;
+  }
+  ioOptions.jobs = value;
+  return true;
+}
+
+// Standard input up to the input limit; false when it is larger or fails.
+bool ReadStandardInput(std::string* ipBytes) {
+  std::string bytes;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (bytes.size() + count > kVyrCliMaxInputBytes) return false;
+    bytes.append(buffer, count);
+  }
+  if (std::ferror(stdin)) return false;
+  if (ipBytes) *ipBytes = std::move(bytes);
+  return true;
+}
+
 // Reads at most iSize bytes, the size the file had when it was checked: a
 // file that grows meanwhile is cut there, one that shrinks is taken as is.
 // With ipBytes null the file is only opened, to learn that it can be read.
@@ -149,16 +178,39 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
 
 VyrUnicodeString VyrCliDecodeDocument(const std::string& iBytes) { return DecodeDocument(iBytes); }
 
+std::string VyrCliInputProblem(const std::string& iPath) {
+  std::uintmax_t size = 0;
+  return iPath == "-" ? std::string() : RefuseInput(iPath, size);
+}
+
 bool VyrCliReadInputFile(const std::string& iPath, const char* ipCommand, std::string* opBytes) {
   auto refuse = [ipCommand](const std::string& iWhy) {
     const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iWhy + "\n";
     std::fputs(line.c_str(), stderr);
     return false;
   };
+  if (iPath == "-") {
+    if (ReadStandardInput(opBytes)) return true;
+    const int mebibytes = static_cast<int>(kVyrCliMaxInputBytes >> 20);
+    return refuse("cannot read standard input, or it holds more than " +
+                  std::string(VyrUnicodeString::FormatInt(mebibytes).View()) + " MiB");
+  }
   std::uintmax_t size = 0;
   if (const std::string why = RefuseInput(iPath, size); !why.empty()) return refuse(why);
   if (!ReadFile(iPath, size, opBytes)) return refuse("cannot read '" + iPath + "'");
   return true;
+}
+
+VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches) {
+  return [switches = std::move(iSwitches)](const std::vector<std::string>& iArgs, std::size_t& ioIndex) {
+    for (const VyrCliSwitch& option : switches) {
+      if (iArgs[ioIndex] == option.name) {
+        *option.flag = true;
+        return VyrCliOptionResult::Taken;
+      }
+    }
+    return VyrCliOptionResult::NotMine;
+  };
 }
 
 bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
@@ -170,23 +222,26 @@ bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipC
       if (!TakeLimitOption(iArgs, i, ipCommand, oOptions)) return false;
       continue;
     }
+    if (arg == "--jobs") {
+      if (!TakeJobsOption(iArgs, i, ipCommand, oOptions)) return false;
+      continue;
+    }
     VyrCliOptionResult own = iReader ? iReader(iArgs, i) : VyrCliOptionResult::NotMine;
     if (own == VyrCliOptionResult::Failed) return false;
     if (own == VyrCliOptionResult::Taken) continue;
-    if (!arg.empty() && arg[0] == '-') {
+    if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "vyrsvg %s: unknown option '%s'\n", ipCommand, arg.c_str());
       return false;
     }
-    if (!oOptions.file.empty()) {
-      std::fprintf(stderr, "vyrsvg %s: more than one file given\n", ipCommand);
-      return false;
-    }
-    oOptions.file = arg;
+    oOptions.inputs.push_back(arg);
   }
-  if (oOptions.file.empty()) {
+  if (oOptions.inputs.empty() || (oOptions.inputs.size() == 1 && oOptions.inputs[0].empty())) {
     std::fprintf(stderr, "usage: %s\n", ipUsage);
     return false;
   }
+  std::error_code error;
+  const bool single = oOptions.inputs.size() == 1 && !std::filesystem::is_directory(oOptions.inputs[0], error);
+  oOptions.file = single ? oOptions.inputs[0] : std::string();
   return true;
 }
 
@@ -194,9 +249,11 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
                          VyrCliInterpretation& oOutcome) {
   VyrSmartPtr<VyrPrintSVGTransformation> theme;
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
-  // Only the DOM route needs the bytes here; the stream route reads the file itself.
+  // Only the DOM route and standard input need the bytes here; the stream
+  // route reads the file itself.
+  const bool fromStdin = iOptions.file == "-";
   std::string bytes;
-  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom ? &bytes : nullptr)) return false;
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin ? &bytes : nullptr)) return false;
 
   VyrCheckCapture capture;
   oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
@@ -207,7 +264,11 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
     VyrMMediaSVGInterpreter interpreter(root);
     oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
   } else {
-    auto stream = VyrSmartPtr<VyrFileInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
+    VyrSmartPtr<VyrPrintInputStream> stream;
+    if (fromStdin)
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(bytes.data(), bytes.size()));
+    else
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
   }

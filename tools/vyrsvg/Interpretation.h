@@ -25,7 +25,9 @@ struct VyrCliInterpretOptions {
   std::string currentPath;
   bool hasLanguage = false;
   std::string language;  ///< set by --language TAG
-  std::string file;
+  std::string file;  ///< the one input, "-" for standard input; empty for a batch
+  std::vector<std::string> inputs;  ///< every file and folder given, in order
+  unsigned jobs = 0;  ///< set by --jobs N; 0 for one per processor
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
   std::string themeFile;  ///< set by --theme THEME.json
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
@@ -38,13 +40,26 @@ enum class VyrCliOptionResult { Taken, NotMine, Failed };
 /// takes. It prints its own message before answering Failed.
 using VyrCliOptionReader = std::function<VyrCliOptionResult(const std::vector<std::string>& iArgs, std::size_t& ioIndex)>;
 
+/// A switch of a command that sets one flag of its output options.
+struct VyrCliSwitch {
+  const char* name;
+  bool* flag;
+};
+
+/// A reader of the command's switches: each sets its flag to true.
+VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches);
+
 /// Reads the arguments of a command ("model", "render"): the interpretation
-/// options, the command's own ones through iReader, and exactly one file.
-/// False after a message on standard error.
+/// options, the command's own ones through iReader, and one or more files
+/// or folders ("-" is standard input). False after a message on standard
+/// error.
 bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
                           const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions);
 
-/// Reads the file at iPath into *opBytes (only checks that it can be read
+/// Why the file at iPath cannot be read ("-" always can), or an empty text.
+std::string VyrCliInputProblem(const std::string& iPath);
+
+/// Reads the file at iPath ("-": standard input) into *opBytes (only checks that it can be read
 /// when opBytes is null). False, after a message naming the command, when
 /// it cannot be read, is not a regular file or is larger than
 /// kVyrCliMaxInputBytes.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "Batch.h"
 #include "Interpretation.h"
 #include "VyrModelJson.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct ModelOutputOptions {
   bool stats = false;
   bool checks = false;
+  bool pretty = false;
 };
 
 void WriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks) {
@@ -28,34 +30,24 @@ void WriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChec
   ioJson.EndArray();
 }
 
-}  // namespace
-
-int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
-  VyrCliInterpretOptions options;
-  ModelOutputOptions output;
-  auto readOutputOption = [&output](const std::vector<std::string>& iAll, std::size_t& ioIndex) {
-    if (iAll[ioIndex] == "--stats") output.stats = true;
-    else if (iAll[ioIndex] == "--checks") output.checks = true;
-    else return VyrCliOptionResult::NotMine;
-    return VyrCliOptionResult::Taken;
-  };
-  if (!VyrCliParseArguments(iArgs, "model", "vyrsvg model [options] FILE.svg", readOutputOption, options)) return 2;
+// One file's object: the model, or (in a batch) the reason it was not read.
+int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOptions& iOutput,
+                     const VyrCliBatchInput* ipInput) {
+  if (!VyrCliCheckBatchInput(ipInput, "model", true)) return 1;
   VyrCliInterpretation outcome;
-  if (!VyrCliInterpretFile(options, "model", outcome)) return 2;
+  if (!VyrCliInterpretFile(iOptions, "model", outcome)) return 2;
 
   VyrJsonWriter json;
-  json.BeginObject();
+  VyrCliBeginFileObject(json, ipInput);
   json.Key("result");
   json.Integer(outcome.result);
   json.Key("roots");
   VyrWriteModelRootsJson(json, *outcome.model);
-  if (output.stats) {
+  if (iOutput.stats) {
     json.Key("statistics");
-    json.BeginArray();
-    for (const auto& line : outcome.statistics) json.String(line.View());
-    json.EndArray();
+    VyrCliWriteStatistics(json, outcome.statistics);
   }
-  if (output.checks) {
+  if (iOutput.checks) {
     json.Key("checks");
     WriteChecks(json, outcome.checks);
     // Only the first checks are kept; this says how many more there were.
@@ -63,8 +55,27 @@ int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
     json.Integer(static_cast<std::int64_t>(outcome.droppedChecks));
   }
   json.EndObject();
-  std::string text = json.Take();
-  text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  VyrCliWriteJson(json, iOutput.pretty);
   return outcome.result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeString& iLines) {
+  ioJson.BeginArray();
+  for (const auto& line : iLines) ioJson.String(line.View());
+  ioJson.EndArray();
+}
+
+int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
+  VyrCliInterpretOptions options;
+  ModelOutputOptions output;
+  const VyrCliOptionReader readOutputOption = VyrCliSwitchReader(
+      {{"--stats", &output.stats}, {"--checks", &output.checks}, {"--pretty", &output.pretty}});
+  if (!VyrCliParseArguments(iArgs, "model", "vyrsvg model [options] FILE.svg|DIR|- ...", readOutputOption, options))
+    return 2;
+  auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
+    return WriteModelOfFile(iOptions, output, ipInput);
+  };
+  return VyrCliRunFiles(options, "model", work, VyrCliErrorLine);
 }

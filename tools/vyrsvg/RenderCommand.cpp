@@ -3,13 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include <filesystem>
+#include <system_error>
+
+#include "Batch.h"
 #include "Interpretation.h"
 #include "VyrPreviewRenderer.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "vyrsvg render [options] FILE.svg -o OUT.png|OUT.pdf [--scale S] [--background COLOUR]";
+    "vyrsvg render [options] FILE.svg|- -o OUT.png|OUT.pdf [--scale S | --width W | --height H] "
+    "[--background COLOUR]\n"
+    "       vyrsvg render [options] FILE.svg|DIR ... -o OUTDIR [--jobs N]";
 
 // Messages carry numbers written by the host conversions, never by printf.
 void Say(const std::string& iMessage) {
@@ -25,6 +31,7 @@ struct RenderOutputOptions {
   std::string outPath;
   OutputFormat format = OutputFormat::Png;
   VyrPreviewOptions preview;
+  double width = 0.0, height = 0.0;  ///< --width, --height: the page fitted to them; 0 when not given
 };
 
 // Background colours by name; anything else must be #rgb or #rrggbb.
@@ -68,8 +75,8 @@ bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
   return true;
 }
 
-// A plain decimal number, nothing after it.
-bool ParseScale(const std::string& iText, double& oScale) {
+// A plain positive decimal number, nothing after it.
+bool ParsePositive(const std::string& iText, double& oScale) {
   for (char c : iText)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
   double scale = 0.0;
@@ -88,7 +95,8 @@ bool EndsWith(const std::string& iText, const char* ipEnd) {
 VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex,
                                     RenderOutputOptions& ioOutput) {
   const std::string& arg = iArgs[ioIndex];
-  if (arg != "-o" && arg != "--scale" && arg != "--background") return VyrCliOptionResult::NotMine;
+  if (arg != "-o" && arg != "--scale" && arg != "--background" && arg != "--width" && arg != "--height")
+    return VyrCliOptionResult::NotMine;
   if (ioIndex + 1 >= iArgs.size()) {
     Say("'" + arg + "' needs a value");
     return VyrCliOptionResult::Failed;
@@ -98,9 +106,12 @@ VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::
   if (arg == "-o") {
     ioOutput.outPath = value;
     ioOutput.format = EndsWith(value, ".pdf") ? OutputFormat::Pdf : OutputFormat::Png;
-    good = EndsWith(value, ".pdf") || EndsWith(value, ".png");
   } else if (arg == "--scale") {
-    good = ParseScale(value, ioOutput.preview.scale);
+    good = ParsePositive(value, ioOutput.preview.scale);
+  } else if (arg == "--width") {
+    good = ParsePositive(value, ioOutput.width);
+  } else if (arg == "--height") {
+    good = ParsePositive(value, ioOutput.height);
   } else {
     good = ParseBackground(value, ioOutput.preview);
   }
@@ -111,7 +122,9 @@ VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::
   return VyrCliOptionResult::Taken;
 }
 
-void WarnAboutOmissions(const VyrPreviewReport& iReport) {
+// iFile names the file in a batch, so that each note says whose it is.
+void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFile) {
+  auto Say = [&iFile](const std::string& iMessage) { ::Say(iFile + iMessage); };
   if (const int skipped = iReport.SkippedElementCount(); skipped > 0) {
     std::string message = "warning: " + Count(skipped) + " element(s) of classes the renderer does not draw yet:";
     for (const auto& [name, count] : iReport.skippedClasses) message += " " + name + " (" + Count(count) + ")";
@@ -129,6 +142,62 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport) {
   if (iReport.stoppedEarly) Say("warning: drawing stopped early (nesting too deep or too many elements)");
 }
 
+// The scale that fits the root's page into --width and --height (either or
+// both), keeping its aspect ratio; the asked scale without them.
+double FittedScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
+  const double width = iRoot.GetSize().x, height = iRoot.GetSize().y;
+  double scale = 0.0;
+  if (iOutput.width > 0.0 && width > 0.0) scale = iOutput.width / width;
+  if (iOutput.height > 0.0 && height > 0.0 && (scale == 0.0 || iOutput.height / height < scale))
+    scale = iOutput.height / height;
+  return std::isfinite(scale) && scale > 0.0 ? scale : iOutput.preview.scale;
+}
+
+// Where a batch file's picture goes: its relative name in the output
+// folder, ".png" in place of its extension, its folders made.
+std::string PictureInFolder(const std::string& iFolder, const VyrCliBatchInput& iInput) {
+  std::filesystem::path path = std::filesystem::path(iFolder) / iInput.relativeName;
+  path.replace_extension(".png");
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  return path.string();
+}
+
+int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutput, const VyrCliBatchInput* ipInput) {
+  if (!VyrCliCheckBatchInput(ipInput, "render", false)) return 1;
+  if (ipInput) iOutput.outPath = PictureInFolder(iOutput.outPath, *ipInput);
+  VyrCliInterpretation outcome;
+  if (!VyrCliInterpretFile(iOptions, "render", outcome)) return 2;
+  const std::string file = ipInput ? "'" + ipInput->path + "': " : std::string();
+  if (outcome.result != 0) {
+    Say(file + "the interpretation failed (0x" +
+        std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(outcome.result)).View()) + ")");
+    return 1;
+  }
+  const VyrPrtModel& model = *outcome.model;
+  if (model.GetImageCount() == 0) {
+    Say(file + "the model has no root to draw");
+    return 1;
+  }
+  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = FittedScale(*root, iOutput);
+
+  VyrPreviewReport report;
+  int written = 0;
+  if (iOutput.format == OutputFormat::Png) {
+    if (model.GetImageCount() > 1 && !ipInput)
+      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
+    written = VyrWritePreviewPng(model, iOutput.outPath, iOutput.preview, report);
+  } else {
+    written = VyrWritePreviewPdf(model, iOutput.outPath, iOutput.preview, report);
+  }
+  WarnAboutOmissions(report, file);
+  if (written != 0) {
+    Say(file + "nothing written to '" + iOutput.outPath + "' (no drawable size, or the file cannot be written)");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
@@ -138,38 +207,20 @@ int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
     return ReadRenderOption(iAll, ioIndex, output);
   };
   if (!VyrCliParseArguments(iArgs, "render", kUsage, reader, options)) return 2;
+  const bool batch = options.file.empty();
   if (output.outPath.empty()) {
-    Say("no output file (-o OUT.png or -o OUT.pdf)");
+    Say(batch ? "no output folder (-o OUTDIR)" : "no output file (-o OUT.png or -o OUT.pdf)");
     return 2;
   }
+  if (!batch && !EndsWith(output.outPath, ".pdf") && !EndsWith(output.outPath, ".png")) {
+    Say("bad value '" + output.outPath + "' for '-o' (OUT.png or OUT.pdf)");
+    return 2;
+  }
+  // A batch writes one PNG per file into the folder.
+  if (batch) output.format = OutputFormat::Png;
   output.preview.yUp = options.clockwise;
-
-  VyrCliInterpretation outcome;
-  if (!VyrCliInterpretFile(options, "render", outcome)) return 2;
-  if (outcome.result != 0) {
-    Say("the interpretation failed (0x" +
-        std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(outcome.result)).View()) + ")");
-    return 1;
-  }
-  const VyrPrtModel& model = *outcome.model;
-  if (model.GetImageCount() == 0) {
-    Say("the model has no root to draw");
-    return 1;
-  }
-
-  VyrPreviewReport report;
-  int written = 0;
-  if (output.format == OutputFormat::Png) {
-    if (model.GetImageCount() > 1)
-      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
-    written = VyrWritePreviewPng(model, output.outPath, output.preview, report);
-  } else {
-    written = VyrWritePreviewPdf(model, output.outPath, output.preview, report);
-  }
-  WarnAboutOmissions(report);
-  if (written != 0) {
-    Say("nothing written to '" + output.outPath + "' (no drawable size, or the file cannot be written)");
-    return 1;
-  }
-  return 0;
+  auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
+    return RenderFile(iOptions, output, ipInput);
+  };
+  return VyrCliRunFiles(options, "render", work, nullptr);
 }

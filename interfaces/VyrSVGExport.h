@@ -1,0 +1,10 @@
+#pragma once
+// VYR_SVG_EXPORT marks what a shared build of the interpreter module
+// exports: the entry class, its limits and the transformation classes. The
+// module's own classes stay hidden, so hosts cannot come to depend on them.
+
+#if defined(__GNUC__) || defined(__clang__)
+#define VYR_SVG_EXPORT __attribute__((visibility("default")))
+#else
+#define VYR_SVG_EXPORT
+#endif
