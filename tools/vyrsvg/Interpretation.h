@@ -28,6 +28,7 @@ struct VyrCliInterpretOptions {
   std::string file;
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
   std::string themeFile;  ///< set by --theme THEME.json
+  std::string iccProfile;  ///< set by --icc-profile FILE.icc: the ICC pass runs first
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CompareCommand.h"
+#include "IccCommand.h"
 #include "ModelCommand.h"
 #include "RenderCommand.h"
 #include "ThemeCommand.h"
@@ -25,6 +26,8 @@ void PrintUsage(std::FILE* iopOut) {
       "                        model-bytes, attributes or image-pixels (repeatable; see\n"
       "                        docs/limits.md)\n"
       "  --theme THEME.json    rewrite the document with a theme first (see docs/theme.md)\n"
+      "  --icc-profile FILE.icc\n"
+      "                        give every colour an ICC colour of the profile first (see docs/icc.md)\n"
       "  --resources any|document-folder|none\n"
       "                        which files images may load (default any; see docs/images.md)\n"
       "  --stats               add the statistics lines\n"
@@ -36,6 +39,8 @@ void PrintUsage(std::FILE* iopOut) {
       "  --background COLOUR   #rgb, #rrggbb, white, black or none (default: none)\n"
       "usage: vyrsvg theme --theme THEME.json FILE.svg [-o OUT.svg]\n"
       "  (writes the document rewritten by the theme; standard output by default)\n"
+      "usage: vyrsvg icc --icc-profile FILE.icc FILE.svg [-o OUT.svg]\n"
+      "  (writes the document with the profile's ICC colours; standard output by default)\n"
       "usage: vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
       "  (both composited on white; prints the share of pixels that differ)\n"
       "  -o DIFF.png           differing pixels in red over a faded copy of A\n"
@@ -53,6 +58,7 @@ int RunCommand(int argc, char** argv) {
   if (args[0] == "compare") return VyrRunCompareCommand({args.begin() + 1, args.end()});
   if (args[0] == "render") return VyrRunRenderCommand({args.begin() + 1, args.end()});
   if (args[0] == "theme") return VyrRunThemeCommand({args.begin() + 1, args.end()});
+  if (args[0] == "icc") return VyrRunIccCommand({args.begin() + 1, args.end()});
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);
   return 2;
