@@ -141,10 +141,12 @@ int VyrPrtColorProfileManager::AddColorProfile(const VyrUnicodeString& iName, co
       cmsOpenProfileFromMemTHR(_engine->context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   if (!VYR_CHECK(input)) return -1;
   const InputLayout* pLayout = LayoutOf(cmsGetColorSpace(input));
-  cmsHTRANSFORM transform = nullptr;
-  if (VYR_CHECK(pLayout))
-    transform = cmsCreateTransformTHR(_engine->context, input, pLayout->format, _engine->sRGB, TYPE_RGB_8,
-                                      INTENT_PERCEPTUAL, 0);
+  if (!VYR_CHECK(pLayout)) {
+    cmsCloseProfile(input);
+    return -1;
+  }
+  cmsHTRANSFORM transform = cmsCreateTransformTHR(_engine->context, input, pLayout->format, _engine->sRGB,
+                                                  TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
   cmsCloseProfile(input);
   if (!VYR_CHECK(transform)) return -1;
 

@@ -1,6 +1,5 @@
 #include "IccCommand.h"
 
-#include "Interpretation.h"
 #include "RewriteCommand.h"
 #include "VyrICCinSVGHelper.h"
 
@@ -10,7 +9,7 @@ int VyrRunIccCommand(const std::vector<std::string>& iArgs) {
       "icc", "--icc-profile", "vyrsvg icc --icc-profile FILE.icc FILE.svg [-o OUT.svg]",
       [&profile](const std::string& iProfileFile) {
         profile = iProfileFile;
-        return VyrCliReadInputFile(iProfileFile, "icc", nullptr);
+        return true;
       },
       [&profile](const VyrIDOMElement_var& ispRoot) { VyrICCinSVGHelper().Run(ispRoot, VyrUnicodeString(profile)); }};
   return VyrCliRunRewriteCommand(command, iArgs);
