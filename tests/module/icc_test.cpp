@@ -10,30 +10,17 @@
 #include "VyrICCinSVGHelper.h"
 #include "VyrMMediaSVGInterpreter.h"
 #include "VyrTestIccProfiles.h"
+#include "VyrTestDom.h"
 #include "VyrTestSupport.h"
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
 
-VyrIDOMElement_var Parse(const std::string& iSvg) {
-  VyrIDOMElement_var root;
-  EXPECT_GE(MMParsingTools::BuildParser(VyrUnicodeString(iSvg), "SVG", root), 0) << iSvg;
-  return root;
-}
-
-std::string Serialise(const VyrIDOMElement_var& ispElement) {
-  VyrIXMLDOMDocumentBuilder_var builder;
-  VyrUnicodeString text;
-  EXPECT_GE(CreateVyrIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder), 0);
-  EXPECT_GE(builder->Write(VyrIDOMNode_var(ispElement), text), 0);
-  return text.Str();
-}
-
 // The document after the whole pass with the profile file name.
 std::string AfterPass(const VyrIDOMElement_var& ispRoot, const char* ipProfile = "AdobeRGB1998.icc") {
   VyrICCinSVGHelper().Run(ispRoot, VyrUnicodeString(ipProfile));
-  return Serialise(ispRoot);
+  return VyrWriteDom(ispRoot);
 }
 
 std::string Attribute(const VyrIDOMElement_var& ispElement, const char* ipName) {
@@ -118,7 +105,7 @@ TEST(IccStyleValue, RewritesEveryColourPropertyOrNone) {
 }
 
 TEST(IccPass, InsertsTheProfileFirstAndRewritesBelowTheRoot) {
-  const VyrIDOMElement_var root = Parse(
+  const VyrIDOMElement_var root = VyrParseDom(
       R"(<svg fill="red"><g stroke="gray"><rect fill="red" style="fill:currentColor;stroke:red"/></g>)"
       R"(<linearGradient><stop stop-color="#00f"/></linearGradient></svg>)");
   EXPECT_EQ(AfterPass(root),
@@ -128,18 +115,18 @@ TEST(IccPass, InsertsTheProfileFirstAndRewritesBelowTheRoot) {
             "<linearGradient><stop stop-color=\"#00f icc-color(AdobeRGB1998,0.00,0.00,1.00)\"/></linearGradient>"
             "</svg>");
   // A second run adds a second definition but changes no colour.
-  const std::string once = Serialise(root);
+  const std::string once = VyrWriteDom(root);
   VyrIDOMElement_var same = root;
   VyrICCinSVGHelper().BrowseTree(same, VyrUnicodeString("AdobeRGB1998"));
-  EXPECT_EQ(Serialise(root), once);
+  EXPECT_EQ(VyrWriteDom(root), once);
 }
 
 TEST(IccPass, LeavesADocumentWithoutColoursAsItWas) {
   const std::string svg = R"(<svg><!-- note --><g id="a"><text x="1">fill:red</text><rect width="2"/></g></svg>)";
-  const VyrIDOMElement_var root = Parse(svg);
+  const VyrIDOMElement_var root = VyrParseDom(svg);
   VyrIDOMElement_var walk = root;
   VyrICCinSVGHelper().BrowseTree(walk, VyrUnicodeString("p"));
-  EXPECT_EQ(Serialise(root), svg);
+  EXPECT_EQ(VyrWriteDom(root), svg);
 }
 
 TEST(IccPass, NamesTheProfileAfterTheFileAndKeepsAPathAsGiven) {
@@ -154,7 +141,7 @@ TEST(IccPass, NamesTheProfileAfterTheFileAndKeepsAPathAsGiven) {
       {"/opt/profiles/my.profiles/Coated.icc", "Coated", "/opt/profiles/my.profiles/Coated.icc"},
   };
   for (const Case& c : cases) {
-    const VyrIDOMElement_var root = Parse("<svg><rect/></svg>");
+    const VyrIDOMElement_var root = VyrParseDom("<svg><rect/></svg>");
     AfterPass(root, c.file);
     const VyrIDOMElement_var profile = FirstChildElement(FirstChildElement(root));
     ASSERT_TRUE(profile) << c.file;
@@ -188,7 +175,7 @@ TEST(IccPass, WalksDeepDocumentsWithoutRecursion) {
   svg += "<rect fill=\"red\"/>";
   for (int i = 0; i < kDepth; ++i) svg += "</g>";
   svg += "</svg>";
-  const VyrIDOMElement_var root = Parse(svg);
+  const VyrIDOMElement_var root = VyrParseDom(svg);
   ASSERT_TRUE(root);
   VyrIDOMElement_var walk = root;
   VyrICCinSVGHelper().BrowseTree(walk, VyrUnicodeString("p"));
@@ -234,7 +221,7 @@ IccInterpretation Interpret(const std::string& iSvg, const std::string& iIccProf
   IccInterpretation run;
   VyrCheckCapture capture;
   const std::string path = VyrWriteTempFile("drawing.svg", iSvg);
-  VyrIDOMElement_var root = Parse(iSvg);
+  VyrIDOMElement_var root = VyrParseDom(iSvg);
   VyrMMediaSVGInterpreter interpreter(root);
   interpreter.SetCurrentPath(VyrUnicodeString(path));
   interpreter.SetResourcePolicy(iPolicy);
@@ -311,7 +298,7 @@ TEST(IccInterpretation, TheProfileTestOfTheCorpusTakesItsColoursFromTheProfile) 
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  VyrIDOMElement_var root = Parse(text.str());
+  VyrIDOMElement_var root = VyrParseDom(text.str());
   VyrMMediaSVGInterpreter interpreter(root);
   interpreter.SetCurrentPath(VyrUnicodeString(file));
   interpreter.SetAdditionalICCProfile(VyrUnicodeString(profile));
