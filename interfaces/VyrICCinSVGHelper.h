@@ -46,7 +46,8 @@ public:
   /// form's ")", so a value that already carries an ICC colour gives -1.
   int ParseColorString(VyrUnicodeString& ioValue, unsigned& oRed, unsigned& oGreen, unsigned& oBlue);
   /// Rewrites the colour properties of a style text. Declarations come out
-  /// trimmed and joined by ";" without spaces; empty ones are dropped.
+  /// trimmed and joined by ";" without spaces; empty ones are dropped. A
+  /// style without a colour to rewrite comes out as it was.
   /// 1 when every colour property (other than "none") was rewritten, -1
   /// when one cannot be: the caller then keeps the style as it was.
   int UpdateStyleValue(const VyrUnicodeString& iStyle, const VyrUnicodeString& iProfileName,

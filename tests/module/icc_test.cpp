@@ -91,6 +91,8 @@ TEST(IccStyleValue, RewritesEveryColourPropertyOrNone) {
       // Empty declarations are dropped, as the style step skips them.
       {";fill:red;;stroke:blue;", 1,
        "fill:red icc-color(AdobeRGB1998,1.00,0.00,0.00);stroke:blue icc-color(AdobeRGB1998,0.00,0.00,1.00)"},
+      // Nothing to rewrite: the text stays as written.
+      {" opacity: 0.5 ;; fill:none", 1, " opacity: 0.5 ;; fill:none"},
       {"opacity: 0.5 ; Stop-Color:#fff ; flood-color:black;lighting-color:white;bogus", 1,
        "opacity:0.5;Stop-Color:#fff icc-color(AdobeRGB1998,1.00,1.00,1.00);flood-color:black "
        "icc-color(AdobeRGB1998,0.00,0.00,0.00);lighting-color:white icc-color(AdobeRGB1998,1.00,1.00,1.00);bogus"},
@@ -122,7 +124,7 @@ TEST(IccPass, InsertsTheProfileFirstAndRewritesBelowTheRoot) {
 }
 
 TEST(IccPass, LeavesADocumentWithoutColoursAsItWas) {
-  const std::string svg = R"(<svg><!-- note --><g id="a"><text x="1">fill:red</text><rect width="2"/></g></svg>)";
+  const std::string svg = R"(<svg><!-- note --><g id="a"><text x="1">fill:red</text><rect width="2" style="opacity: 0.5 ;;"/></g></svg>)";
   const VyrIDOMElement_var root = VyrParseDom(svg);
   VyrIDOMElement_var walk = root;
   VyrICCinSVGHelper().BrowseTree(walk, VyrUnicodeString("p"));

@@ -245,6 +245,7 @@ int VyrICCinSVGHelper::ParseColorString(VyrUnicodeString& ioValue, unsigned& oRe
 int VyrICCinSVGHelper::UpdateStyleValue(const VyrUnicodeString& iStyle, const VyrUnicodeString& iProfileName,
                                         VyrUnicodeString& oStyle) {
   int result = 1;
+  bool rewritten = false;
   std::string output;
   std::string_view rest = iStyle.View();
   while (!rest.empty()) {
@@ -257,13 +258,16 @@ int VyrICCinSVGHelper::UpdateStyleValue(const VyrUnicodeString& iStyle, const Vy
     if (colon != std::string_view::npos) {
       const std::string_view name = TrimSpaces(declaration.substr(0, colon));
       VyrUnicodeString value(TrimSpaces(declaration.substr(colon + 1)));
-      if (IsColourName(name) && value.View() != "none" && GetNewColorValue(value, iProfileName, value) < 0)
-        result = -1;
+      if (IsColourName(name) && value.View() != "none") {
+        if (GetNewColorValue(value, iProfileName, value) < 0) result = -1;
+        else rewritten = true;
+      }
       text = std::string(name) + ":" + value.Str();
     }
     if (!output.empty()) output += ';';
     output += text;
   }
-  oStyle = VyrUnicodeString(output);
+  // A style without a colour to rewrite is written back as it was.
+  oStyle = rewritten ? VyrUnicodeString(output) : iStyle;
   return result;
 }
