@@ -38,11 +38,12 @@ void ExpectNear(const Rgb& iActual, const Rgb& iExpected, const std::string& iWh
   EXPECT_NEAR(iActual.blue, iExpected.blue, 2) << iWhat;
 }
 
-TEST(ColourProfileManager, ConvertsRgbAndGreyProfilesToSRGB) {
+TEST(ColourProfileManager, ConvertsRgbCmykAndGreyProfilesToSRGB) {
   ManagerFixture fixture;
   ASSERT_EQ(fixture.Add("srgb", VyrWriteTestProfile("srgb.icc", VyrTestProfile::SRGB)), 0);
   ASSERT_EQ(fixture.Add("lin", VyrWriteTestProfile("lin.icc", VyrTestProfile::LinearRGB)), 0);
   ASSERT_EQ(fixture.Add("grey", VyrWriteTestProfile("grey.icc", VyrTestProfile::LinearGray)), 0);
+  ASSERT_EQ(fixture.Add("cmyk", VyrWriteTestProfile("cmyk.icc", VyrTestProfile::CMYK)), 0);
   struct Case {
     const char* profile;
     std::vector<float> components;
@@ -56,6 +57,11 @@ TEST(ColourProfileManager, ConvertsRgbAndGreyProfilesToSRGB) {
       {"lin", {1.0f, 1.0f, 1.0f}, {255, 255, 255}},
       {"grey", {0.5f}, {188, 188, 188}},
       {"grey", {0.0f}, {0, 0, 0}},
+      // Only black darkens: no ink is white, half the black is lightness 50.
+      {"cmyk", {0.0f, 0.0f, 0.0f, 0.0f}, {255, 255, 255}},
+      {"cmyk", {1.0f, 1.0f, 0.0f, 0.0f}, {255, 255, 255}},
+      {"cmyk", {0.0f, 0.0f, 0.0f, 0.5f}, {119, 119, 119}},
+      {"cmyk", {0.0f, 0.0f, 0.0f, 1.0f}, {0, 0, 0}},
       // Out of range and not-a-number components are clamped, not refused.
       {"srgb", {1.18f, -3.0f, std::numeric_limits<float>::quiet_NaN()}, {255, 0, 0}},
   };
@@ -69,6 +75,8 @@ TEST(ColourProfileManager, FailsForUnknownNamesAndWrongComponentCounts) {
   EXPECT_EQ(fixture.Convert("other", {0.5f}).red, 999u);
   EXPECT_EQ(fixture.Convert("grey", {0.5f, 0.5f, 0.5f}).red, 999u);
   EXPECT_EQ(fixture.Convert("grey", {}).red, 999u);
+  ASSERT_EQ(fixture.Add("cmyk", VyrWriteTestProfile("cmyk.icc", VyrTestProfile::CMYK)), 0);
+  EXPECT_EQ(fixture.Convert("cmyk", {0.0f, 0.0f, 0.0f}).red, 999u);
 }
 
 TEST(ColourProfileManager, TakesRelativeLocationsFromTheDocumentFolder) {
