@@ -48,7 +48,8 @@ struct VyrSVGLimits {
   std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
 };
 
-/// Which files bitmap images may load; data URLs are always read.
+/// Which files bitmap images and colour profiles may load; data URLs are
+/// always read.
 enum class VyrSVGResourcePolicy {
   Any,             ///< any file the process can read (the default); command name "any"
   DocumentFolder,  ///< only files in the document's folder or below, after ".." and
@@ -105,8 +106,8 @@ public:
   /// read and never set.
   void SetUserLanguage(const VyrUnicodeString& iTag) { _userLanguage = iTag; }
 
-  /// Which files images may load. A file the policy refuses reads as a
-  /// missing file, after a failed check. Default: VyrSVGResourcePolicy::Any.
+  /// Which files images and colour profiles may load. A file the policy
+  /// refuses reads as a missing file, after a failed check. Default: VyrSVGResourcePolicy::Any.
   void SetResourcePolicy(VyrSVGResourcePolicy iPolicy) { _resourcePolicy = iPolicy; }
   VyrSVGResourcePolicy GetResourcePolicy() const { return _resourcePolicy; }
 

@@ -2,23 +2,57 @@
 // The host's colour-profile manager: colour profiles named by a document and
 // the conversion of ICC colour components to sRGB.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "../core/VyrObject.h"
 #include "../core/VyrUnicodeString.h"
 
 /// Holds the colour profiles a document declares and turns components given
-/// in one of them into sRGB. This base knows no profiles: every conversion
-/// fails, so callers fall back to the sRGB colour written beside the ICC one.
+/// in one of them into sRGB. Profiles are ICC files (RGB, CMYK or grey
+/// input profiles) read with LittleCMS 2; each keeps one transform to sRGB
+/// for all its colours. A profile that cannot be read, is too large, is
+/// damaged or has another colour space is not held: its colours fail, after
+/// a failed check, so that callers use the sRGB colour written beside them.
 class VyrPrtColorProfileManager : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrPrtColorProfileManager)
 public:
-  /// Declares profile iName found at iLocation (a path or a URL, resolved
-  /// against iDocumentPath). Answers 0 on success, negative on failure.
+  /// Profile files larger than this (16 MiB) are refused before reading.
+  static constexpr std::uint64_t kMaxProfileBytes = std::uint64_t{16} << 20;
+  /// Answers whether a resolved file path may be read.
+  using FileGate = std::function<bool(const std::string& iPath)>;
+
+  VyrPrtColorProfileManager();
+  ~VyrPrtColorProfileManager() override;
+  VyrPrtColorProfileManager(const VyrPrtColorProfileManager&) = delete;
+  VyrPrtColorProfileManager& operator=(const VyrPrtColorProfileManager&) = delete;
+
+  /// Which files profiles may be read from. Default: every file. A refused
+  /// file reads as a missing one.
+  void SetFileGate(FileGate iGate) { _gate = std::move(iGate); }
+
+  /// Declares profile iName found at iLocation: a file path, a relative one
+  /// taken from the folder of iDocumentPath (the document's own path). The
+  /// first declaration of a name is kept. Answers 0 on success, negative
+  /// after a failed check.
   virtual int AddColorProfile(const VyrUnicodeString& iName, const VyrUnicodeString& iLocation,
                               const VyrUnicodeString& iDocumentPath);
-  /// Converts the components in profile iName to sRGB bytes (0..255).
-  /// Answers 0 on success, negative on failure.
+  /// Converts the components (0 to 1 each, one per channel of the profile;
+  /// values outside are clamped) in profile iName to sRGB bytes (0..255).
+  /// Answers 0 on success, negative for an unknown name or a wrong count.
   virtual int GetColorInsRGB(const VyrUnicodeString& iName, const std::vector<float>& iComponents,
                              unsigned& oRed, unsigned& oGreen, unsigned& oBlue);
+
+private:
+  struct Profile;
+  struct Engine;
+  const Profile* Find(std::string_view iName) const;
+  bool ReadProfileFile(const std::string& iPath, std::vector<unsigned char>& oBytes) const;
+
+  std::unique_ptr<Engine> _engine;
+  std::vector<std::unique_ptr<Profile>> _profiles;
+  FileGate _gate;
 };

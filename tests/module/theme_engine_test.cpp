@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VyrPrintTransformation.h"
+#include "VyrTestDom.h"
 #include "VyrTestSupport.h"
 #include "parsing/MMParsingTools.h"
 
@@ -22,19 +23,6 @@ VyrSmartPtr<VyrPrintSVGTransformation> MakeSet(const std::vector<Push>& iPushes)
   return set;
 }
 
-VyrIDOMElement_var Parse(const std::string& iSvg) {
-  VyrIDOMElement_var root;
-  EXPECT_GE(MMParsingTools::BuildParser(VyrUnicodeString(iSvg), "SVG", root), 0) << iSvg;
-  return root;
-}
-
-std::string Write(const VyrIDOMElement_var& iRoot) {
-  VyrIXMLDOMDocumentBuilder_var builder;
-  VyrUnicodeString text;
-  if (CreateVyrIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder) < 0 || builder->Write(iRoot, text) < 0) return {};
-  return text.Str();
-}
-
 struct Themed {
   HRESULT result = 0;
   std::string text;
@@ -43,10 +31,10 @@ struct Themed {
 // Applies the set iTimes to the parsed snippet; the result of the last run
 // and the document written out.
 Themed ApplyTheme(const std::string& iSvg, VyrPrintSVGTransformation& ioSet, int iTimes = 1) {
-  VyrIDOMElement_var root = Parse(iSvg);
+  VyrIDOMElement_var root = VyrParseDom(iSvg);
   Themed themed;
   for (int i = 0; i < iTimes; ++i) themed.result = ioSet.Transform(root);
-  themed.text = Write(root);
+  themed.text = VyrWriteDom(root);
   return themed;
 }
 
@@ -284,7 +272,7 @@ TEST(ThemeEngine, DeepDocumentsAreWalked) {
 // The interpreter runs the pass before the model is built.
 TEST(ThemeEngine, InterpretUsesTheRewrittenDocument) {
   const char* svg = R"(<svg width="10" height="10"><rect class="a" width="5" height="5" fill="#ff0000"/></svg>)";
-  VyrIDOMElement_var root = Parse(svg);
+  VyrIDOMElement_var root = VyrParseDom(svg);
   auto set = MakeSet({{{"a", SVGSelectorClass}, {"fill", "#0000ff", SVGModifierAttributeValue}}});
   VyrMMediaSVGInterpreter interpreter(root);
   EXPECT_EQ(interpreter.SetTransformations(set.Get()), S_OK);

@@ -48,6 +48,10 @@ bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioI
     ioOptions.language = iArgs[++ioIndex];
     return true;
   }
+  if (arg == "--icc-profile" && ioIndex + 1 < iArgs.size()) {
+    ioOptions.iccProfile = iArgs[++ioIndex];
+    return true;
+  }
   if (arg == "--theme" && ioIndex + 1 < iArgs.size()) {
     ioOptions.themeFile = iArgs[++ioIndex];
     return true;
@@ -160,6 +164,16 @@ VyrUnicodeString DecodeDocument(const std::string& iBytes) {
   return VyrUnicodeString::BuildFromUTF8(reinterpret_cast<const char*>(bytes), size);
 }
 
+// The ICC mode with the profile's absolute path, so that the file is
+// found wherever the document lies.
+void SetIccProfile(VyrMMediaSVGInterpreter& ioInterpreter, const std::string& iProfile) {
+  if (iProfile.empty()) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(iProfile, error);
+  ioInterpreter.SetAdditionalICCProfile(VyrUnicodeString(error ? iProfile : absolute.lexically_normal().string()));
+  ioInterpreter.SetAdditionalICCProfileMode(1);
+}
+
 HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretOptions& iOptions,
                   VyrPrintSVGTransformation* ipTheme, VyrPrtModel* iopModel, VyrListValVyrUnicodeString& oStatistics) {
   if (ipTheme) ioInterpreter.SetTransformations(ipTheme);
@@ -169,6 +183,7 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
   ioInterpreter.SetResourcePolicy(iOptions.resources);
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
+  SetIccProfile(ioInterpreter, iOptions.iccProfile);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);
   return result;

@@ -30,6 +30,7 @@ struct VyrCliInterpretOptions {
   unsigned jobs = 0;  ///< set by --jobs N; 0 for one per processor
   VyrSVGLimits limits;  ///< set by --limit NAME=VALUE
   std::string themeFile;  ///< set by --theme THEME.json
+  std::string iccProfile;  ///< set by --icc-profile FILE.icc: the ICC pass runs first
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
 };
 

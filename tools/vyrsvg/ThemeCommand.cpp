@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Interpretation.h"
+#include "RewriteCommand.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -200,61 +201,6 @@ private:
   std::string _fault;
 };
 
-void Say(const char* ipCommand, const std::string& iMessage) {
-  const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iMessage + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-bool WriteText(const std::string& iText, const std::string& iPath) {
-  if (iPath.empty()) return std::fwrite(iText.data(), 1, iText.size(), stdout) == iText.size() && std::fflush(stdout) == 0;
-  return MMParsingTools::WriteXMLBufferToFile(VyrUnicodeString(iText), VyrUnicodeString(iPath));
-}
-
-// The whole document the element belongs to, as text.
-bool SerialiseDocument(const VyrIDOMElement_var& ispRoot, std::string& oText) {
-  VyrIXMLDOMDocumentBuilder_var builder;
-  VyrIDOMDocument_var document;
-  VyrUnicodeString text;
-  if (CreateVyrIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder) < 0 || !builder) return false;
-  const bool whole = ispRoot->getOwnerDocument(document) >= 0 && document;
-  if (builder->Write(whole ? VyrIDOMNode_var(document) : VyrIDOMNode_var(ispRoot), text) < 0) return false;
-  oText = std::move(text.Str());
-  if (oText.empty() || oText.back() != '\n') oText += '\n';
-  return true;
-}
-
-struct ThemeArguments {
-  std::string themePath;
-  std::string outPath;
-  std::string file;
-};
-
-bool ReadThemeArguments(const std::vector<std::string>& iArgs, ThemeArguments& oArguments) {
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& arg = iArgs[i];
-    if (arg == "--theme" || arg == "-o") {
-      if (i + 1 >= iArgs.size()) {
-        Say("theme", "'" + arg + "' needs a value");
-        return false;
-      }
-      (arg == "-o" ? oArguments.outPath : oArguments.themePath) = iArgs[++i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      Say("theme", "unknown option '" + arg + "'");
-      return false;
-    } else if (!oArguments.file.empty()) {
-      Say("theme", "more than one file given");
-      return false;
-    } else {
-      oArguments.file = arg;
-    }
-  }
-  if (oArguments.file.empty() || oArguments.themePath.empty()) {
-    Say("theme", std::string("usage: ") + kUsage);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
@@ -265,36 +211,25 @@ bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
   if (theme.is_discarded()) {
     SyntaxErrorFinder finder(text);
     Json::sax_parse(text, &finder);
-    Say(ipCommand, iPath + ": " + (finder.message.empty() ? std::string("not JSON") : finder.message));
+    VyrCliSay(ipCommand, iPath + ": " + (finder.message.empty() ? std::string("not JSON") : finder.message));
     return false;
   }
   osTheme = VyrSmartPtr<VyrPrintSVGTransformation>::Adopt(new VyrPrintSVGTransformation());
   ThemeReader reader(*osTheme);
   if (reader.Read(theme)) return true;
-  Say(ipCommand, iPath + ": " + reader.Fault());
+  VyrCliSay(ipCommand, iPath + ": " + reader.Fault());
   osTheme.Reset();
   return false;
 }
 
 int VyrRunThemeCommand(const std::vector<std::string>& iArgs) {
-  ThemeArguments arguments;
-  if (!ReadThemeArguments(iArgs, arguments)) return 2;
   VyrSmartPtr<VyrPrintSVGTransformation> theme;
-  std::string bytes;
-  if (!VyrCliLoadTheme(arguments.themePath, "theme", theme) || !VyrCliReadInputFile(arguments.file, "theme", &bytes))
-    return 2;
-  VyrIDOMElement_var root;
-  if (MMParsingTools::BuildParser(VyrCliDecodeDocument(bytes), "SVG", root) < 0 || !root) {
-    Say("theme", "'" + arguments.file + "' is not a well-formed document");
-    return 1;
-  }
-  if (theme->Transform(root) != S_OK)
-    Say("theme", "note: a modification selected no element, or its last element did not take every modifier");
-  std::string text;
-  if (!SerialiseDocument(root, text) || !WriteText(text, arguments.outPath)) {
-    Say("theme", "cannot write '" + (arguments.outPath.empty() ? std::string("standard output") : arguments.outPath) +
-                     "'");
-    return 1;
-  }
-  return 0;
+  const VyrCliRewriteCommand command{
+      "theme", "--theme", kUsage,
+      [&theme](const std::string& iThemeFile) { return VyrCliLoadTheme(iThemeFile, "theme", theme); },
+      [&theme](const VyrIDOMElement_var& ispRoot) {
+        if (theme->Transform(ispRoot) != S_OK)
+          VyrCliSay("theme", "note: a modification selected no element, or its last element did not take every modifier");
+      }};
+  return VyrCliRunRewriteCommand(command, iArgs);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CompareCommand.h"
+#include "IccCommand.h"
 #include "ModelCommand.h"
 #include "RenderCommand.h"
 #include "StatsCommand.h"
@@ -31,8 +32,11 @@ constexpr const char* kInterpretOptions =
     "                        model-bytes, attributes or image-pixels (repeatable; see\n"
     "                        docs/limits.md)\n"
     "  --theme THEME.json    rewrite the document with a theme first (see docs/theme.md)\n"
+    "  --icc-profile FILE.icc\n"
+    "                        give every colour an ICC colour of the profile first (see docs/icc.md)\n"
     "  --resources any|document-folder|none\n"
-    "                        which files images may load (default any; see docs/images.md)\n";
+    "                        which files images and colour profiles may load (default any;\n"
+    "                        see docs/images.md)\n";
 constexpr const char* kBatchOptions =
     "  FILE.svg|DIR|-        several files and folders make a batch (folders walked for\n"
     "                        *.svg, sorted; '-' reads standard input)\n"
@@ -68,6 +72,9 @@ constexpr CommandHelp kCommandHelp[] = {
      "  --pretty              indent the JSON\n"},
     {"theme", "vyrsvg theme --theme THEME.json FILE.svg [-o OUT.svg]\n"
               "  (writes the document rewritten by the theme; standard output by default)\n",
+     false, ""},
+    {"icc", "vyrsvg icc --icc-profile FILE.icc FILE.svg [-o OUT.svg]\n"
+            "  (writes the document with the profile's ICC colours; standard output by default)\n",
      false, ""},
     {"compare", "vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
                 "  (both composited on white; prints the share of pixels that differ)\n",
@@ -130,6 +137,7 @@ int RunCommand(int argc, char** argv) {
   if (args[0] == "render") return VyrRunRenderCommand(rest);
   if (args[0] == "stats") return VyrRunStatsCommand(rest);
   if (args[0] == "theme") return VyrRunThemeCommand(rest);
+  if (args[0] == "icc") return VyrRunIccCommand(rest);
   std::fprintf(stderr, "vyrsvg: unknown command '%s'\n", args[0].c_str());
   PrintUsage(stderr);
   return 2;

@@ -12,6 +12,7 @@
 #include "core/VyrCheck.h"
 #include "image/VyrPixelImage.h"
 #include "images/SVGImages.h"
+#include "images/SVGResourcePolicy.h"
 #include "model/VyrPrintModel.h"
 #include "system/VyrFileSystem.h"
 
@@ -50,18 +51,6 @@ std::string DocumentFolder(const SVGParserContext& iContext) {
   return folder;
 }
 
-bool PolicyAllows(const SVGParserContext& iContext, const std::string& iPath) {
-  switch (iContext.resourcePolicy) {
-    case VyrSVGResourcePolicy::Any: return true;
-    case VyrSVGResourcePolicy::None: return false;
-    case VyrSVGResourcePolicy::DocumentFolder: break;
-  }
-  // Without a document path there is no folder to allow.
-  if (iContext.currentPath.IsEmpty()) return false;
-  const std::string folder = DocumentFolder(iContext);
-  return VyrPathIsInside(iPath, folder.empty() ? std::string(".") : folder);
-}
-
 bool IsReadableFile(const std::string& iPath) {
   VyrFileStatus status;
   return VyrFileStat(iPath.c_str(), &status, 0) >= 0 && _VyrFileAccess(iPath.c_str(), 0, 0) >= 0;
@@ -71,7 +60,7 @@ bool IsReadableFile(const std::string& iPath) {
 // exists but is refused sets ioRefused.
 bool TakeFile(const SVGParserContext& iContext, const std::string& iPath, std::string& oPath, bool& ioRefused) {
   if (!IsReadableFile(iPath)) return false;
-  if (!PolicyAllows(iContext, iPath)) {
+  if (!SVGResourcePolicyAllows(iContext.resourcePolicy, iContext.currentPath, iPath)) {
     ioRefused = true;
     return false;
   }

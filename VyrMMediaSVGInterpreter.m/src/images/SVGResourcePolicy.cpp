@@ -1,6 +1,8 @@
 #include <string_view>
 
-#include "VyrMMediaSVGInterpreter.h"
+#include "images/SVGResourcePolicy.h"
+
+#include "system/VyrFileSystem.h"
 
 namespace {
 
@@ -24,4 +26,18 @@ bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPo
     return true;
   }
   return false;
+}
+
+bool SVGResourcePolicyAllows(VyrSVGResourcePolicy iPolicy, const VyrUnicodeString& iDocumentPath,
+                             const std::string& iPath) {
+  switch (iPolicy) {
+    case VyrSVGResourcePolicy::Any: return true;
+    case VyrSVGResourcePolicy::None: return false;
+    case VyrSVGResourcePolicy::DocumentFolder: break;
+  }
+  // Without a document path there is no folder to allow.
+  if (iDocumentPath.IsEmpty()) return false;
+  std::string folder, fileName;
+  VyrSplitPath(std::string(iDocumentPath.View()), folder, fileName);
+  return VyrPathIsInside(iPath, folder.empty() ? std::string(".") : folder);
 }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "VyrICCinSVGHelper.h"
 #include "VyrPrintTransformation.h"
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
@@ -162,7 +163,7 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
   VyrIDOMElement_var current = _svgElement ? _svgElement : ParseBuffer();
   if (!current) return E_FAIL;
 
-  // The ICC colour pass joins here, before the theme pass.
+  if (_iccProfileMode) VyrICCinSVGHelper().Run(current, _iccProfileName);
   if (_transformation) _transformation->Transform(current);
 
   // Success means at least one root image element came out of the walk:

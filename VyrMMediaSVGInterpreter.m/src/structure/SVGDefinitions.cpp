@@ -10,6 +10,7 @@
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
+#include "images/SVGResourcePolicy.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
 #include "structure/SVGReferenceBudget.h"
@@ -20,9 +21,14 @@ namespace {
 
 // Registers a "color-profile" child with the context's manager.
 void ReadColourProfile(SVGParserContext& ioContext, const VyrIDOMElement_var& ispProfileElement) {
-  if (!ioContext.colorProfileManager)
+  if (!ioContext.colorProfileManager) {
     ioContext.colorProfileManager =
         VyrSmartPtr<VyrPrtColorProfileManager>::Adopt(new VyrPrtColorProfileManager());
+    ioContext.colorProfileManager->SetFileGate(
+        [policy = ioContext.resourcePolicy, document = ioContext.currentPath](const std::string& iPath) {
+          return SVGResourcePolicyAllows(policy, document, iPath);
+        });
+  }
   VyrUnicodeString name;
   if (ispProfileElement->getAttribute("name", name) < 0 || name.IsEmpty()) return;
   VyrUnicodeString location;
