@@ -3,8 +3,11 @@
 //   BM_FontStep/<family>   the font attributes of one element applied to a
 //                          context, with the installed fonts (the lookup
 //                          searches them all for a family it does not know)
-//   BM_TextElements        a document of 1,000 text elements with a span
-//                          each, interpreted
+//   BM_TextElements/<family>
+//                          a document of 1,000 text elements with a span
+//                          each, every element naming the family, interpreted
+//                          (unknown: a family no host font has, which the
+//                          lookup answers once per list and service)
 //
 // --benchmark_filter='FontStep|TextElements' picks them.
 
@@ -36,11 +39,11 @@ BENCHMARK_CAPTURE(BM_FontStep, generic, "sans-serif");
 BENCHMARK_CAPTURE(BM_FontStep, installed, "DejaVu Sans");
 BENCHMARK_CAPTURE(BM_FontStep, unknownThenGeneric, "'No Such Family', serif");
 
-void BM_TextElements(benchmark::State& ioState) {
-  std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="600" font-family="sans-serif">)";
+void BM_TextElements(benchmark::State& ioState, const char* ipFamily) {
+  std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="600">)";
   for (int i = 0; i < 1000; ++i)
-    svg += "<text x=\"" + std::to_string(i % 800) + "\" y=\"" + std::to_string(i % 600) +
-           "\" font-size=\"12\">Label <tspan font-weight=\"bold\">" + std::to_string(i) + "</tspan> done</text>";
+    svg += "<text x=\"" + std::to_string(i % 800) + "\" y=\"" + std::to_string(i % 600) + "\" font-family=\"" +
+           ipFamily + "\" font-size=\"12\">Label <tspan font-weight=\"bold\">" + std::to_string(i) + "</tspan> done</text>";
   svg += "</svg>";
   for (auto _ : ioState) {
     VyrSmartPtr<VyrPrintInputStream> stream =
@@ -54,6 +57,7 @@ void BM_TextElements(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations() * 1000);
 }
 
-BENCHMARK(BM_TextElements)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextElements, generic, "sans-serif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextElements, unknown, "'No Such Family'")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -250,4 +250,48 @@ TEST_F(FontLookupTest, AnchorAndWritingModeThroughAttributes) {
   }
 }
 
+// The lookup remembers its answer for each family list, form and font
+// version while the same service is installed: a document repeating a list
+// no font matches walks the fonts once, with the fonts found as before.
+TEST_F(FontLookupTest, EachListIsLookedUpOncePerServiceFormAndVersion) {
+  fonts.Add(Face("Alpha"));
+  VyrFont* pBeta = fonts.Add(Face("Beta"));
+  auto interpret = [&](const std::string& iVersion) {
+    std::string body;
+    for (int i = 0; i < 20; ++i)
+      body += R"(<text qvx:text-version=")" + iVersion +
+              R"(" font-family="Nowhere, Beta">a</text><text style="font-family:Nowhere">a</text>)";
+    const VyrTestResult result = VyrInterpretSnippet(R"(<svg width="8" height="6">)" + body + "</svg>", _options);
+    std::vector<const VyrPrtGraphicPrimitiveElt*> pending{result.Root()};
+    std::vector<VyrFont*> found;
+    while (!pending.empty()) {
+      const VyrPrtGraphicPrimitiveElt* pElt = pending.back();
+      pending.pop_back();
+      if (const auto* pText = VyrDynamicCast<VyrPrtTextElt>(pElt)) found.push_back(pText->GetTextAttributes().GetFont());
+      if (const auto* pGroup = VyrDynamicCast<VyrPrtNodeTreeElt>(pElt))
+        for (int i = 0; i < pGroup->GetChildCount(); ++i) pending.push_back(pGroup->GetChild(i));
+    }
+    return found;
+  };
+  std::vector<VyrFont*> expected;
+  for (int i = 0; i < 20; ++i) expected.insert(expected.end(), {nullptr, pBeta});
+  const std::vector<std::string> oneWalkEach{"Alpha Regular", "Beta Regular", "Alpha Regular", "Beta Regular",
+                                             "Alpha Regular", "Beta Regular"};
+
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_EQ(fonts.asked, oneWalkEach);
+  fonts.asked.clear();
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_TRUE(fonts.asked.empty());
+  // Another version asks again for the list of the element it is set on
+  // (the style element keeps version 0); the service installed again asks
+  // for both.
+  EXPECT_EQ(interpret("2"), expected);
+  EXPECT_EQ(fonts.asked, std::vector<std::string>(oneWalkEach.begin(), oneWalkEach.begin() + 4));
+  fonts.asked.clear();
+  VyrFontService::SetFontService(&fonts);
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_EQ(fonts.asked, oneWalkEach);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
@@ -203,6 +205,57 @@ bool ReadInteger(std::string_view iText, int& oValue) {
   return std::from_chars(iText.data(), iText.data() + iText.size(), oValue).ec == std::errc();
 }
 
+// What the font lookup gave for each family list, form and font version
+// (null: no family gave a font), for the service of one generation. The
+// lookup asks the service for every host font when a family is not a known
+// one, so a document repeating such a list would pay that walk on each text
+// element; the fonts it answers live as long as their service. Up to
+// kMaxAnswers lists of up to kMaxKeyBytes are remembered, later ones are
+// looked up every time, so a document cannot make the table grow without
+// bound.
+class FontAnswers {
+public:
+  static constexpr std::size_t kMaxAnswers = 4096, kMaxKeyBytes = 512;
+
+  bool Find(unsigned iGeneration, const std::string& iKey, VyrFont*& oFont) {
+    std::lock_guard lock(_mutex);
+    if (iGeneration != _generation) return false;
+    auto found = _fonts.find(iKey);
+    if (found == _fonts.end()) return false;
+    oFont = found->second;
+    return true;
+  }
+
+  void Remember(unsigned iGeneration, const std::string& iKey, VyrFont* ipFont) {
+    std::lock_guard lock(_mutex);
+    if (iGeneration != _generation) {
+      _fonts.clear();
+      _generation = iGeneration;
+    }
+    if (_fonts.size() < kMaxAnswers) _fonts.emplace(iKey, ipFont);
+  }
+
+private:
+  std::mutex _mutex;
+  unsigned _generation = 0;
+  std::unordered_map<std::string, VyrFont*> _fonts;
+};
+
+FontAnswers& TheFontAnswers() {
+  static FontAnswers answers;
+  return answers;
+}
+
+// The version, the form and the list text; empty for a list too long to
+// remember.
+std::string FontAnswerKey(std::string_view iValue, SVGFontForm iForm, int iVersion) {
+  if (iValue.size() > FontAnswers::kMaxKeyBytes) return {};
+  std::string key = std::to_string(iVersion);
+  key += iForm == SVGFontForm::Attribute ? 'a' : 's';
+  key += iValue;
+  return key;
+}
+
 }  // namespace
 
 std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontForm iForm) {
@@ -217,15 +270,36 @@ std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontFo
   return families;
 }
 
-void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm) {
+namespace {
+
+// The first family of the list that gives a host font, as the font version
+// chooses its variant; null when none does.
+VyrFont* LookUpFontFamily(std::string_view iValue, SVGFontForm iForm, int iVersion) {
   for (const std::string& family : SVGSplitFontFamilies(iValue, iForm)) {
     VyrFont* pFound = FindFamilyFont(family, iForm);
     if (!pFound) continue;
     VyrFont* pVariant = pFound;
-    if (VyrFontCheckFontForVersion(pVariant, ioContext.currentText.GetFontVersion()) < 0 || !pVariant) pVariant = pFound;
-    ioContext.currentText.SetFont(pVariant);
+    if (VyrFontCheckFontForVersion(pVariant, iVersion) < 0 || !pVariant) pVariant = pFound;
+    return pVariant;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm) {
+  const int version = ioContext.currentText.GetFontVersion();
+  const unsigned generation = VyrFontService::GetServiceGeneration();
+  FontAnswers& answers = TheFontAnswers();
+  const std::string key = FontAnswerKey(iValue, iForm, version);
+  VyrFont* pFont = nullptr;
+  if (!key.empty() && answers.Find(generation, key, pFont)) {
+    if (pFont) ioContext.currentText.SetFont(pFont);
     return;
   }
+  pFont = LookUpFontFamily(iValue, iForm, version);
+  if (!key.empty()) answers.Remember(generation, key, pFont);
+  if (pFont) ioContext.currentText.SetFont(pFont);
 }
 
 void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
