@@ -148,6 +148,12 @@ TEST_F(FontLookupTest, NamesAreSearchedInListOrderByFamilyFullAndPostScriptName)
   VyrFont* pBold = fonts.Add(bold);
   VyrFont* pBeta = fonts.Add(Face("Beta"));
   fonts.Add(Face("Any Serif"), {"times.ttf"});
+  // Every font is asked for by its name, in number order, before the
+  // generic family. The names are read once for the installed service, so
+  // this is checked on its first search.
+  TextOf(R"(<text font-family="Unknown, serif">a</text>)");
+  EXPECT_EQ(fonts.asked, (std::vector<std::string>{"Alpha Regular", "Alpha Bold", "Beta Regular", "Any Serif Regular",
+                                                   "times.ttf"}));
   struct Case {
     const char* family;
     VyrFont* font;
@@ -159,13 +165,6 @@ TEST_F(FontLookupTest, NamesAreSearchedInListOrderByFamilyFullAndPostScriptName)
   };
   for (const Case& c : cases)
     EXPECT_EQ(TextOf(std::string(R"(<text font-family=")") + c.family + R"(">a</text>)").GetFont(), c.font) << c.family;
-
-  // Every font is asked for by its name, in number order, before the
-  // generic family.
-  fonts.asked.clear();
-  TextOf(R"(<text font-family="Unknown, serif">a</text>)");
-  EXPECT_EQ(fonts.asked, (std::vector<std::string>{"Alpha Regular", "Alpha Bold", "Beta Regular", "Any Serif Regular",
-                                                   "times.ttf"}));
 }
 
 TEST_F(FontLookupTest, UnknownFamiliesKeepTheInheritedFont) {
@@ -250,10 +249,11 @@ TEST_F(FontLookupTest, AnchorAndWritingModeThroughAttributes) {
   }
 }
 
-// The lookup remembers its answer for each family list, form and font
-// version while the same service is installed: a document repeating a list
-// no font matches walks the fonts once, with the fonts found as before.
-TEST_F(FontLookupTest, EachListIsLookedUpOncePerServiceFormAndVersion) {
+// The lookup reads the host fonts' names once for the installed service
+// and remembers its answer for each family list, form and font version: a
+// document repeating families no font has asks the service once, with the
+// fonts found as before.
+TEST_F(FontLookupTest, TheHostFontsAreAskedOncePerService) {
   fonts.Add(Face("Alpha"));
   VyrFont* pBeta = fonts.Add(Face("Beta"));
   auto interpret = [&](const std::string& iVersion) {
@@ -275,23 +275,18 @@ TEST_F(FontLookupTest, EachListIsLookedUpOncePerServiceFormAndVersion) {
   };
   std::vector<VyrFont*> expected;
   for (int i = 0; i < 20; ++i) expected.insert(expected.end(), {nullptr, pBeta});
-  const std::vector<std::string> oneWalkEach{"Alpha Regular", "Beta Regular", "Alpha Regular", "Beta Regular",
-                                             "Alpha Regular", "Beta Regular"};
+  const std::vector<std::string> oneWalk{"Alpha Regular", "Beta Regular"};
 
   EXPECT_EQ(interpret("0"), expected);
-  EXPECT_EQ(fonts.asked, oneWalkEach);
+  EXPECT_EQ(fonts.asked, oneWalk);
   fonts.asked.clear();
   EXPECT_EQ(interpret("0"), expected);
-  EXPECT_TRUE(fonts.asked.empty());
-  // Another version asks again for the list of the element it is set on
-  // (the style element keeps version 0); the service installed again asks
-  // for both.
   EXPECT_EQ(interpret("2"), expected);
-  EXPECT_EQ(fonts.asked, std::vector<std::string>(oneWalkEach.begin(), oneWalkEach.begin() + 4));
-  fonts.asked.clear();
+  EXPECT_TRUE(fonts.asked.empty());
+  // The service installed again is asked again.
   VyrFontService::SetFontService(&fonts);
   EXPECT_EQ(interpret("0"), expected);
-  EXPECT_EQ(fonts.asked, oneWalkEach);
+  EXPECT_EQ(fonts.asked, oneWalk);
 }
 
 }  // namespace

@@ -141,49 +141,89 @@ std::string CleanFamily(std::string_view iPiece, SVGFontForm iForm) {
   return std::string(TrimAny(name, " "));
 }
 
-bool SameName(std::string_view iFamily, const VyrUnicodeString& iName) { return iName.Compare(iFamily) > 0; }
-
-// An outline font is found by its family, full name or PostScript name.
-bool OutlineFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+// The names an outline font is found by: its family, full name and
+// PostScript name.
+std::vector<VyrUnicodeString> OutlineFontNames(const VyrFont& iFont) {
   VyrUnicodeString name, style, family, file, fullName, postScriptName;
   int weight = 0, faceIndex = 0, unitsPerEm = 0;
   float revision = 0.0f;
   if (!VyrOutlineFont::sGetFontOtherGeneralInformation(iFont.GetFontNumber(), name, style, weight, faceIndex, family,
                                                        unitsPerEm, revision, file, fullName, postScriptName))
-    return false;
-  return SameName(iFamily, family) || SameName(iFamily, fullName) || SameName(iFamily, postScriptName);
+    return {};
+  return {family, fullName, postScriptName};
 }
 
-// A bitmap font is found by its family, the name the service gives without
-// its mark.
-bool BitmapFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+// The name a bitmap font is found by: its family, the name the service
+// gives without its mark.
+std::vector<VyrUnicodeString> BitmapFontNames(const VyrFont& iFont) {
   VyrUnicodeString name, file;
   int kind = 0;
-  if (!VyrFont::sGetFontGeneralInformation(iFont.GetFontNumber(), name, kind, file)) return false;
+  if (!VyrFont::sGetFontGeneralInformation(iFont.GetFontNumber(), name, kind, file)) return {};
   std::string family(name.View());
   if (std::size_t mark = family.find(kBitmapFontMark); mark != std::string::npos) family.erase(mark, kBitmapFontMark.size());
-  return VyrUnicodeString::Compare(family, iFamily) > 0;
+  return {VyrUnicodeString(family)};
 }
 
-bool FontHasName(const VyrFont& iFont, std::string_view iFamily, SVGFontForm iForm) {
-  switch (iFont.GetKind()) {
+// One host font as the search by name sees it.
+struct HostFont {
+  VyrFont* font = nullptr;
+  bool marked = false;  // its name marks a bitmap font: the style form skips it
+  bool bitmap = false;  // found through the attribute form only
+  std::vector<VyrUnicodeString> names;
+};
+
+HostFont ReadHostFont(int iNumber) {
+  HostFont host;
+  const VyrString name = VyrFont::sGetFontName(iNumber);
+  host.marked = name.Str().rfind(kBitmapFontMark) != std::string::npos;
+  host.font = VyrFont::sGetFont(name, VyrFont::kAnySize, true);
+  if (!host.font) return host;
+  switch (host.font->GetKind()) {
     case VyrFontFace::kKindTrueType:
     case VyrFontFace::kKindPostScript:
-    case VyrFontFace::kKindType1: return OutlineFontHasName(iFont, iFamily);
-    case VyrFontFace::kKindNamed: return iForm == SVGFontForm::Attribute && BitmapFontHasName(iFont, iFamily);
-    default: return false;
+    case VyrFontFace::kKindType1: host.names = OutlineFontNames(*host.font); break;
+    case VyrFontFace::kKindNamed:
+      host.bitmap = true;
+      host.names = BitmapFontNames(*host.font);
+      break;
+    default: break;
   }
+  return host;
 }
 
-VyrFont* SearchHostFonts(std::string_view iFamily, SVGFontForm iForm) {
-  const int count = VyrFont::sGetFontCount();
-  for (int number = 1; number <= count; ++number) {
-    const VyrString name = VyrFont::sGetFontName(number);
-    if (iForm == SVGFontForm::Style && name.Str().rfind(kBitmapFontMark) != std::string::npos) continue;
-    VyrFont* pFont = VyrFont::sGetFont(name, VyrFont::kAnySize, true);
-    if (pFont && FontHasName(*pFont, iFamily, iForm)) return pFont;
+// The host fonts and their names, read once for each installed service
+// (and again when its count changes): a family no font has would otherwise
+// ask the service for every font on each lookup.
+class HostFontNames {
+public:
+  VyrFont* Search(std::string_view iFamily, SVGFontForm iForm) {
+    std::lock_guard lock(_mutex);
+    const unsigned generation = VyrFontService::GetServiceGeneration();
+    const int count = VyrFont::sGetFontCount();
+    if (!_read || generation != _generation || count != static_cast<int>(_fonts.size())) {
+      _fonts.clear();
+      for (int number = 1; number <= count; ++number) _fonts.push_back(ReadHostFont(number));
+      _generation = generation;
+      _read = true;
+    }
+    for (const HostFont& host : _fonts) {
+      if (!host.font || (iForm == SVGFontForm::Style && (host.marked || host.bitmap))) continue;
+      for (const VyrUnicodeString& name : host.names)
+        if (name.Compare(iFamily) > 0) return host.font;
+    }
+    return nullptr;
   }
-  return nullptr;
+
+private:
+  std::mutex _mutex;
+  bool _read = false;
+  unsigned _generation = 0;
+  std::vector<HostFont> _fonts;
+};
+
+VyrFont* SearchHostFonts(std::string_view iFamily, SVGFontForm iForm) {
+  static HostFontNames names;
+  return names.Search(iFamily, iForm);
 }
 
 VyrFont* FindFamilyFont(std::string_view iFamily, SVGFontForm iForm) {
