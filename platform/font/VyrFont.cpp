@@ -7,6 +7,7 @@
 
 namespace {
 std::atomic<VyrFontService*> gInstalledService{nullptr};
+std::atomic<unsigned> gServiceGeneration{0};
 
 // The font a number names, reporting a number the service does not know.
 VyrFont* FontOfNumber(int iFontNumber) {
@@ -28,8 +29,12 @@ VyrFontService& VyrFontService::GetFontService() {
 }
 
 VyrFontService* VyrFontService::SetFontService(VyrFontService* ipService) {
-  return gInstalledService.exchange(ipService, std::memory_order_acq_rel);
+  VyrFontService* pPrevious = gInstalledService.exchange(ipService, std::memory_order_acq_rel);
+  gServiceGeneration.fetch_add(1, std::memory_order_acq_rel);
+  return pPrevious;
 }
+
+unsigned VyrFontService::GetServiceGeneration() { return gServiceGeneration.load(std::memory_order_acquire); }
 
 int VyrFont::sGetFontCount() { return VyrFontService::GetFontService().GetFontCount(); }
 

@@ -132,6 +132,10 @@ public:
   /// Installs ipService (not owned; null puts the fontconfig one back) and
   /// answers the one installed before (null when that was the default).
   static VyrFontService* SetFontService(VyrFontService* ipService);
+  /// A number that changes each time SetFontService is called, so that
+  /// answers remembered from one service are not given for another. A host
+  /// whose service starts to know other fonts installs it again.
+  static unsigned GetServiceGeneration();
 };
 
 /// A service that knows no fonts: every name resolves to nothing. For hosts

@@ -148,6 +148,12 @@ TEST_F(FontLookupTest, NamesAreSearchedInListOrderByFamilyFullAndPostScriptName)
   VyrFont* pBold = fonts.Add(bold);
   VyrFont* pBeta = fonts.Add(Face("Beta"));
   fonts.Add(Face("Any Serif"), {"times.ttf"});
+  // Every font is asked for by its name, in number order, before the
+  // generic family. The names are read once for the installed service, so
+  // this is checked on its first search.
+  TextOf(R"(<text font-family="Unknown, serif">a</text>)");
+  EXPECT_EQ(fonts.asked, (std::vector<std::string>{"Alpha Regular", "Alpha Bold", "Beta Regular", "Any Serif Regular",
+                                                   "times.ttf"}));
   struct Case {
     const char* family;
     VyrFont* font;
@@ -159,13 +165,6 @@ TEST_F(FontLookupTest, NamesAreSearchedInListOrderByFamilyFullAndPostScriptName)
   };
   for (const Case& c : cases)
     EXPECT_EQ(TextOf(std::string(R"(<text font-family=")") + c.family + R"(">a</text>)").GetFont(), c.font) << c.family;
-
-  // Every font is asked for by its name, in number order, before the
-  // generic family.
-  fonts.asked.clear();
-  TextOf(R"(<text font-family="Unknown, serif">a</text>)");
-  EXPECT_EQ(fonts.asked, (std::vector<std::string>{"Alpha Regular", "Alpha Bold", "Beta Regular", "Any Serif Regular",
-                                                   "times.ttf"}));
 }
 
 TEST_F(FontLookupTest, UnknownFamiliesKeepTheInheritedFont) {
@@ -248,6 +247,46 @@ TEST_F(FontLookupTest, AnchorAndWritingModeThroughAttributes) {
     EXPECT_EQ(text.GetAnchor(), c.anchor) << c.body;
     EXPECT_EQ(text.GetWritingMode(), c.writingMode) << c.body;
   }
+}
+
+// The lookup reads the host fonts' names once for the installed service
+// and remembers its answer for each family list, form and font version: a
+// document repeating families no font has asks the service once, with the
+// fonts found as before.
+TEST_F(FontLookupTest, TheHostFontsAreAskedOncePerService) {
+  fonts.Add(Face("Alpha"));
+  VyrFont* pBeta = fonts.Add(Face("Beta"));
+  auto interpret = [&](const std::string& iVersion) {
+    std::string body;
+    for (int i = 0; i < 20; ++i)
+      body += R"(<text qvx:text-version=")" + iVersion +
+              R"(" font-family="Nowhere, Beta">a</text><text style="font-family:Nowhere">a</text>)";
+    const VyrTestResult result = VyrInterpretSnippet(R"(<svg width="8" height="6">)" + body + "</svg>", _options);
+    std::vector<const VyrPrtGraphicPrimitiveElt*> pending{result.Root()};
+    std::vector<VyrFont*> found;
+    while (!pending.empty()) {
+      const VyrPrtGraphicPrimitiveElt* pElt = pending.back();
+      pending.pop_back();
+      if (const auto* pText = VyrDynamicCast<VyrPrtTextElt>(pElt)) found.push_back(pText->GetTextAttributes().GetFont());
+      if (const auto* pGroup = VyrDynamicCast<VyrPrtNodeTreeElt>(pElt))
+        for (int i = 0; i < pGroup->GetChildCount(); ++i) pending.push_back(pGroup->GetChild(i));
+    }
+    return found;
+  };
+  std::vector<VyrFont*> expected;
+  for (int i = 0; i < 20; ++i) expected.insert(expected.end(), {nullptr, pBeta});
+  const std::vector<std::string> oneWalk{"Alpha Regular", "Beta Regular"};
+
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_EQ(fonts.asked, oneWalk);
+  fonts.asked.clear();
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_EQ(interpret("2"), expected);
+  EXPECT_TRUE(fonts.asked.empty());
+  // The service installed again is asked again.
+  VyrFontService::SetFontService(&fonts);
+  EXPECT_EQ(interpret("0"), expected);
+  EXPECT_EQ(fonts.asked, oneWalk);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
@@ -139,49 +141,89 @@ std::string CleanFamily(std::string_view iPiece, SVGFontForm iForm) {
   return std::string(TrimAny(name, " "));
 }
 
-bool SameName(std::string_view iFamily, const VyrUnicodeString& iName) { return iName.Compare(iFamily) > 0; }
-
-// An outline font is found by its family, full name or PostScript name.
-bool OutlineFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+// The names an outline font is found by: its family, full name and
+// PostScript name.
+std::vector<VyrUnicodeString> OutlineFontNames(const VyrFont& iFont) {
   VyrUnicodeString name, style, family, file, fullName, postScriptName;
   int weight = 0, faceIndex = 0, unitsPerEm = 0;
   float revision = 0.0f;
   if (!VyrOutlineFont::sGetFontOtherGeneralInformation(iFont.GetFontNumber(), name, style, weight, faceIndex, family,
                                                        unitsPerEm, revision, file, fullName, postScriptName))
-    return false;
-  return SameName(iFamily, family) || SameName(iFamily, fullName) || SameName(iFamily, postScriptName);
+    return {};
+  return {family, fullName, postScriptName};
 }
 
-// A bitmap font is found by its family, the name the service gives without
-// its mark.
-bool BitmapFontHasName(const VyrFont& iFont, std::string_view iFamily) {
+// The name a bitmap font is found by: its family, the name the service
+// gives without its mark.
+std::vector<VyrUnicodeString> BitmapFontNames(const VyrFont& iFont) {
   VyrUnicodeString name, file;
   int kind = 0;
-  if (!VyrFont::sGetFontGeneralInformation(iFont.GetFontNumber(), name, kind, file)) return false;
+  if (!VyrFont::sGetFontGeneralInformation(iFont.GetFontNumber(), name, kind, file)) return {};
   std::string family(name.View());
   if (std::size_t mark = family.find(kBitmapFontMark); mark != std::string::npos) family.erase(mark, kBitmapFontMark.size());
-  return VyrUnicodeString::Compare(family, iFamily) > 0;
+  return {VyrUnicodeString(family)};
 }
 
-bool FontHasName(const VyrFont& iFont, std::string_view iFamily, SVGFontForm iForm) {
-  switch (iFont.GetKind()) {
+// One host font as the search by name sees it.
+struct HostFont {
+  VyrFont* font = nullptr;
+  bool marked = false;  // its name marks a bitmap font: the style form skips it
+  bool bitmap = false;  // found through the attribute form only
+  std::vector<VyrUnicodeString> names;
+};
+
+HostFont ReadHostFont(int iNumber) {
+  HostFont host;
+  const VyrString name = VyrFont::sGetFontName(iNumber);
+  host.marked = name.Str().rfind(kBitmapFontMark) != std::string::npos;
+  host.font = VyrFont::sGetFont(name, VyrFont::kAnySize, true);
+  if (!host.font) return host;
+  switch (host.font->GetKind()) {
     case VyrFontFace::kKindTrueType:
     case VyrFontFace::kKindPostScript:
-    case VyrFontFace::kKindType1: return OutlineFontHasName(iFont, iFamily);
-    case VyrFontFace::kKindNamed: return iForm == SVGFontForm::Attribute && BitmapFontHasName(iFont, iFamily);
-    default: return false;
+    case VyrFontFace::kKindType1: host.names = OutlineFontNames(*host.font); break;
+    case VyrFontFace::kKindNamed:
+      host.bitmap = true;
+      host.names = BitmapFontNames(*host.font);
+      break;
+    default: break;
   }
+  return host;
 }
 
-VyrFont* SearchHostFonts(std::string_view iFamily, SVGFontForm iForm) {
-  const int count = VyrFont::sGetFontCount();
-  for (int number = 1; number <= count; ++number) {
-    const VyrString name = VyrFont::sGetFontName(number);
-    if (iForm == SVGFontForm::Style && name.Str().rfind(kBitmapFontMark) != std::string::npos) continue;
-    VyrFont* pFont = VyrFont::sGetFont(name, VyrFont::kAnySize, true);
-    if (pFont && FontHasName(*pFont, iFamily, iForm)) return pFont;
+// The host fonts and their names, read once for each installed service
+// (and again when its count changes): a family no font has would otherwise
+// ask the service for every font on each lookup.
+class HostFontNames {
+public:
+  VyrFont* Search(std::string_view iFamily, SVGFontForm iForm) {
+    std::lock_guard lock(_mutex);
+    const unsigned generation = VyrFontService::GetServiceGeneration();
+    const int count = VyrFont::sGetFontCount();
+    if (!_read || generation != _generation || count != static_cast<int>(_fonts.size())) {
+      _fonts.clear();
+      for (int number = 1; number <= count; ++number) _fonts.push_back(ReadHostFont(number));
+      _generation = generation;
+      _read = true;
+    }
+    for (const HostFont& host : _fonts) {
+      if (!host.font || (iForm == SVGFontForm::Style && (host.marked || host.bitmap))) continue;
+      for (const VyrUnicodeString& name : host.names)
+        if (name.Compare(iFamily) > 0) return host.font;
+    }
+    return nullptr;
   }
-  return nullptr;
+
+private:
+  std::mutex _mutex;
+  bool _read = false;
+  unsigned _generation = 0;
+  std::vector<HostFont> _fonts;
+};
+
+VyrFont* SearchHostFonts(std::string_view iFamily, SVGFontForm iForm) {
+  static HostFontNames names;
+  return names.Search(iFamily, iForm);
 }
 
 VyrFont* FindFamilyFont(std::string_view iFamily, SVGFontForm iForm) {
@@ -203,6 +245,57 @@ bool ReadInteger(std::string_view iText, int& oValue) {
   return std::from_chars(iText.data(), iText.data() + iText.size(), oValue).ec == std::errc();
 }
 
+// What the font lookup gave for each family list, form and font version
+// (null: no family gave a font), for the service of one generation. The
+// lookup asks the service for every host font when a family is not a known
+// one, so a document repeating such a list would pay that walk on each text
+// element; the fonts it answers live as long as their service. Up to
+// kMaxAnswers lists of up to kMaxKeyBytes are remembered, later ones are
+// looked up every time, so a document cannot make the table grow without
+// bound.
+class FontAnswers {
+public:
+  static constexpr std::size_t kMaxAnswers = 4096, kMaxKeyBytes = 512;
+
+  bool Find(unsigned iGeneration, const std::string& iKey, VyrFont*& oFont) {
+    std::lock_guard lock(_mutex);
+    if (iGeneration != _generation) return false;
+    auto found = _fonts.find(iKey);
+    if (found == _fonts.end()) return false;
+    oFont = found->second;
+    return true;
+  }
+
+  void Remember(unsigned iGeneration, const std::string& iKey, VyrFont* ipFont) {
+    std::lock_guard lock(_mutex);
+    if (iGeneration != _generation) {
+      _fonts.clear();
+      _generation = iGeneration;
+    }
+    if (_fonts.size() < kMaxAnswers) _fonts.emplace(iKey, ipFont);
+  }
+
+private:
+  std::mutex _mutex;
+  unsigned _generation = 0;
+  std::unordered_map<std::string, VyrFont*> _fonts;
+};
+
+FontAnswers& TheFontAnswers() {
+  static FontAnswers answers;
+  return answers;
+}
+
+// The version, the form and the list text; empty for a list too long to
+// remember.
+std::string FontAnswerKey(std::string_view iValue, SVGFontForm iForm, int iVersion) {
+  if (iValue.size() > FontAnswers::kMaxKeyBytes) return {};
+  std::string key = std::to_string(iVersion);
+  key += iForm == SVGFontForm::Attribute ? 'a' : 's';
+  key += iValue;
+  return key;
+}
+
 }  // namespace
 
 std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontForm iForm) {
@@ -217,15 +310,36 @@ std::vector<std::string> SVGSplitFontFamilies(std::string_view iValue, SVGFontFo
   return families;
 }
 
-void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm) {
+namespace {
+
+// The first family of the list that gives a host font, as the font version
+// chooses its variant; null when none does.
+VyrFont* LookUpFontFamily(std::string_view iValue, SVGFontForm iForm, int iVersion) {
   for (const std::string& family : SVGSplitFontFamilies(iValue, iForm)) {
     VyrFont* pFound = FindFamilyFont(family, iForm);
     if (!pFound) continue;
     VyrFont* pVariant = pFound;
-    if (VyrFontCheckFontForVersion(pVariant, ioContext.currentText.GetFontVersion()) < 0 || !pVariant) pVariant = pFound;
-    ioContext.currentText.SetFont(pVariant);
+    if (VyrFontCheckFontForVersion(pVariant, iVersion) < 0 || !pVariant) pVariant = pFound;
+    return pVariant;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SVGFontForm iForm) {
+  const int version = ioContext.currentText.GetFontVersion();
+  const unsigned generation = VyrFontService::GetServiceGeneration();
+  FontAnswers& answers = TheFontAnswers();
+  const std::string key = FontAnswerKey(iValue, iForm, version);
+  VyrFont* pFont = nullptr;
+  if (!key.empty() && answers.Find(generation, key, pFont)) {
+    if (pFont) ioContext.currentText.SetFont(pFont);
     return;
   }
+  pFont = LookUpFontFamily(iValue, iForm, version);
+  if (!key.empty()) answers.Remember(generation, key, pFont);
+  if (pFont) ioContext.currentText.SetFont(pFont);
 }
 
 void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
