@@ -179,8 +179,10 @@ void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGUseReference* ioUse) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  VyrUnicodeString href;
-  if (ispXMLElement->getAttribute("xlink:href", href) < 0) return;
+  // The view answers an absent attribute without a call or a copy.
+  std::string_view hrefView;
+  if (ispXMLElement->getAttributeView("xlink:href", hrefView) != VYR_DOM_OK) return;
+  const VyrUnicodeString href(hrefView);
   if (auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(iopGPElt))
     SVGGradientReferenceStep(ioContext, ispXMLElement, pGradientElt, href);
   else if (iopGPElt->IsAKindOf("VyrPrtBitmapImageElt"))

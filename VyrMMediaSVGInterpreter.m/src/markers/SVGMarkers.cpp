@@ -243,9 +243,11 @@ void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_
     VYR_REPORT("ispXMLElement");
     return;
   }
+  // Most elements have none of the four: an absent one is answered by the
+  // DOM and goes no further.
   for (const MarkerProperty& property : kMarkerProperties) {
     std::string_view value;
-    if (ispXMLElement->getAttributeView(property.name, value) >= 0)
+    if (ispXMLElement->getAttributeView(property.name, value) == VYR_DOM_OK)
       SVGApplyMarkerValue(ioContext, property.governed, value);
   }
 }

@@ -250,14 +250,19 @@ int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& is
 // from many places would otherwise copy without bound.
 template <class Bundle>
 void ApplyGradientTo(SVGParserContext& ioContext, Bundle& ioBundle, const VyrPrtGraphicPrimitiveElt& iGradientElt) {
-  ioBundle.SetGradientType(GradientTypeOf(iGradientElt));
+  const int type = GradientTypeOf(iGradientElt);
   if (const auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(&iGradientElt);
-      pGradientElt && !SVGChargeReferences(ioContext, pGradientElt->GetGradientStopArray().size()))
+      pGradientElt && !SVGChargeReferences(ioContext, pGradientElt->GetGradientStopArray().size())) {
+    ioBundle.SetGradientType(type);
     return;
+  }
   VyrSmartPtr<VyrPrintGradient> pGradient;
   SVGBuildPrintGradient(&iGradientElt, pGradient);
-  if (!VYR_CHECK(pGradient)) return;
-  if (ioBundle.GetGradient().Get()) ioBundle.GetGradient().Set(pGradient);
+  // The record goes in before the type, which keeps a record of its own
+  // kind: no empty one is made only to be replaced.
+  if (pGradient) ioBundle.GetGradient().Set(pGradient);
+  ioBundle.SetGradientType(type);
+  VYR_CHECK(pGradient);
 }
 
 // The record's matrix as transform steps: the translation, then the
@@ -333,6 +338,7 @@ int SVGBuildPrintGradient(const VyrPrtGraphicPrimitiveElt* ipGradientElt, VyrSma
   record->matrix = gradientElt.GetTransformAttributes().GetMatrix();
   record->spread = VyrPrintGradient::NormalisedSpread(gradientElt.GetSpreadMethod());
   ioGradient = record;
+  record->stops.reserve(gradientElt.GetGradientStopArray().size());
   for (const VyrSmartPtr<VyrPrtGradientStopElt>& stopElt : gradientElt.GetGradientStopArray()) {
     const VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
     if (!VYR_CHECK(pGradientStopElt)) return 0;
@@ -406,7 +412,7 @@ void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_
                               VyrPrtBaseGradientElt* iopGradientElt, const VyrUnicodeString& iHref) {
   if (!iHref.StartsWith("#")) return;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
-  SVGFindPaintServer(ioContext, iHref.View().substr(1), referenced);
+  SVGFindPaintServerToRead(ioContext, iHref.View().substr(1), referenced);
   if (!referenced) return;
   SVGApplyFillGradient(ioContext, referenced.Get());
   SVGCopyPrintGradientToElement(ioContext.currentFill.GetGradient().Get(), iopGradientElt);

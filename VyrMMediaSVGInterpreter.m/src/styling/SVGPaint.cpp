@@ -138,7 +138,7 @@ void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGP
   std::string_view id = iValue.substr(kUrlPrefix.size());
   id = id.substr(0, id.find(')'));
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sServer;
-  if (!SVGFindPaintServer(ioContext, id, sServer) || !sServer) return;
+  if (!SVGFindPaintServerToRead(ioContext, id, sServer) || !sServer) return;
   if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
     ApplyPatternFill(ioContext, *sServer, iForm, iopGPElt);
   else if (IsGradientFor(*sServer, iTarget, iForm))
@@ -377,10 +377,11 @@ VyrSmartPtr<VyrPrtGraphicPrimitiveElt> PrivateCompletion(SVGParserContext& ioCon
   return sCopy;
 }
 
-}  // namespace
-
-int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
-                       VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
+// The lookup of SVGFindPaintServer; with iToRead a gradient is answered as
+// written, since completing one changes nothing in it (it carries no paint
+// of its own) and a reader only builds its record.
+int FindPaintServer(SVGParserContext& ioContext, std::string_view iId, bool iToRead,
+                    VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
   oElement.Reset();
   // An empty identifier would match every element that has none.
   if (iId.empty()) return 0;
@@ -391,9 +392,25 @@ int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
   if (!match) return 0;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sChild(match->child);
   if (!SVGChargeReference(ioContext, *sChild)) return 1;
+  if (iToRead && sChild->IsAKindOf(kBaseGradientClass)) {
+    oElement = sChild;
+    return 1;
+  }
   oElement = HasSameInheritedState(ioContext, *match->container) ? SharedCompletion(ioContext, sChild)
                                                                  : PrivateCompletion(ioContext, *sChild);
   return 1;
+}
+
+}  // namespace
+
+int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
+                       VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
+  return FindPaintServer(ioContext, iId, false, oElement);
+}
+
+int SVGFindPaintServerToRead(SVGParserContext& ioContext, std::string_view iId,
+                             VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement) {
+  return FindPaintServer(ioContext, iId, true, oElement);
 }
 
 int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt) {

@@ -69,6 +69,12 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
 int SVGFindPaintServer(SVGParserContext& ioContext, std::string_view iId,
                        VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement);
 
+/// SVGFindPaintServer for a caller that only reads what it finds (a paint,
+/// a gradient's reference): a gradient is then the definition itself, not
+/// to be changed or attached anywhere.
+int SVGFindPaintServerToRead(SVGParserContext& ioContext, std::string_view iId,
+                             VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& oElement);
+
 /// Fills the unset draw-style bits and attribute fields of an element (and
 /// its children) from the context. Answers 0 for a null element, else 1.
 int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* iopGPElt);
