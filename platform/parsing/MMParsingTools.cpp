@@ -251,12 +251,12 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
   const char* cursor = ioCursor;
   const char* afterLastPair = nullptr;
   bool relative = iCoordinateMode == MM2D::RelativeCoords;
-  SkipSVGSpaces(cursor, iEnd);
+  cursor = PassSVGSpaces(cursor, iEnd);
   double x = 0.0;
   double y = 0.0;
-  while (ParseNumber(cursor, iEnd, x)) {
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
-    if (!ParseNumber(cursor, iEnd, y)) break;  // a lone number is left unread
+  while (ParseNumberAt(cursor, iEnd, x)) {
+    cursor = PassSVGSeparator(cursor, iEnd);
+    if (!ParseNumberAt(cursor, iEnd, y)) break;  // a lone number is left unread
     // A relative pair is an offset: the turn only changes its sign.
     if (iClockwise) y = relative ? -y : iHeight - y;
     // The turn may overflow (or the height be no number): such a pair
@@ -264,7 +264,7 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
     if (!std::isfinite(y)) break;
     oPoints.emplace_back(x, y);
     afterLastPair = cursor;
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
+    cursor = PassSVGSeparator(cursor, iEnd);
   }
   if (!afterLastPair) return false;
   ioCursor = afterLastPair;
@@ -296,7 +296,7 @@ bool ParseSVGEllipticalArc(const char*& ioCursor, const char* iEnd, double& oRx,
   // too, since records of one command may be separated by a comma.
   auto number = [&](double& oValue) {
     cursor = PassSVGSeparator(cursor, iEnd);
-    return ParseNumber(cursor, iEnd, oValue);
+    return ParseNumberAt(cursor, iEnd, oValue);
   };
   auto flag = [&](bool& oFlag) {
     cursor = PassSVGSeparator(cursor, iEnd);

@@ -84,13 +84,11 @@ bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue);
 bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const char* iEnd, std::uint64_t iMantissa,
                          std::ptrdiff_t iFractionDigits, bool iNegative, double& oValue);
 
-/// Reads one SVG number at ioCursor (leading white space is not skipped);
-/// true and the cursor moved past it, false and the cursor unchanged. A
-/// number beyond the range of a double ("1e400") does not read; one too
-/// small for it reads as 0. Every value has the bits ConvertNumberText
-/// gives. Always inlined: it is the innermost step of every number list,
-/// and a call would cost as much as reading a short number.
-[[gnu::always_inline]] inline bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
+/// ParseNumber below at a cursor that is not null, for readers that walk
+/// their own cursor through a list. Always inlined: it is the innermost
+/// step of every number list, and a call would cost as much as reading a
+/// short number.
+[[gnu::always_inline]] inline bool ParseNumberAt(const char*& ioCursor, const char* iEnd, double& oValue) {
   // Most numbers of path data and attributes are a few digits with or
   // without a fraction. Up to 15 digits make an integer below 2^53, and a
   // division by an exact power of ten of at most 15 then rounds correctly.
@@ -98,7 +96,7 @@ bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const cha
   // in full from the start.
   constexpr std::ptrdiff_t kMaxDigits = 15;
   const char* p = ioCursor;
-  if (!p || p >= iEnd) return false;
+  if (p >= iEnd) return false;
   const bool negative = *p == '-';
   if (negative || *p == '+') ++p;
   const char* const integerStart = p;
@@ -125,6 +123,15 @@ bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const cha
   oValue = negative ? -value : value;
   ioCursor = p;
   return true;
+}
+
+/// Reads one SVG number at ioCursor (leading white space is not skipped);
+/// true and the cursor moved past it, false and the cursor unchanged (a
+/// null cursor reads nothing). A number beyond the range of a double
+/// ("1e400") does not read; one too small for it reads as 0. Every value
+/// has the bits ConvertNumberText gives.
+[[gnu::always_inline]] inline bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
+  return ioCursor && ParseNumberAt(ioCursor, iEnd, oValue);
 }
 
 /// Reads a whole text as one number: blanks around it and a "px" suffix are

@@ -89,7 +89,7 @@ void SVGPassSeparator(SVGPathParseState& ioState) {
     if (k > 0 || !iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
     // The reader refuses what starts no number (the letter ending a
     // command, a separator) at its first byte.
-    if (!MMParsingTools::ParseNumber(cursor, end, oValues[k])) {
+    if (!MMParsingTools::ParseNumberAt(cursor, end, oValues[k])) {
       if (k == 0 && iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
       break;
     }
