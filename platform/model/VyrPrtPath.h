@@ -277,10 +277,10 @@ private:
   // bytes used); false, nothing changed, when memory runs out.
   bool Resize(std::size_t iBytes);
 
-  // One block: the segments, each a whole number of words, from its start;
-  // the first word of each segment from its end down (the first segment's
-  // last), so that a path costs a single allocation and the room between
-  // the two is shared.
+  // One block: the segments, each a whole number of words, from its start
+  // up; the index of the first word of each segment from its end down (the
+  // first segment's entry at the very end), so that a path costs a single
+  // allocation and the room between the two is shared.
   std::uint64_t* _pWords = nullptr;
   std::uint32_t* _pIndexEnd = nullptr;  ///< the block's end
   std::size_t _wordCount = 0;

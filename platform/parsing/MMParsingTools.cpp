@@ -44,7 +44,6 @@ double ScaleExactly(std::uint64_t iMantissa, std::ptrdiff_t iScale) {
   return iScale > 0 ? value * MMParsingTools::kExactPowersOfTen[iScale] : value;
 }
 
-
 }  // namespace
 
 namespace MMParsingTools {
