@@ -68,85 +68,76 @@ bool VyrPrtPathSegmentStore::CopyFrom(const VyrPrtPathSegmentStore& iOther) {
   if (this == &iOther) return true;
   std::uint64_t* pWords = nullptr;
   const std::size_t wordBytes = iOther._wordCount * kWordBytes;
-  const std::size_t startBytes = iOther._startCount * sizeof(std::uint32_t);
-  if (wordBytes + startBytes > 0) {
-    pWords = static_cast<std::uint64_t*>(std::malloc(wordBytes + startBytes));
+  const std::size_t indexBytes = iOther._startCount * sizeof(std::uint32_t);
+  if (wordBytes + indexBytes > 0) {
+    pWords = static_cast<std::uint64_t*>(std::malloc(wordBytes + indexBytes));
     if (!pWords) return false;
     // The segments are trivially copyable: copying the words copies them.
     if (wordBytes) std::memcpy(pWords, iOther._pWords, wordBytes);
-    if (startBytes) std::memcpy(pWords + iOther._wordCount, iOther.Starts(), startBytes);
+    if (indexBytes) std::memcpy(pWords + iOther._wordCount, iOther._pIndexEnd - iOther._startCount, indexBytes);
   }
   std::free(_pWords);
   _pWords = pWords;
-  _wordCount = _wordCapacity = iOther._wordCount;
-  _startCount = _startCapacity = iOther._startCount;
+  _pIndexEnd = pWords ? reinterpret_cast<std::uint32_t*>(pWords + iOther._wordCount) + iOther._startCount : nullptr;
+  _wordCount = iOther._wordCount;
+  _startCount = iOther._startCount;
+  _freeBytes = 0;
   return true;
 }
 
-bool VyrPrtPathSegmentStore::Resize(std::size_t iWords, std::size_t iStarts) {
-  if (iWords > kMaxWords || iStarts > kMaxWords) return false;
-  const std::size_t oldOffset = _wordCapacity * kWordBytes;
-  const std::size_t newOffset = iWords * kWordBytes;
-  const std::size_t startBytes = _startCount * sizeof(std::uint32_t);
-  const std::size_t total = newOffset + iStarts * sizeof(std::uint32_t);
-  if (total == 0) {
+bool VyrPrtPathSegmentStore::Resize(std::size_t iBytes) {
+  const std::size_t oldBytes = GetStorageBytes();
+  const std::size_t indexBytes = _startCount * sizeof(std::uint32_t);
+  if (iBytes == 0) {
     std::free(_pWords);
     _pWords = nullptr;
-  } else {
-    auto* pOld = reinterpret_cast<unsigned char*>(_pWords);
-    // The starts follow the words: moved down before the block shrinks,
-    // up after it grew.
-    if (pOld && newOffset < oldOffset) std::memmove(pOld + newOffset, pOld + oldOffset, startBytes);
-    auto* pNew = static_cast<unsigned char*>(std::realloc(_pWords, total));
-    if (!pNew) {
-      if (pOld && newOffset < oldOffset) std::memmove(pOld + oldOffset, pOld + newOffset, startBytes);
-      return false;
-    }
-    if (total > oldOffset + _startCapacity * sizeof(std::uint32_t)) AdviseLargeBlock(pNew, total);
-    if (newOffset > oldOffset) std::memmove(pNew + newOffset, pNew + oldOffset, startBytes);
-    _pWords = reinterpret_cast<std::uint64_t*>(pNew);
+    _pIndexEnd = nullptr;
+    _freeBytes = 0;
+    return true;
   }
-  _wordCapacity = iWords;
-  _startCapacity = static_cast<std::uint32_t>(iStarts);
+  auto* pOld = reinterpret_cast<unsigned char*>(_pWords);
+  // The index ends the block: moved down before the block shrinks, up
+  // after it grew.
+  if (pOld && iBytes < oldBytes) std::memmove(pOld + iBytes - indexBytes, pOld + oldBytes - indexBytes, indexBytes);
+  auto* pNew = static_cast<unsigned char*>(std::realloc(_pWords, iBytes));
+  if (!pNew) {
+    if (pOld && iBytes < oldBytes) std::memmove(pOld + oldBytes - indexBytes, pOld + iBytes - indexBytes, indexBytes);
+    return false;
+  }
+  if (iBytes > oldBytes) {
+    AdviseLargeBlock(pNew, iBytes);
+    if (indexBytes) std::memmove(pNew + iBytes - indexBytes, pNew + oldBytes - indexBytes, indexBytes);
+  }
+  _pWords = reinterpret_cast<std::uint64_t*>(pNew);
+  _pIndexEnd = reinterpret_cast<std::uint32_t*>(pNew + iBytes);
+  _freeBytes = iBytes - GetUsedBytes();
   return true;
 }
 
 void* VyrPrtPathSegmentStore::Extend(std::size_t iWords) {
-  const std::size_t needed = _wordCount + iWords;
-  std::size_t words = _wordCapacity;
-  if (needed > words) words = std::min(std::max(needed, 2 * words), kMaxWords);
-  if (needed > words || _startCount == kMaxWords) return nullptr;
-  // The index grows as a vector's would: doubling, from one.
-  std::size_t starts = _startCapacity;
-  if (_startCount == starts) starts = std::min(starts + std::max<std::size_t>(starts, 1), kMaxWords);
-  if ((words != _wordCapacity || starts != _startCapacity) && !Resize(words, starts)) return nullptr;
-  Starts()[_startCount++] = static_cast<std::uint32_t>(_wordCount);
+  if (_wordCount + iWords > kMaxWords || _startCount == kMaxWords) return nullptr;
+  // The block grows as a vector's would: doubling, at least to what the
+  // segment needs.
+  const std::size_t needed = GetUsedBytes() + iWords * kWordBytes + sizeof(std::uint32_t);
+  const std::size_t bytes = std::max(needed, 2 * GetStorageBytes());
+  if (!Resize(bytes)) return nullptr;
+  _freeBytes -= iWords * kWordBytes + sizeof(std::uint32_t);
+  _pIndexEnd[-1 - static_cast<std::ptrdiff_t>(_startCount++)] = static_cast<std::uint32_t>(_wordCount);
   void* pSlot = _pWords + _wordCount;
-  _wordCount = needed;
+  _wordCount += iWords;
   return pSlot;
 }
 
 bool VyrPrtPathSegmentStore::Reserve(std::size_t iSegments, std::size_t iWords) {
   if (iWords > kMaxWords || iSegments > kMaxWords) return false;
-  const std::size_t words = std::max(iWords, _wordCapacity);
-  const std::size_t starts = std::max<std::size_t>(iSegments, _startCapacity);
-  return (words == _wordCapacity && starts == _startCapacity) || Resize(words, starts);
+  const std::size_t bytes = iWords * kWordBytes + iSegments * sizeof(std::uint32_t);
+  return bytes <= GetStorageBytes() || Resize(bytes);
 }
 
 void VyrPrtPathSegmentStore::Trim() {
   // Small spare room is not worth an allocation: most paths are short.
   constexpr std::size_t kWorthTrimming = 4096;
-  std::size_t starts = _startCapacity;
-  const std::size_t spareStarts = (_startCapacity - _startCount) * sizeof(std::uint32_t);
-  if (spareStarts > kWorthTrimming && spareStarts > _startCapacity * sizeof(std::uint32_t) / 4) starts = _startCount;
-  std::size_t words = _wordCapacity;
-  const std::size_t spareWords = _wordCapacity - _wordCount;
-  if (spareWords * kWordBytes > kWorthTrimming && spareWords > _wordCapacity / 4) words = _wordCount;
-  if (words != _wordCapacity || starts != _startCapacity) Resize(words, starts);
-}
-
-std::size_t VyrPrtPathSegmentStore::GetStorageBytes() const {
-  return _wordCapacity * kWordBytes + _startCapacity * sizeof(std::uint32_t);
+  if (_freeBytes > kWorthTrimming && _freeBytes > GetStorageBytes() / 4) Resize(GetUsedBytes());
 }
 
 // ------------------------------------------------------------ path

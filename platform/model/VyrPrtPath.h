@@ -215,6 +215,9 @@ public:
   explicit VyrPrtPathSegClosePath(int iCoordMode = 0) : VyrPrtPathSeg(kKind, iCoordMode) {}
 };
 
+/// What appending a segment did.
+enum class VyrPrtPathAppend : int { Failed = -1, InRoom = 0, Grown = 1 };
+
 /// The segments of one path, each stored by value, one after the other, in
 /// one block of memory, with the start of each in an index. Copies copy
 /// the block.
@@ -232,25 +235,30 @@ public:
   std::size_t GetCount() const { return _startCount; }
   /// The segment at iIndex, which must be below GetCount().
   const VyrPrtPathSeg& Get(std::size_t iIndex) const {
-    return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + Starts()[iIndex]);
+    return *reinterpret_cast<const VyrPrtPathSeg*>(_pWords + _pIndexEnd[-1 - static_cast<std::ptrdiff_t>(iIndex)]);
   }
-  /// A copy of the segment at the end; null (nothing stored) when memory
-  /// runs out or the block would pass its largest size (2^32 words).
+  /// Stores a copy of the segment at the end: in the room the block has,
+  /// or after growing it; Failed (nothing stored) when memory runs out or
+  /// the block would pass its largest size (2^32 words).
   template <class T>
-  const T* Append(const T& iSegment) {
+  VyrPrtPathAppend Append(const T& iSegment) {
     static_assert(std::is_base_of_v<VyrPrtPathSeg, T> && std::is_trivially_copyable_v<T> &&
                   alignof(T) <= alignof(std::uint64_t));
     constexpr std::size_t kWords = (sizeof(T) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-    // Within the room reserved the segment goes straight in; Extend grows the block.
-    void* pSlot = nullptr;
-    if (_wordCount + kWords <= _wordCapacity && _startCount < _startCapacity) {
-      Starts()[_startCount++] = static_cast<std::uint32_t>(_wordCount);
-      pSlot = _pWords + _wordCount;
+    constexpr std::size_t kBytes = kWords * sizeof(std::uint64_t) + sizeof(std::uint32_t);
+    // The segments fill the block upwards and the index downwards from its
+    // end: one test tells whether both fit.
+    if (kBytes <= _freeBytes) {
+      _freeBytes -= kBytes;
+      _pIndexEnd[-1 - static_cast<std::ptrdiff_t>(_startCount++)] = static_cast<std::uint32_t>(_wordCount);
+      ::new (_pWords + _wordCount) T(iSegment);
       _wordCount += kWords;
-    } else {
-      pSlot = Extend(kWords);
+      return VyrPrtPathAppend::InRoom;
     }
-    return pSlot ? ::new (pSlot) T(iSegment) : nullptr;
+    void* pSlot = Extend(kWords);
+    if (!pSlot) return VyrPrtPathAppend::Failed;
+    ::new (pSlot) T(iSegment);
+    return VyrPrtPathAppend::Grown;
   }
   /// Room for iSegments segments taking iWords 8-byte words in all before
   /// the storage grows; false when memory runs out or past the largest size.
@@ -259,25 +267,25 @@ public:
   /// quarter of what is held and more than 4 KiB.
   void Trim();
   /// The bytes held, index included.
-  std::size_t GetStorageBytes() const;
+  std::size_t GetStorageBytes() const { return GetUsedBytes() + _freeBytes; }
   /// The bytes the segments use, which is what a copy holds.
   std::size_t GetUsedBytes() const { return _wordCount * sizeof(std::uint64_t) + _startCount * sizeof(std::uint32_t); }
 
 private:
   void* Extend(std::size_t iWords);
-  // Gives the block room for iWords words and iStarts starts, keeping what
-  // it holds; false, nothing changed, when memory runs out.
-  bool Resize(std::size_t iWords, std::size_t iStarts);
-  const std::uint32_t* Starts() const { return reinterpret_cast<const std::uint32_t*>(_pWords + _wordCapacity); }
-  std::uint32_t* Starts() { return reinterpret_cast<std::uint32_t*>(_pWords + _wordCapacity); }
+  // Gives the block iBytes, keeping what it holds (iBytes at least the
+  // bytes used); false, nothing changed, when memory runs out.
+  bool Resize(std::size_t iBytes);
 
-  // One block: the segments, each a whole number of words, then the first
-  // word of each segment, so that a path costs a single allocation.
+  // One block: the segments, each a whole number of words, from its start
+  // up; the index of the first word of each segment from its end down (the
+  // first segment's entry at the very end), so that a path costs a single
+  // allocation and the room between the two is shared.
   std::uint64_t* _pWords = nullptr;
+  std::uint32_t* _pIndexEnd = nullptr;  ///< the block's end
   std::size_t _wordCount = 0;
-  std::size_t _wordCapacity = 0;
+  std::size_t _freeBytes = 0;  ///< between the last segment and the index
   std::uint32_t _startCount = 0;
-  std::uint32_t _startCapacity = 0;
 };
 
 /// A shape drawn from a sequence of segments. Copies of a path copy its
@@ -293,7 +301,13 @@ public:
   /// holds as many as it can.
   template <class T>
   int AddPathSegment(const T& iSegment) {
-    return _segments.Append(iSegment) ? 0 : -1;
+    return _segments.Append(iSegment) == VyrPrtPathAppend::Failed ? -1 : 0;
+  }
+  /// The same, telling whether the storage grew for it (which is when its
+  /// bytes held change).
+  template <class T>
+  VyrPrtPathAppend AppendPathSegment(const T& iSegment) {
+    return _segments.Append(iSegment);
   }
   /// Room for iSegments segments taking iWords 8-byte words in all.
   bool ReservePathSegments(std::size_t iSegments, std::size_t iWords) { return _segments.Reserve(iSegments, iWords); }

@@ -32,12 +32,16 @@ constexpr std::pair<std::string_view, VyrSVGColorMatrixType> kColorMatrixTypes[]
     {"luminanceToAlpha", VYR_SVG_COLORMATRIX_LUMINANCETOALPHA},
 };
 
-// Reads one arc flag: a single '0' or '1', which may touch what follows.
-bool ParseFlag(const char*& ioCursor, const char* iEnd, bool& oFlag) {
-  if (ioCursor >= iEnd || (*ioCursor != '0' && *ioCursor != '1')) return false;
-  oFlag = *ioCursor == '1';
-  ++ioCursor;
-  return true;
+// The largest power of ten a double holds exactly.
+constexpr std::ptrdiff_t kMaxExactPower = 22;
+
+// An exact mantissa (at most 2^53) times an exact power of ten (scale
+// within kMaxExactPower either way): one rounding, so the double is
+// correctly rounded.
+double ScaleExactly(std::uint64_t iMantissa, std::ptrdiff_t iScale) {
+  const double value = static_cast<double>(iMantissa);
+  if (iScale < 0) return value / MMParsingTools::kExactPowersOfTen[-iScale];
+  return iScale > 0 ? value * MMParsingTools::kExactPowersOfTen[iScale] : value;
 }
 
 }  // namespace
@@ -98,15 +102,11 @@ bool ConvertNumberText(const char* iFirst, const char* iLast, double& oValue) {
 }
 
 bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue) {
-  // Exact powers of ten: every one up to 1e22 is a double.
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   static constexpr std::uint64_t kIntegerPowersOfTen[] = {1,         10,         100,         1000,
                                                           10000,     100000,     1000000,     10000000,
                                                           100000000, 1000000000, 10000000000, 100000000000,
                                                           1000000000000, 10000000000000, 100000000000000,
                                                           1000000000000000};
-  constexpr int kMaxExactPower = 22;
   constexpr int kMaxSignificantDigits = 19;  // what a 64-bit integer holds
   constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
 
@@ -165,12 +165,11 @@ bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue) 
     if (mantissa == 0) {
       value = 0.0;
     } else if (scale >= -kMaxExactPower && scale <= kMaxExactPower) {
-      value = static_cast<double>(mantissa);
-      if (scale < 0) value /= kPowersOfTen[-scale];
-      else if (scale > 0) value *= kPowersOfTen[scale];
+      value = ScaleExactly(mantissa, scale);
     } else if (scale > kMaxExactPower && scale - kMaxExactPower < 16 &&
                mantissa <= kMaxExactMantissa / kIntegerPowersOfTen[scale - kMaxExactPower]) {
-      value = static_cast<double>(mantissa * kIntegerPowersOfTen[scale - kMaxExactPower]) * kPowersOfTen[kMaxExactPower];
+      value = static_cast<double>(mantissa * kIntegerPowersOfTen[scale - kMaxExactPower]) *
+              kExactPowersOfTen[kMaxExactPower];
     } else {
       exact = false;
     }
@@ -182,6 +181,36 @@ bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue) 
   }
   // The conversion takes no leading '+'.
   if (!ConvertNumberText(*start == '+' ? start + 1 : start, p, oValue)) return false;
+  ioCursor = p;
+  return true;
+}
+
+bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const char* iEnd, std::uint64_t iMantissa,
+                         std::ptrdiff_t iFractionDigits, bool iNegative, double& oValue) {
+  constexpr std::ptrdiff_t kMaxExponentDigits = 4;
+  const char* p = iExponent + 1;
+  const bool negativeExponent = p < iEnd && *p == '-';
+  if (p < iEnd && (*p == '+' || *p == '-')) ++p;
+  const char* const digitsStart = p;
+  std::ptrdiff_t exponent = 0;
+  for (; p < iEnd && IsSVGDigit(*p); ++p) {
+    if (p - digitsStart == kMaxExponentDigits) return ParseNumberInFull(ioCursor, iEnd, oValue);
+    exponent = exponent * 10 + (*p - '0');
+  }
+  // An "e" without digits ("1em", "1e+") belongs to what follows the number.
+  if (p == digitsStart) {
+    p = iExponent;
+    exponent = 0;
+  }
+  const std::ptrdiff_t scale = (negativeExponent ? -exponent : exponent) - iFractionDigits;
+  // The mantissa is exact (below 2^53) and so is a power of ten up to
+  // 1e22: one multiplication or division rounds correctly.
+  double value = 0.0;
+  if (iMantissa != 0) {
+    if (scale < -kMaxExactPower || scale > kMaxExactPower) return ParseNumberInFull(ioCursor, iEnd, oValue);
+    value = ScaleExactly(iMantissa, scale);
+  }
+  oValue = iNegative ? -value : value;
   ioCursor = p;
   return true;
 }
@@ -221,12 +250,12 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
   const char* cursor = ioCursor;
   const char* afterLastPair = nullptr;
   bool relative = iCoordinateMode == MM2D::RelativeCoords;
-  SkipSVGSpaces(cursor, iEnd);
+  cursor = PassSVGSpaces(cursor, iEnd);
   double x = 0.0;
   double y = 0.0;
-  while (ParseNumber(cursor, iEnd, x)) {
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
-    if (!ParseNumber(cursor, iEnd, y)) break;  // a lone number is left unread
+  while (ParseNumberAt(cursor, iEnd, x)) {
+    cursor = PassSVGSeparator(cursor, iEnd);
+    if (!ParseNumberAt(cursor, iEnd, y)) break;  // a lone number is left unread
     // A relative pair is an offset: the turn only changes its sign.
     if (iClockwise) y = relative ? -y : iHeight - y;
     // The turn may overflow (or the height be no number): such a pair
@@ -234,7 +263,7 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
     if (!std::isfinite(y)) break;
     oPoints.emplace_back(x, y);
     afterLastPair = cursor;
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
+    cursor = PassSVGSeparator(cursor, iEnd);
   }
   if (!afterLastPair) return false;
   ioCursor = afterLastPair;
@@ -265,12 +294,12 @@ bool ParseSVGEllipticalArc(const char*& ioCursor, const char* iEnd, double& oRx,
   // Each argument may be preceded by blanks and one comma, the first one
   // too, since records of one command may be separated by a comma.
   auto number = [&](double& oValue) {
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
-    return ParseNumber(cursor, iEnd, oValue);
+    cursor = PassSVGSeparator(cursor, iEnd);
+    return ParseNumberAt(cursor, iEnd, oValue);
   };
   auto flag = [&](bool& oFlag) {
-    SkipSVGSpacesAndDelimiters(cursor, iEnd);
-    return ParseFlag(cursor, iEnd, oFlag);
+    cursor = PassSVGSeparator(cursor, iEnd);
+    return ParseSVGFlag(cursor, iEnd, oFlag);
   };
   bool read = number(rx) && number(ry) && number(rotation) && flag(largeArc) && flag(sweep) && number(x) && number(y);
   if (!read) return false;

@@ -60,67 +60,109 @@ inline bool IsSVGSpace(char iChar) {
 }
 inline bool IsSVGDigit(char iChar) { return static_cast<unsigned char>(iChar - '0') <= 9; }
 
+/// The powers of ten a double holds exactly: every one up to 1e22.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// Adds the decimal digits from iCursor on to ioMantissa (which wraps past
+/// 19 digits) and answers where they end.
+[[gnu::always_inline]] inline const char* ReadSVGDigits(const char* iCursor, const char* iEnd,
+                                                        std::uint64_t& ioMantissa) {
+  for (; iCursor < iEnd && IsSVGDigit(*iCursor); ++iCursor)
+    ioMantissa = ioMantissa * 10 + static_cast<std::uint64_t>(*iCursor - '0');
+  return iCursor;
+}
+
 /// The whole number grammar at ioCursor, as ParseNumber below reads it:
 /// exponents, long mantissas and the general conversion included.
 bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue);
 
-/// Reads one SVG number at ioCursor (leading white space is not skipped);
-/// true and the cursor moved past it, false and the cursor unchanged. A
-/// number beyond the range of a double ("1e400") does not read; one too
-/// small for it reads as 0. Every value has the bits ConvertNumberText
-/// gives.
-inline bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
+/// ParseNumber past a mantissa of at most 15 digits (iMantissa, of which
+/// iFractionDigits after the point) that an 'e' or 'E' at iExponent
+/// follows; ioCursor is still where the number begins. The exponent is read
+/// on from there; what one exact scaling cannot give is read in full.
+bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const char* iEnd, std::uint64_t iMantissa,
+                         std::ptrdiff_t iFractionDigits, bool iNegative, double& oValue);
+
+/// ParseNumber below at a cursor that is not null, for readers that walk
+/// their own cursor through a list. Always inlined: it is the innermost
+/// step of every number list, and a call would cost as much as reading a
+/// short number.
+[[gnu::always_inline]] inline bool ParseNumberAt(const char*& ioCursor, const char* iEnd, double& oValue) {
   // Most numbers of path data and attributes are a few digits with or
   // without a fraction. Up to 15 digits make an integer below 2^53, and a
-  // division by an exact power of ten of at most 15 then rounds correctly;
-  // anything else (an exponent, more digits, no digit at all) is read in
-  // full from the start.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // division by an exact power of ten of at most 15 then rounds correctly.
+  // An exponent is read on from where the digits end; more digits are read
+  // in full from the start.
   constexpr std::ptrdiff_t kMaxDigits = 15;
   const char* p = ioCursor;
-  if (!p || p >= iEnd) return false;
+  if (p >= iEnd) return false;
   const bool negative = *p == '-';
   if (negative || *p == '+') ++p;
   const char* const integerStart = p;
   std::uint64_t mantissa = 0;
-  for (; p < iEnd && IsSVGDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  p = ReadSVGDigits(p, iEnd, mantissa);
   std::ptrdiff_t digits = p - integerStart;
   std::ptrdiff_t fractionDigits = 0;
   if (p < iEnd && *p == '.') {
     const char* const fractionStart = ++p;
-    for (; p < iEnd && IsSVGDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    p = ReadSVGDigits(p, iEnd, mantissa);
     fractionDigits = p - fractionStart;
     digits += fractionDigits;
   }
+  // No digit: a letter, a separator, a lone sign or point.
+  if (digits == 0) return false;
+  if (digits > kMaxDigits) return ParseNumberInFull(ioCursor, iEnd, oValue);
   // 'e' and 'E' are the only bytes that give 'e' with the case bit set.
-  if (digits == 0 || digits > kMaxDigits || (p < iEnd && (*p | 0x20) == 'e'))
-    return ParseNumberInFull(ioCursor, iEnd, oValue);
-  double value = static_cast<double>(mantissa);
-  if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
+  if (p < iEnd && (*p | 0x20) == 'e')
+    return ParseNumberExponent(ioCursor, p, iEnd, mantissa, fractionDigits, negative, oValue);
+  // Below 2^53 the signed conversion gives the same double, without the
+  // unsigned one's check of the top bit.
+  double value = static_cast<double>(static_cast<std::int64_t>(mantissa));
+  if (fractionDigits > 0) value /= kExactPowersOfTen[fractionDigits];
   oValue = negative ? -value : value;
   ioCursor = p;
   return true;
+}
+
+/// Reads one SVG number at ioCursor (leading white space is not skipped);
+/// true and the cursor moved past it, false and the cursor unchanged (a
+/// null cursor reads nothing). A number beyond the range of a double
+/// ("1e400") does not read; one too small for it reads as 0. Every value
+/// has the bits ConvertNumberText gives.
+[[gnu::always_inline]] inline bool ParseNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
+  return ioCursor && ParseNumberAt(ioCursor, iEnd, oValue);
 }
 
 /// Reads a whole text as one number: blanks around it and a "px" suffix are
 /// allowed, anything else fails.
 bool ParseNumber(std::string_view iText, double& oValue);
 
+/// The first byte at or after iCursor that is no blank (iCursor not null).
+inline const char* PassSVGSpaces(const char* iCursor, const char* iEnd) {
+  while (iCursor < iEnd && IsSVGSpace(*iCursor)) ++iCursor;
+  return iCursor;
+}
+
+/// Past blanks, at most one delimiter and blanks again (iCursor not null).
+inline const char* PassSVGSeparator(const char* iCursor, const char* iEnd, char iDelimiter = ',') {
+  iCursor = PassSVGSpaces(iCursor, iEnd);
+  return iCursor < iEnd && *iCursor == iDelimiter ? PassSVGSpaces(iCursor + 1, iEnd) : iCursor;
+}
+
 /// Moves past white space; answers true while text remains.
 inline bool SkipSVGSpaces(const char*& ioCursor, const char* iEnd) {
   if (!ioCursor) return false;
-  while (ioCursor < iEnd && IsSVGSpace(*ioCursor)) ++ioCursor;
+  ioCursor = PassSVGSpaces(ioCursor, iEnd);
   return ioCursor < iEnd;
 }
 
 /// Moves past white space, at most one delimiter and white space again;
 /// answers true while text remains.
 inline bool SkipSVGSpacesAndDelimiters(const char*& ioCursor, const char* iEnd, char iDelimiter = ',') {
-  if (!SkipSVGSpaces(ioCursor, iEnd)) return false;
-  if (*ioCursor != iDelimiter) return true;
-  ++ioCursor;
-  return SkipSVGSpaces(ioCursor, iEnd);
+  if (!ioCursor) return false;
+  ioCursor = PassSVGSeparator(ioCursor, iEnd, iDelimiter);
+  return ioCursor < iEnd;
 }
 
 /// Reads four numbers of a "viewBox" (comma or space separated).
@@ -137,6 +179,15 @@ bool ParseSVGPointList(std::string_view iText, std::vector<VyrMathPoint2D>& oPoi
 /// The same at a cursor, stopping at the first text that is not a number.
 bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrMathPoint2D>& oPoints,
                        int iCoordinateMode, bool iClockwise, double iHeight);
+
+/// Reads one arc flag at ioCursor (not null): a single '0' or '1', which
+/// may touch what follows; false and the cursor unchanged otherwise.
+inline bool ParseSVGFlag(const char*& ioCursor, const char* iEnd, bool& oFlag) {
+  if (ioCursor >= iEnd || (*ioCursor != '0' && *ioCursor != '1')) return false;
+  oFlag = *ioCursor == '1';
+  ++ioCursor;
+  return true;
+}
 
 /// Reads the seven arguments of one arc segment; the flags may be written
 /// without separators ("a1 1 0 00 10 10").

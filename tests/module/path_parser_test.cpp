@@ -165,6 +165,14 @@ const PathCase kPathCases[] = {
     {"CubicCutShortInsideAPairEndsTheData", "M0 0 C1 1 2 2 3 L5 5", 0, "M0,0", true},
     {"ArgumentsAfterACloseEndTheData", "M0 0 L1 1 Z 2 2", 0, "M0,0 L1,1 Z", true},
     {"ArcMayTakeACommaAfterItsLetter", "M0 0 A,5 5 0 0 1 10 0", 0, "M0,0 A5,0 5,5 0 180,180 0,0>10,0 01", true},
+    {"CommaBeforeTheNextArcRecord", "M0 0 A5 5 0 0 1 10 0, 5 5 0 0 1 20 0", 0,
+     "M0,0 A5,0 5,5 0 180,180 0,0>10,0 01 A15,0 5,5 0 180,180 10,0>20,0 01", true},
+    {"TwoCommasAfterAnArcEndTheData", "M0 0 A5 5 0 0 1 10 0,,L 3 3", 0, "M0,0 A5,0 5,5 0 180,180 0,0>10,0 01", true},
+    {"LetterAfterAnArcAndAComma", "M0 0 A5 5 0 0 1 10 0 , L 3 3", 0,
+     "M0,0 A5,0 5,5 0 180,180 0,0>10,0 01 L3,3", true},
+    {"ArcCutShortAfterItsFlagsEndsTheData", "M0 0 A5 5 0 0 1 10 L 3 3", 0, "M0,0", true},
+    {"TwoCommasAfterAHorizontalLineBeforeANumberEndTheData", "M0 0 H1,,2", 0, "M0,0 L1,0", true},
+    {"CommaAfterACloseBeforeALetter", "M0 0 L1 1 z, l 1 0", 0, "M0,0 L1,1 Z L1,0", true},
     {"ExponentsAndSignsInArguments", "M1e1-2E-1L+.5e+1.25", 0, "M10,-0.2 L5,0.25", true},
 
     // Numbers that overflow, read or summed, end the data at the piece they
@@ -209,6 +217,20 @@ TEST(PathDataParser, StorageLimitEndsTheData) {
   sPath = VyrPrtEltFactory::Get().Create<VyrPrtPathElt>();
   EXPECT_TRUE(parser.Parse(data, sPath.Get()));
   EXPECT_EQ(sPath->GetSegmentCount(), 2001u);
+}
+
+// A path whose storage is past the limit before the data is read (it held
+// segments already) stops after the first segment, as the limit is checked
+// on every append while that storage is held.
+TEST(PathDataParser, StorageLimitEndsDataAppendedToALargePath) {
+  std::string data = "M0 0";
+  for (int i = 0; i < 2000; ++i) data += " L1 1";
+  VyrPrintSVGPathParser parser(100.0, 0.0, false);
+  VyrSmartPtr<VyrPrtPathElt> sPath = VyrPrtEltFactory::Get().Create<VyrPrtPathElt>();
+  ASSERT_TRUE(parser.Parse(data, sPath.Get()));
+  parser.SetStorageLimit(16384);
+  EXPECT_TRUE(parser.Parse("M5 5 L6 6 L7 7", sPath.Get()));
+  EXPECT_EQ(sPath->GetSegmentCount(), 2002u);
 }
 
 TEST(PathDataParser, SegmentsAreAppendedAfterExistingOnes) {

@@ -796,6 +796,28 @@ TEST(ModelPath, ReservedAndTrimmedStorageKeepsSegmentsInPlace) {
   }
 }
 
+// The path reader compares its storage limit only when an append says the
+// storage grew: appends within the room reserved must keep the bytes held,
+// and the one that grows the block must say so.
+TEST(ModelPath, AppendTellsWhenTheStorageGrew) {
+  VyrSmartPtr<VyrPrtPathElt> sPath = Make<VyrPrtPathElt>();
+  ASSERT_TRUE(sPath->ReservePathSegments(2, 6));  // two line-tos: 3 words and an index entry each
+  const std::size_t reservedBytes = sPath->GetSegmentStorageBytes();
+  VyrPrtPathSegLineTo line;
+  for (int i = 0; i < 2; ++i) {
+    line.SetTarget({static_cast<double>(i), 0.0});
+    EXPECT_EQ(sPath->AppendPathSegment(line), VyrPrtPathAppend::InRoom) << i;
+    EXPECT_EQ(sPath->GetSegmentStorageBytes(), reservedBytes) << i;
+  }
+  EXPECT_EQ(sPath->GetSegmentUsedBytes(), reservedBytes);
+  line.SetTarget({2.0, 0.0});
+  EXPECT_EQ(sPath->AppendPathSegment(line), VyrPrtPathAppend::Grown);
+  EXPECT_GT(sPath->GetSegmentStorageBytes(), reservedBytes);
+  ASSERT_EQ(sPath->GetSegmentCount(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(sPath->GetSegment(i).As<VyrPrtPathSegLineTo>()->GetTarget(), VyrMathPoint2D(static_cast<double>(i), 0.0));
+}
+
 // A block of tens of megabytes is advised to the system as a whole mapping
 // and keeps growing by remapping: its segments must survive growing past
 // that size, and trimming.

@@ -61,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"UnderflowReadsAsZero", "1e-400", true, 0, 6},
                     NumberCase{"OverflowFails", "1e400", false, 0, 0},
                     NumberCase{"LongMantissaOverflowFails", kFourHundredDigits.c_str(), false, 0, 0},
+                    NumberCase{"BareExponentIsLeft", "1e", true, 1, 1},
+                    NumberCase{"BareExponentAfterAFractionIsLeft", "2.5E-x", true, 2.5, 3},
+                    NumberCase{"ExponentAfterAPoint", "5.e2", true, 500, 4},
                     NumberCase{"LonePointFails", ".", false, 0, 0}, NumberCase{"LoneSignFails", "-", false, 0, 0},
+                    NumberCase{"LonePlusFails", "+", false, 0, 0},
+                    NumberCase{"SignThenLetterFails", "-L", false, 0, 0},
                     NumberCase{"SignThenPointFails", "+.e1", false, 0, 0},
                     NumberCase{"ExponentAloneFails", "e5", false, 0, 0},
                     NumberCase{"LeadingBlankIsNotSkipped", " 1", false, 0, 0},
@@ -475,7 +480,14 @@ TEST(ParseNumberRoads, EveryNumberReadsToTheBitsOfTheGeneralConversion) {
       "18446744073709551616", "1234567890123456789", "12345678901234567890", "0.000000000000000000001234",
       "123456789012345678901234567890", "4.9406564584124654e-324", "2.2250738585072011e-308",
       "1.7976931348623157e308", "1.7976931348623158e308", "8.98846567431158e307", "1e-22", "1e-23",
-      "3.0517578125e-5", "1e000000000000000000001", "0e99999999999", "1E+0", "-2.5e-0"};
+      "3.0517578125e-5", "1e000000000000000000001", "0e99999999999", "1E+0", "-2.5e-0",
+      // Signed zeros, bare points and exponents at the edges of the exact
+      // scaling (22 either way, at most 15 digits) and of the range.
+      "-.0", "-0.", "+.0e-5", "5.", "-5.e-1", "123456789012345e22", "123456789012345e-22", "1e-23", "9e-22",
+      "999999999999999e7", "0.000000000000001e-7", "1e9999", "-1e-9999", "1.7976931348623157e+308",
+      "-1.7976931348623157E308", "1.797693134862315799999e308", "1.7976931348623159e308",
+      "2.2250738585072009e-308", "2.2250738585072014e-308", "4.9e-324", "2.5e-324", "2.4703282292062327e-324",
+      "1e-320", "123456789012345678e-340", "0.0000000000000000000000000000000000001e-287"};
   for (const char* text : tricky) ExpectSameBits(text);
 
   TextRandom next(987654321);
@@ -521,5 +533,50 @@ TEST(ParseNumberRoads, LeadingZerosAndLargePowersKeepTheGeneralBits) {
     text += 'e';
     text += std::to_string(static_cast<int>(next(60)) - 20);
     ExpectSameBits(text);
+  }
+}
+
+// The reader against the full reading it falls back on, over generated
+// numbers of every shape (signs, leading zeros, bare points, short and
+// long mantissas, exponents with and without digits, tiny and huge
+// scales) followed by what may end a number: the same answer, the same
+// cursor and the same bits.
+TEST(ParseNumberRoads, GeneratedNumbersReadAsTheFullReadingDoes) {
+  const char* const tails[] = {"", " ", ",", "L", "-", ".", "e", "E+", "x", "5"};
+  TextRandom next(20261224);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    const std::uint64_t sign = next(6);
+    if (sign == 0) text += '-';
+    if (sign == 1) text += '+';
+    if (next(6) == 0) text.append(next(4), '0');
+    const int integerDigits = static_cast<int>(next(4) == 0 ? next(21) : next(5));
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + next(10));
+    if (next(2) == 0) {
+      text += '.';
+      const int fractionDigits = static_cast<int>(next(4) == 0 ? next(21) : next(5));
+      for (int d = 0; d < fractionDigits; ++d) text += static_cast<char>('0' + next(10));
+    }
+    if (next(3) == 0) {
+      text += next(2) ? 'e' : 'E';
+      const std::uint64_t exponentSign = next(3);
+      if (exponentSign == 1) text += '-';
+      if (exponentSign == 2) text += '+';
+      const std::uint64_t size = next(8);
+      if (size > 0) text += std::to_string(size < 5 ? next(25) : size < 7 ? next(400) : next(100000));
+    }
+    const std::string data = text + tails[next(std::size(tails))];
+    const char* const end = data.data() + data.size();
+    const char* cursor = data.data();
+    const char* fullCursor = data.data();
+    double value = 12345.0;
+    double fullValue = 12345.0;
+    const bool read = MMParsingTools::ParseNumber(cursor, end, value);
+    ASSERT_EQ(read, MMParsingTools::ParseNumberInFull(fullCursor, end, fullValue)) << data;
+    ASSERT_EQ(cursor, fullCursor) << data;
+    std::uint64_t valueBits = 0, fullBits = 0;
+    std::memcpy(&valueBits, &value, sizeof value);
+    std::memcpy(&fullBits, &fullValue, sizeof fullValue);
+    ASSERT_EQ(valueBits, fullBits) << data;
   }
 }

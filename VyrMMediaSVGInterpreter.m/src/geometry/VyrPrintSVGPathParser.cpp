@@ -31,6 +31,7 @@ struct SVGPathParseState {
   bool hasLast = false;         ///< whether the path holds a segment
   MM2D::PathSegKind lastKind = MM2D::PathSegKind::MoveTo;  ///< of the last segment appended
   std::uint64_t storageLimit = 0;  ///< bytes of segments the path may hold
+  bool storageMayPassLimit = true;  ///< whether the storage held is above the limit
   /// Set when the data ends before its text does: a point came out of
   /// range (an infinity, or no number at all), a pair or group was cut
   /// short, or the segments reached the storage limit.
@@ -67,68 +68,88 @@ bool SVGReadable(SVGPathParseState& ioState, std::initializer_list<VyrMathPoint2
   return true;
 }
 
-bool SVGStartsNumber(char iChar) { return (iChar >= '0' && iChar <= '9') || iChar == '.' || iChar == '-' || iChar == '+'; }
-
-// A number at the cursor, tried only where one may start, so that the
-// letter ending a command costs no failing conversion.
-bool SVGReadNumber(SVGPathParseState& ioState, double& oValue) {
-  return ioState.cursor < ioState.end && SVGStartsNumber(*ioState.cursor) &&
-         MMParsingTools::ParseNumber(ioState.cursor, ioState.end, oValue);
+// Moves past blanks and at most one comma.
+void SVGPassSeparator(SVGPathParseState& ioState) {
+  ioState.cursor = MMParsingTools::PassSVGSeparator(ioState.cursor, ioState.end);
 }
 
-enum class SVGPairRead { Read, None, Cut };
-
-// One coordinate pair at the cursor, turned as the flip asks (a relative
-// pair only changes its sign). None when no number starts here; Cut, and
-// the parse stopped, for an x without its y or a y the turn overflows.
-SVGPairRead SVGReadPair(SVGPathParseState& ioState, bool iRelative, VyrMathPoint2D& oPair) {
-  double x = 0.0, y = 0.0;
-  if (!SVGReadNumber(ioState, x)) return SVGPairRead::None;
-  MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
-  if (SVGReadNumber(ioState, y)) {
-    if (ioState.flip) y = iRelative ? -y : ioState.height - y;
-    if (std::isfinite(y)) {
-      oPair = {x, y};
-      return SVGPairRead::Read;
+// The next iCount numbers of a command's arguments, separated by blanks and
+// at most one comma; before the command's first number (iFirst) only
+// blanks are allowed, and those are passed already. Answers how many were
+// read; when fewer, the separator after the last one read is passed, and
+// what follows it is where the next command letter may stand. Every
+// number of path data is read here. Inlined into each command's loop, as
+// is the number reader in it: a call per group costs as much as a number.
+[[gnu::always_inline]] inline std::size_t SVGReadNumbers(SVGPathParseState& ioState, bool iFirst, std::size_t iCount,
+                                                        double* oValues) {
+  const char* cursor = ioState.cursor;
+  const char* const end = ioState.end;
+  std::size_t k = 0;
+  for (; k < iCount; ++k) {
+    if (k > 0 || !iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
+    // The reader refuses what starts no number (the letter ending a
+    // command, a separator) at its first byte.
+    if (!MMParsingTools::ParseNumberAt(cursor, end, oValues[k])) {
+      if (k == 0 && iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
+      break;
     }
   }
-  ioState.stopped = true;
-  return SVGPairRead::Cut;
+  ioState.cursor = cursor;
+  return k;
 }
 
 // The next group of iCount pairs of a command, resolved into model space
-// against the current point. Pairs are separated by blanks and at most one
-// comma; before the command's first pair (iFirst) only blanks are allowed,
-// and those are passed already. False at the end of the command's groups:
-// the cursor is then after the last pair read, and a group the next
-// command letter cuts short is ignored.
-bool SVGReadGroup(SVGPathParseState& ioState, bool iRelative, bool iFirst, std::size_t iCount,
-                  VyrMathPoint2D* oPoints) {
+// against the current point; y is turned as the flip asks (a relative pair
+// only changes its sign). False at the end of the command's groups (see
+// SVGReadNumbers: a group the next letter cuts short is ignored), and
+// stopped for an x without its y or a y the turn overflows.
+[[gnu::always_inline]] inline bool SVGReadGroup(SVGPathParseState& ioState, bool iRelative, bool iFirst,
+                                                std::size_t iCount, VyrMathPoint2D* oPoints) {
+  double values[6];
+  const std::size_t wanted = 2 * iCount;
+  const std::size_t read = SVGReadNumbers(ioState, iFirst, wanted, values);
+  if (read < wanted) {
+    if (read % 2 == 1) ioState.stopped = true;
+    return false;
+  }
   for (std::size_t i = 0; i < iCount; ++i) {
-    const char* afterLast = ioState.cursor;
-    if (!iFirst || i > 0) MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
-    const SVGPairRead read = SVGReadPair(ioState, iRelative, oPoints[i]);
-    if (read == SVGPairRead::None) ioState.cursor = afterLast;
-    if (read != SVGPairRead::Read) return false;
-    oPoints[i] = SVGResolve(oPoints[i], iRelative, ioState.current);
+    double y = values[2 * i + 1];
+    if (ioState.flip) {
+      y = iRelative ? -y : ioState.height - y;
+      if (!std::isfinite(y)) {
+        ioState.stopped = true;
+        return false;
+      }
+    }
+    oPoints[i] = SVGResolve({values[2 * i], y}, iRelative, ioState.current);
   }
   return true;
 }
 
 // ------------------------------------------------------------ segments
 
+// The segments never use more than the storage holds: only a path whose
+// storage passes the limit needs its use compared with it after each
+// append. Asked again whenever the storage changes.
+void SVGWatchStorageLimit(SVGPathParseState& ioState) {
+  ioState.storageMayPassLimit = ioState.pPath->GetSegmentStorageBytes() > ioState.storageLimit;
+}
+
 // Appends one absolute segment by value. A segment that cannot be stored
 // reports iCheck, the check text of its kind; a path past its storage
 // limit keeps what it holds and the data ends there.
 template <class T>
 bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
-  if (ioState.pPath->AddPathSegment(iSegment) < 0) {
+  const VyrPrtPathAppend appended = ioState.pPath->AppendPathSegment(iSegment);
+  if (appended == VyrPrtPathAppend::Failed) {
     VYR_REPORT(iCheck);
     return false;
   }
   ioState.hasLast = true;
   ioState.lastKind = T::kKind;
-  if (ioState.pPath->GetSegmentUsedBytes() > ioState.storageLimit) ioState.stopped = true;
+  if (appended == VyrPrtPathAppend::Grown) SVGWatchStorageLimit(ioState);
+  if (ioState.storageMayPassLimit && ioState.pPath->GetSegmentUsedBytes() > ioState.storageLimit)
+    ioState.stopped = true;
   return true;
 }
 
@@ -142,12 +163,14 @@ bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const ch
 // ------------------------------------------------------------ commands
 //
 // Each command reads every argument group that follows its letter and
-// appends one segment per group. A false result stops the parse.
+// appends one segment per group, and leaves the cursor past the separator
+// that may stand before the next letter. A false result stops the parse.
 
 bool SVGRunClosePath(SVGPathParseState& ioState, MM2D::PathSegType, bool) {
   if (!SVGAppendSegment(ioState, VyrPrtPathSegClosePath(), "pClosePath")) return false;
   ioState.current = ioState.subpathStart;
   ioState.lastControl = ioState.current;
+  SVGPassSeparator(ioState);
   return true;
 }
 
@@ -181,7 +204,8 @@ bool SVGRunLineTo(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative)
 bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool horizontal = iType == MM2D::PathSegLineToHorizontalAbs;
   double value = 0.0;
-  while (!ioState.stopped && SVGReadNumber(ioState, value)) {
+  bool any = false;
+  for (; !ioState.stopped && SVGReadNumbers(ioState, !any, 1, &value) == 1; any = true) {
     VyrMathPoint2D target = ioState.current;
     if (horizontal)
       target.x = iRelative ? target.x + value : value;
@@ -190,8 +214,9 @@ bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool 
     if (!SVGReadable(ioState, {target})) return true;
     if (!SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, "pLineTo")) return false;
     ioState.current = target;
-    MMParsingTools::SkipSVGSpacesAndDelimiters(ioState.cursor, ioState.end);
   }
+  // After a number the letter may stand past one more separator ("H1,,L2 2").
+  if (any) SVGPassSeparator(ioState);
   ioState.lastControl = ioState.current;
   return true;
 }
@@ -291,20 +316,42 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
   return appended;
 }
 
-// Whether another arc record may follow: its first argument, after blanks
-// and one comma, starts a number.
-bool SVGArcFollows(const SVGPathParseState& iState) {
-  const char* peek = iState.cursor;
-  MMParsingTools::SkipSVGSpacesAndDelimiters(peek, iState.end);
-  return peek < iState.end && SVGStartsNumber(*peek);
+// An arc flag after blanks and one comma.
+bool SVGReadArcFlag(SVGPathParseState& ioState, bool& oFlag) {
+  SVGPassSeparator(ioState);
+  return MMParsingTools::ParseSVGFlag(ioState.cursor, ioState.end, oFlag);
 }
 
+// The seven arguments of one arc from its first number at the cursor: three
+// numbers, the two flags, two numbers. A record that does not read leaves
+// the cursor at its start.
+bool SVGReadArcRecord(SVGPathParseState& ioState, SVGArcRecord& oRecord) {
+  const char* const start = ioState.cursor;
+  double numbers[5];
+  const bool read = SVGReadNumbers(ioState, true, 3, numbers) == 3 && SVGReadArcFlag(ioState, oRecord.largeArc) &&
+                    SVGReadArcFlag(ioState, oRecord.sweep) && SVGReadNumbers(ioState, false, 2, numbers + 3) == 2;
+  if (!read) {
+    ioState.cursor = start;
+    return false;
+  }
+  oRecord.rx = numbers[0];
+  oRecord.ry = numbers[1];
+  oRecord.rotation = numbers[2];
+  oRecord.x = numbers[3];
+  oRecord.y = numbers[4];
+  return true;
+}
+
+// Each record may follow blanks and one comma, the first one too; what
+// starts no record there ends the command, and a record cut short ends the
+// data (the number it starts is no command letter).
 bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
   SVGArcRecord record;
-  while (!ioState.stopped && SVGArcFollows(ioState) &&
-         MMParsingTools::ParseSVGEllipticalArc(ioState.cursor, ioState.end, record.rx, record.ry, record.rotation,
-                                               record.largeArc, record.sweep, record.x, record.y))
+  while (!ioState.stopped) {
+    SVGPassSeparator(ioState);
+    if (!SVGReadArcRecord(ioState, record)) return true;
     if (!SVGDrawArc(ioState, record, iRelative)) return false;
+  }
   return true;
 }
 
@@ -404,12 +451,12 @@ bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPath
   const SVGPathCommandEntry* pCommand = &SVGReadCommandLetter(state);
   if (pCommand->absoluteType != MM2D::PathSegMoveToAbs) return false;
   SVGReserveSegments(*iopPathElt, iText.size(), _storageLimit);
+  SVGWatchStorageLimit(state);
   bool read = true;
   while (pCommand->run) {
-    MMParsingTools::SkipSVGSpaces(state.cursor, state.end);
+    state.cursor = MMParsingTools::PassSVGSpaces(state.cursor, state.end);
     read = pCommand->run(state, pCommand->absoluteType, pCommand->relative);
     if (!read || state.stopped) break;
-    MMParsingTools::SkipSVGSpacesAndDelimiters(state.cursor, state.end);
     pCommand = &SVGReadCommandLetter(state);
   }
   iopPathElt->TrimPathSegments();
