@@ -1,5 +1,6 @@
 #include "core/SVGLengths.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/SVGParserContext.h"
@@ -42,11 +43,18 @@ double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber)
   return iNumber;
 }
 
+// The bytes that start a unit name, one flag per byte value.
+constexpr auto kUnitStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const UnitName& unit : kUnits) starts[static_cast<unsigned char>(unit.text[0])] = true;
+  return starts;
+}();
+
 // Whether the text holds a byte that starts a unit name. Most lengths are
 // plain numbers, and this one pass spares them the search for every unit.
 bool MayHoldUnit(std::string_view iText) {
   for (char c : iText)
-    if (c == 'p' || c == 'c' || c == 'm' || c == 'i' || c == '%' || c == 'e') return true;
+    if (kUnitStarts[static_cast<unsigned char>(c)]) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGKeywordTable.h"
+#include "styling/SVGGivenAttribute.h"
 
 namespace {
 
@@ -345,28 +346,26 @@ void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SV
 void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("writing-mode", value) >= 0 && !value.empty())
+  if (SVGReadGivenAttribute(ispXMLElement, "writing-mode", value))
     SVGApplyWritingMode(ioContext.currentText, value);
   int version = 0;
-  if (ispXMLElement->getAttributeView("qvx:text-version", value) >= 0 && !value.empty() &&
-      ReadInteger(value, version) && version >= 0)
+  if (SVGReadGivenAttribute(ispXMLElement, "qvx:text-version", value) && ReadInteger(value, version) && version >= 0)
     ioContext.currentText.SetFontVersion(version);
 }
 
 void SVGApplyTextAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("letter-spacing", value) >= 0 && !value.empty())
-    SVGApplyLetterSpacing(ioContext, value, 0);
-  if (ispXMLElement->getAttributeView("text-anchor", value) >= 0) SVGApplyTextAnchor(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "letter-spacing", value)) SVGApplyLetterSpacing(ioContext, value, 0);
+  if (SVGReadGivenAttribute(ispXMLElement, "text-anchor", value)) SVGApplyTextAnchor(ioContext.currentText, value);
 }
 
 void SVGApplyFontAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!VYR_CHECK(ispXMLElement)) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("font-family", value) >= 0 && !value.empty())
+  if (SVGReadGivenAttribute(ispXMLElement, "font-family", value))
     SVGApplyFontFamily(ioContext, value, SVGFontForm::Attribute);
-  if (ispXMLElement->getAttributeView("font-size", value) >= 0 && !value.empty()) SVGApplyFontSize(ioContext, value);
-  if (ispXMLElement->getAttributeView("font-style", value) >= 0) SVGApplyFontStyle(ioContext.currentText, value);
-  if (ispXMLElement->getAttributeView("font-weight", value) >= 0) SVGApplyFontWeight(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-size", value)) SVGApplyFontSize(ioContext, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-style", value)) SVGApplyFontStyle(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-weight", value)) SVGApplyFontWeight(ioContext.currentText, value);
 }
