@@ -296,21 +296,15 @@ const Bundle& VyrPrtSharedBundle<Bundle>::DefaultValue() {
 template <class Bundle>
 void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
   if (_pBlock && _pBlock->value == iValue) return;
-  // Equal bundles hash alike, so a bundle of another hash than the default
-  // one is not compared with it, and a recent one of another hash not with
-  // the new value.
-  const std::size_t hash = HashOf(iValue);
-  static const std::size_t kDefaultHash = HashOf(DefaultValue());
-  if (hash == kDefaultHash && iValue == DefaultValue()) {
+  if (iValue == DefaultValue()) {
     Release(_pBlock);
     _pBlock = nullptr;
     return;
   }
   static thread_local VyrPrtRecentBundles<Bundle> tRecent;
-  Block*& rSlot = tRecent.slots[hash % VyrPrtRecentBundles<Bundle>::kSlots];
-  if (!rSlot || rSlot->hash != hash || !(rSlot->value == iValue)) {
+  Block*& rSlot = tRecent.slots[HashOf(iValue) % VyrPrtRecentBundles<Bundle>::kSlots];
+  if (!rSlot || !(rSlot->value == iValue)) {
     Block* pFresh = Make(iValue);
-    pFresh->hash = hash;
     Release(rSlot);
     rSlot = pFresh;
   }

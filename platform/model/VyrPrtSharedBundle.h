@@ -3,7 +3,6 @@
 // values.
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 
 /// A handle on an immutable, reference-counted copy of a bundle. Equal
@@ -37,7 +36,6 @@ public:
     explicit Block(const Bundle& iValue) : value(iValue) {}
     std::atomic<std::uint32_t> refCount{1};
     const Bundle value;
-    std::size_t hash = 0;  ///< of value, as the table of recent bundles hashes it
     bool pooled = false;
   };
 
