@@ -67,7 +67,8 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   SVGOpacityFactors factors;
   std::string_view value;
   for (const OpacityAttribute& attribute : kOpacityAttributes)
-    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value)) SVGReadOpacityFactor(value, factors.*attribute.factor);
+    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value))
+      SVGReadOpacityFactor(value, factors.*attribute.factor);
   SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
 
@@ -131,7 +132,8 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
     if (MMParsingTools::ParseNumber(value, share)) adobe.SetOpacityShare(share);
   }
   // Knockout is a property of groups; other elements ignore it.
-  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) && SVGReadGivenAttribute(ispXMLElement, "a:adobe-knockout", value)) {
+  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) &&
+      SVGReadGivenAttribute(ispXMLElement, "a:adobe-knockout", value)) {
     if (const SVGKeywordValue* pKnockout = kKnockouts.Find(value))
       adobe.SetKnockout(pKnockout->value);
   }
