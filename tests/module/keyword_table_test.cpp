@@ -53,6 +53,38 @@ TEST(KeywordTable, FindsTheFirstMatchingRowAsAScanWould) {
   EXPECT_EQ(kTable.Rows()[2].keyword, "rounder");
 }
 
+// The lookup reads keywords a word at a time: every length around the word
+// sizes must still be found in any case and missed for one changed byte.
+TEST(KeywordTable, EveryLengthIsFoundWholeAndMissedForOneChangedByte) {
+  constexpr SVGKeywordTable kLengths{{
+      {"a", 1},         {"ab", 2},         {"abc", 3},         {"abcd", 4},         {"abcde", 5},
+      {"abcdefg", 7},   {"abcdefgh", 8},   {"abcdefghi", 9},   {"abcdefghijklmno", 15},
+      {"abcdefghijklmnop", 16},            {"abcdefghijklmnopq", 17},               {"abcdefghijklmnopqrstuvwx", 24},
+  }};
+  for (const SVGKeywordValue& row : kLengths.Rows()) {
+    const std::string keyword(row.keyword);
+    std::string upper = keyword;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_NE(kLengths.Find(upper), nullptr) << upper;
+    EXPECT_EQ(kLengths.Find(upper)->value, row.value) << upper;
+    EXPECT_EQ(kLengths.FindExact(upper), nullptr) << upper;
+    ASSERT_NE(kLengths.FindExact(keyword), nullptr) << keyword;
+    EXPECT_EQ(kLengths.FindExact(keyword)->value, row.value) << keyword;
+    for (std::size_t at = 0; at < keyword.size(); ++at) {
+      std::string text = upper;
+      text[at] = static_cast<char>(keyword[at] + 1);
+      EXPECT_EQ(kLengths.Find(text), nullptr) << text;
+    }
+  }
+  // '-' and '\r' differ by the case bit alone, so these hash as the
+  // keywords do, but only letters fold.
+  EXPECT_EQ(kTable.Find("a\rvery-long-keyword-name"), nullptr);
+  EXPECT_EQ(kTable.Find("a-very-long-keyword\rname"), nullptr);
+  constexpr SVGKeywordTable kShort{{{"x-y", 1}}};
+  EXPECT_EQ(kShort.Find("X\rY"), nullptr);
+  EXPECT_NE(kShort.Find("X-Y"), nullptr);
+}
+
 TEST(KeywordTable, KeywordListsAnswerMembership) {
   constexpr auto kList = SVGKeywordList("hidden", "collapse");
   EXPECT_TRUE(kList.Contains("Collapse"));

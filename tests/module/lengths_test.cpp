@@ -73,13 +73,28 @@ TEST(Lengths, DirectionalPercentages) {
   EXPECT_EQ(SVGConvertDirectionalLength(context, "%", 1, value), -1);
   EXPECT_EQ(SVGConvertDirectionalLength(context, "1e308%", 0, value), 0);  // overflows: refused
   EXPECT_EQ(value, kUntouched);
+  // Plain numbers take a short road past the searches for "%" and units;
+  // they read as the converter reads them.
+  const ConvertCase plain[] = {
+      {" 12 ", 1, 12.0}, {"12px", 1, 12.0}, {"+.5", 1, 0.5}, {"bad", 0, kUntouched},
+      {"12 px", 0, kUntouched}, {"1e400", 0, kUntouched}, {"1E1", 1, 10.0},
+  };
+  for (const ConvertCase& c : plain) {
+    for (int vertical : {0, 1}) {
+      double directional = kUntouched, converted = kUntouched;
+      EXPECT_EQ(SVGConvertDirectionalLength(context, c.text, vertical, directional), c.result) << c.text;
+      EXPECT_EQ(directional, c.value) << c.text;
+      EXPECT_EQ(SVGConvertLength(context, c.text, converted), c.result) << c.text;
+      EXPECT_EQ(converted, c.value) << c.text;
+    }
+  }
 }
 
 TEST(Lengths, VerticalCoordinateIsTurned) {
   SVGParserContext context = MakeContext(300, 400);
   VyrIDOMElement_var element;
   ASSERT_GE(MMParsingTools::BuildParser(
-                R"(<rect y="10" y2="10%" y3="%4" y4="" y5="abc" y6="5in%" y7="1in" y8="x%"/>)", "SVG", element),
+                R"(<rect y="10" y2="10%" y3="%4" y4="" y5="abc" y6="5in%" y7="1in" y8="x%" y9=" 7px "/>)", "SVG", element),
             0);
   struct Case {
     const char* attribute;
@@ -100,6 +115,7 @@ TEST(Lengths, VerticalCoordinateIsTurned) {
       {"y6", true, 1, 400 - 450},
       {"y7", true, 1, 400 - 90},
       {"y8", true, 0, 400},
+      {"y9", true, 1, 393},
       {"y", false, 1, 10},
       {"absent", false, -1, 0},
       {"y3", false, -1, 0},

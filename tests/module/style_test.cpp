@@ -63,6 +63,9 @@ TEST(StyleStep, DeclarationsAreSplitAndTrimmed) {
       {"fill;stroke:red", "black", "red"},
       // The value is everything after the first ":".
       {"stroke:red:blue", "black", "black"},
+      {"   stroke   :   blue   ;fill:red   ", "red", "blue"},
+      {"fill:   ;stroke: ", "black", "black"},
+      {"   :red;fill:#00f", "blue", "black"},
   };
   for (const auto& c : cases) {
     StyleFixture f;
@@ -347,6 +350,60 @@ TEST(TextProperties, FontSizes) {
   f.context.currentText.SetHeight(1e300);
   EXPECT_FALSE(SVGApplyFontSize(f.context, "1e10%"));
   EXPECT_EQ(f.context.currentText.GetHeight(), 1e300);
+}
+
+// The snapshot copies the marker references only when some are inherited;
+// either way the restore gives back exactly what was there.
+TEST(StyleSnapshot, RestoresTheInheritedFieldsWithOrWithoutMarkers) {
+  struct Case {
+    const char* start;
+    const char* mid;
+    const char* end;
+  } cases[] = {{"", "", ""}, {"s", "", ""}, {"", "", "e"}, {"s", "m", "e"}};
+  for (const Case& c : cases) {
+    StyleFixture f;
+    f.context.currentMarkerStart = c.start;
+    f.context.currentMarkerMid = c.mid;
+    f.context.currentMarkerEnd = c.end;
+    f.context.currentStroke.SetStrokeWidth(2.0);
+    f.context.drawStyle = 18;
+    {
+      SVGStyleSnapshot snapshot(f.context);
+      f.context.currentMarkerStart = "a-reference-long-enough-to-live-on-the-heap";
+      f.context.currentMarkerMid = "";
+      f.context.currentMarkerEnd = "x";
+      f.context.currentStroke.SetStrokeWidth(7.0);
+      f.context.drawStyle = 0;
+    }
+    EXPECT_EQ(f.context.currentMarkerStart.View(), c.start);
+    EXPECT_EQ(f.context.currentMarkerMid.View(), c.mid);
+    EXPECT_EQ(f.context.currentMarkerEnd.View(), c.end);
+    EXPECT_EQ(f.context.currentStroke.GetStrokeWidth(), 2.0);
+    EXPECT_EQ(f.context.drawStyle, 18);
+  }
+}
+
+// Every property step ignores an empty attribute: the state stays as it was.
+TEST(PresentationAttributes, EmptyValuesChangeNothing) {
+  StyleFixture f;
+  f.context.currentFill.SetFillRule(VyrPrtFillAttributes::kRuleEvenOdd);
+  f.context.currentStroke.SetStrokeCap(VyrPrtStrokeAttributes::kCapRound);
+  f.context.currentText.SetAnchor(VyrPrtTextAttributes::kAnchorStart + 4);
+  const VyrPrtStrokeAttributes stroke = f.context.currentStroke;
+  const VyrPrtFillAttributes fill = f.context.currentFill;
+  const VyrPrtTextAttributes text = f.context.currentText;
+  SVGApplyPresentationAttributes(
+      f.context,
+      StylingFixture::Parse(R"(<rect fill="" fill-rule="" stroke="" stroke-dasharray="" stroke-linecap=""
+          stroke-linejoin="" stroke-width="" opacity="" fill-opacity="" stroke-opacity="" color=""
+          writing-mode="" letter-spacing="" text-anchor="" font-family="" font-size="" font-style=""
+          font-weight="" display="" visibility=""/>)"),
+      f.rect.Get());
+  EXPECT_EQ(f.context.currentStroke, stroke);
+  EXPECT_EQ(f.context.currentFill, fill);
+  EXPECT_EQ(f.context.currentText, text);
+  EXPECT_EQ(f.context.drawStyle, 6);
+  EXPECT_EQ(f.rect->GetOpacity(), 255);
 }
 
 }  // namespace

@@ -425,6 +425,35 @@ TEST(ModelBundles, ShapesPaintedAlikeShareOneBundleAndSettingOneLeavesTheOthers)
   EXPECT_EQ(sFirst->GetFillAttributes().GetFillColorIndex(), 4u);
 }
 
+// More values than the table of recent bundles has slots, set in turn on
+// many shapes: each shape keeps its own value, whatever shares its slot,
+// and a default value holds no copy.
+TEST(ModelBundles, EveryShapeKeepsItsValueWhicheverSlotItsBundleTakes) {
+  constexpr int kValues = 150;
+  std::vector<VyrSmartPtr<VyrPrtRectangleElt>> shapes;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kValues; ++i) {
+      VyrPrtStrokeAttributes stroke;
+      stroke.SetStrokeColorIndex(static_cast<std::uint32_t>(i));
+      stroke.SetStrokeWidth(i % 3 == 0 ? 1.0 : 0.5 * i);
+      VyrSmartPtr<VyrPrtRectangleElt> sShape = Make<VyrPrtRectangleElt>();
+      sShape->SetStrokeAttributes(VyrPrtStrokeAttributes());
+      sShape->SetStrokeAttributes(stroke);
+      sShape->SetStrokeAttributes(stroke);
+      shapes.push_back(sShape);
+    }
+  }
+  for (int i = 0; i < kValues; ++i) {
+    const VyrPrtStrokeAttributes& first = shapes[i]->GetStrokeAttributes();
+    EXPECT_EQ(first.GetStrokeColorIndex(), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(first.GetStrokeWidth(), i % 3 == 0 ? 1.0 : 0.5 * i);
+    EXPECT_EQ(shapes[kValues + i]->GetStrokeAttributes(), first);
+  }
+  // Index 0 with width 1 is the default: both shapes read the one default.
+  EXPECT_EQ(&shapes[0]->GetStrokeAttributes(), &shapes[kValues]->GetStrokeAttributes());
+  EXPECT_EQ(shapes[0]->GetStrokeAttributes(), VyrPrtStrokeAttributes());
+}
+
 TEST(ModelCopies, NotesAreEmptyUntilSetAndFollowAssign) {
   VyrSmartPtr<VyrPrtRectangleElt> sPlain = Make<VyrPrtRectangleElt>();
   VyrSmartPtr<VyrPrtRectangleElt> sNoted = Make<VyrPrtRectangleElt>();

@@ -1,5 +1,6 @@
 #include "core/SVGLengths.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/SVGParserContext.h"
@@ -42,11 +43,19 @@ double ToUserUnits(const SVGParserContext& iContext, Unit iUnit, double iNumber)
   return iNumber;
 }
 
-// Whether the text holds a byte that starts a unit name. Most lengths are
-// plain numbers, and this one pass spares them the search for every unit.
+// The bytes that start a unit name, one flag per byte value.
+constexpr auto kUnitStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const UnitName& unit : kUnits) starts[static_cast<unsigned char>(unit.text[0])] = true;
+  return starts;
+}();
+
+// Whether the text holds a byte that starts a unit name ("%" among them).
+// Most lengths are plain numbers, and this one pass spares them the search
+// for "%" and for every unit.
 bool MayHoldUnit(std::string_view iText) {
   for (char c : iText)
-    if (c == 'p' || c == 'c' || c == 'm' || c == 'i' || c == '%' || c == 'e') return true;
+    if (kUnitStarts[static_cast<unsigned char>(c)]) return true;
   return false;
 }
 
@@ -85,22 +94,31 @@ int ConvertPercentOf(std::string_view iText, double iBase, double& oValue) {
   return StoreFinite(iBase * number * 0.01, oValue);
 }
 
+// A text that MayHoldUnit refuses: a number in user units, or nothing.
+// Most lengths are such plain numbers, which then need no search for "%"
+// or a unit.
+int ConvertPlainNumber(std::string_view iText, double& oValue) {
+  double number = 0.0;
+  if (!MMParsingTools::ParseNumber(iText, number)) return 0;
+  return StoreFinite(number, oValue);
+}
+
 }  // namespace
 
 int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, double& oValue) {
   if (iText.empty()) return -1;
+  if (!MayHoldUnit(iText)) return ConvertPlainNumber(iText, oValue);
   Unit unit = Unit::None;
   std::size_t unitPosition = iText.size();
-  if (MayHoldUnit(iText))
-    for (const UnitName& candidate : kUnits) {
-      std::size_t position = iText.find(candidate.text);
-      if (position == 0) return -1;
-      if (position != std::string_view::npos) {
-        unit = candidate.unit;
-        unitPosition = position;
-        break;
-      }
+  for (const UnitName& candidate : kUnits) {
+    std::size_t position = iText.find(candidate.text);
+    if (position == 0) return -1;
+    if (position != std::string_view::npos) {
+      unit = candidate.unit;
+      unitPosition = position;
+      break;
     }
+  }
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(iText.substr(0, unitPosition), number)) return 0;
   return StoreFinite(ToUserUnits(iContext, unit, number), oValue);
@@ -109,6 +127,7 @@ int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, d
 int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_view iText, int iVertical,
                                 double& oValue) {
   if (iText.empty()) return -1;
+  if (!MayHoldUnit(iText)) return ConvertPlainNumber(iText, oValue);
   double base = iVertical ? iContext.viewportHeight : iContext.viewportWidth;
   int result = ConvertPercentOf(iText, base, oValue);
   return result == 2 ? SVGConvertLength(iContext, iText, oValue) : result;
@@ -153,6 +172,8 @@ int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMEle
   if (result >= 0) {
     if (text.empty()) {
       result = -1;
+    } else if (!MayHoldUnit(text)) {
+      result = ConvertPlainNumber(text, oValue);
     } else {
       // Only a "%" after a readable number makes a percentage ("5in%" is a
       // length in inches); everything else is the converter's, and a value

@@ -72,26 +72,44 @@ double SVGParserContext::TextHeightInForce() const {
   return height == VyrPrtTextAttributes::kUnsetHeight ? definitionTextHeight : height;
 }
 
+namespace {
+
+bool HasNoMarkers(const SVGParserContext& iContext) {
+  return iContext.currentMarkerStart.IsEmpty() && iContext.currentMarkerMid.IsEmpty() &&
+         iContext.currentMarkerEnd.IsEmpty();
+}
+
+}  // namespace
+
 SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
     : _context(ioContext),
       _strokeCurrentColorIndex(ioContext.strokeCurrentColorIndex),
       _fillCurrentColorIndex(ioContext.fillCurrentColorIndex),
-      _markerStart(ioContext.currentMarkerStart),
-      _markerMid(ioContext.currentMarkerMid),
-      _markerEnd(ioContext.currentMarkerEnd),
+      _noMarkers(HasNoMarkers(ioContext)),
       _drawStyle(ioContext.drawStyle),
       _stroke(ioContext.currentStroke),
       _fill(ioContext.currentFill),
       _text(ioContext.currentText),
       _definitionTextHeight(ioContext.definitionTextHeight),
-      _displayNone(ioContext.displayNone) {}
+      _displayNone(ioContext.displayNone) {
+  if (_noMarkers) return;
+  _markerStart = ioContext.currentMarkerStart;
+  _markerMid = ioContext.currentMarkerMid;
+  _markerEnd = ioContext.currentMarkerEnd;
+}
 
 SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.strokeCurrentColorIndex = _strokeCurrentColorIndex;
   _context.fillCurrentColorIndex = _fillCurrentColorIndex;
-  _context.currentMarkerStart = std::move(_markerStart);
-  _context.currentMarkerMid = std::move(_markerMid);
-  _context.currentMarkerEnd = std::move(_markerEnd);
+  if (_noMarkers) {
+    _context.currentMarkerStart.Str().clear();
+    _context.currentMarkerMid.Str().clear();
+    _context.currentMarkerEnd.Str().clear();
+  } else {
+    _context.currentMarkerStart = std::move(_markerStart);
+    _context.currentMarkerMid = std::move(_markerMid);
+    _context.currentMarkerEnd = std::move(_markerEnd);
+  }
   _context.drawStyle = _drawStyle;
   _context.currentStroke = std::move(_stroke);
   _context.currentFill = std::move(_fill);

@@ -117,6 +117,9 @@ private:
   SVGParserContext& _context;
   std::uint32_t _strokeCurrentColorIndex;
   std::uint32_t _fillCurrentColorIndex;
+  // Most elements inherit no marker: then nothing is copied, and the
+  // restore empties the three references.
+  bool _noMarkers;
   VyrUnicodeString _markerStart, _markerMid, _markerEnd;
   int _drawStyle;
   VyrPrtStrokeAttributes _stroke;

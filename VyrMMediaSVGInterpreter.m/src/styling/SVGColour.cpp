@@ -12,6 +12,7 @@
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "core/VyrUnicodeString.h"
+#include "styling/SVGGivenAttribute.h"
 
 namespace {
 
@@ -237,5 +238,5 @@ void SVGApplyColourValue(SVGParserContext& ioContext, std::string_view iValue) {
 void SVGApplyColourAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!VYR_CHECK(ispXMLElement)) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("color", value) >= 0 && !value.empty()) SVGApplyColourValue(ioContext, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "color", value)) SVGApplyColourValue(ioContext, value);
 }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -55,11 +56,7 @@ public:
 
   /// The first row whose keyword equals iText when ASCII case is ignored,
   /// or null.
-  const Row* Find(std::string_view iText) const {
-    return Probe(iText, [](std::string_view iKeyword, std::string_view iWith) {
-      return VyrUnicodeString::Compare(iKeyword, iWith) > 0;
-    });
-  }
+  const Row* Find(std::string_view iText) const { return Probe(iText, EqualIgnoringCase); }
 
   /// The first row whose keyword equals iText byte for byte, or null.
   const Row* FindExact(std::string_view iText) const {
@@ -80,17 +77,54 @@ private:
   static constexpr std::size_t kSlotCount = std::bit_ceil(2 * N + 1);
   static constexpr std::size_t kMask = kSlotCount - 1;
 
-  // Up to eight bytes as one number, the first byte lowest.
+  // Up to eight bytes as one number, the first byte lowest. At run time on
+  // a little-endian host the bytes are loaded whole (two overlapping loads
+  // for a short text) rather than one at a time; the number is the same.
+  static constexpr bool kLoadsWhole = std::endian::native == std::endian::little;
+  template <class T>
+  static T Load(const char* ipBytes) {
+    T value;
+    std::memcpy(&value, ipBytes, sizeof value);
+    return value;
+  }
   static constexpr std::uint64_t Word(std::string_view iBytes) {
+    const std::size_t size = iBytes.size();
+    if (kLoadsWhole && !std::is_constant_evaluated()) {
+      const char* pBytes = iBytes.data();
+      if (size >= 4)
+        return Load<std::uint32_t>(pBytes) | std::uint64_t{Load<std::uint32_t>(pBytes + size - 4)} << (8 * (size - 4));
+      if (size >= 2)
+        return Load<std::uint16_t>(pBytes) | std::uint64_t{Load<std::uint16_t>(pBytes + size - 2)} << (8 * (size - 2));
+      return size ? static_cast<unsigned char>(pBytes[0]) : 0;
+    }
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < iBytes.size(); ++i)
-      word |= std::uint64_t{static_cast<unsigned char>(iBytes[i])} << (8 * i);
+    for (std::size_t i = 0; i < size; ++i) word |= std::uint64_t{static_cast<unsigned char>(iBytes[i])} << (8 * i);
     return word;
   }
   static constexpr std::uint64_t Word8(const char* ipBytes) {
+    if (kLoadsWhole && !std::is_constant_evaluated()) return Load<std::uint64_t>(ipBytes);
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(ipBytes[i])} << (8 * i);
     return word;
+  }
+
+  // Equal when ASCII case is ignored, as VyrUnicodeString::Compare answers
+  // "equivalent or identical". Keywords are mostly written as the table
+  // writes them, so whole words are compared first and only a word that
+  // differs is folded byte by byte.
+  static bool EqualIgnoringCase(std::string_view iKeyword, std::string_view iWith) {
+    const std::size_t size = iKeyword.size();
+    if (size != iWith.size()) return false;
+    const char* pLeft = iKeyword.data();
+    const char* pRight = iWith.data();
+    if (size < 8) return Word(iKeyword) == Word(iWith) || VyrUnicodeString::Compare(iKeyword, iWith) > 0;
+    // The last word overlaps the one before it when the size is not a
+    // multiple of eight.
+    for (std::size_t at = 0;; at += 8) {
+      if (at > size - 8) at = size - 8;
+      if (Word8(pLeft + at) != Word8(pRight + at)) return VyrUnicodeString::Compare(iKeyword, iWith) > 0;
+      if (at == size - 8) return true;
+    }
   }
 
   // The first and the last eight bytes (the whole text when it is shorter),

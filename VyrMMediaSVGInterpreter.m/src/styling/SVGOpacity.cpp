@@ -5,6 +5,7 @@
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGKeywordTable.h"
+#include "styling/SVGGivenAttribute.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ constexpr OpacityAttribute kOpacityAttributes[] = {
     {"fill-opacity", &SVGOpacityFactors::fill},
 };
 
-// A non-empty attribute value; false when absent, empty or unreadable.
-bool ReadNonEmpty(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oValue) {
-  return ispXMLElement->getAttributeView(iName, oValue) >= 0 && !oValue.empty();
-}
-
 }  // namespace
 
 bool SVGReadOpacityFactor(std::string_view iValue, double& ioFactor) {
@@ -58,8 +54,10 @@ void SVGApplyOpacityFactors(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveE
   if (iFactors.opacity >= 0.0 && iopGPElt)
     iopGPElt->SetOpacity(VyrPrtOpacity::RoundToByte(iFactors.opacity * 255.0));
   // An unset (definition) opacity keeps the factor until it is completed.
-  ioContext.currentStroke.StrokeOpacity().Multiply(iFactors.stroke < 0.0 ? 1.0 : iFactors.stroke);
-  ioContext.currentFill.FillOpacity().Multiply(iFactors.fill < 0.0 ? 1.0 : iFactors.fill);
+  // A factor not given stands for 1, which changes no byte and is not kept,
+  // so it is left out.
+  if (iFactors.stroke >= 0.0) ioContext.currentStroke.StrokeOpacity().Multiply(iFactors.stroke);
+  if (iFactors.fill >= 0.0) ioContext.currentFill.FillOpacity().Multiply(iFactors.fill);
 }
 
 void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
@@ -69,7 +67,7 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   SVGOpacityFactors factors;
   std::string_view value;
   for (const OpacityAttribute& attribute : kOpacityAttributes)
-    if (ispXMLElement->getAttributeView(attribute.name, value) >= 0)
+    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value))
       SVGReadOpacityFactor(value, factors.*attribute.factor);
   SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
@@ -113,9 +111,9 @@ void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   if (ioContext.displayNone) SVGHideElement(ioContext, iopGPElt);
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("display", value) >= 0 && VyrUnicodeString::Compare(value, "none") > 0)
+  if (SVGReadGivenAttribute(ispXMLElement, "display", value) && VyrUnicodeString::Compare(value, "none") > 0)
     SVGHideSubtree(ioContext, iopGPElt);
-  if (ispXMLElement->getAttributeView("visibility", value) >= 0 && kHidingVisibilities.Contains(value))
+  if (SVGReadGivenAttribute(ispXMLElement, "visibility", value) && kHidingVisibilities.Contains(value))
     SVGHideElement(ioContext, iopGPElt);
 }
 
@@ -125,16 +123,17 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
   if (!VYR_CHECK(iopGPElt)) return;
   VyrPrtAdobeAttributes adobe;
   std::string_view value;
-  if (ReadNonEmpty(ispXMLElement, "a:adobe-blending-mode", value)) {
+  if (SVGReadGivenAttribute(ispXMLElement, "a:adobe-blending-mode", value)) {
     const SVGKeywordValue* pMode = kBlendingModes.FindExact(value);
     adobe.SetBlendingMode(pMode ? pMode->value : kPlainBlendingMode);
   }
-  if (ReadNonEmpty(ispXMLElement, "a:adobe-opacity-share", value)) {
+  if (SVGReadGivenAttribute(ispXMLElement, "a:adobe-opacity-share", value)) {
     double share = 0.0;
     if (MMParsingTools::ParseNumber(value, share)) adobe.SetOpacityShare(share);
   }
   // Knockout is a property of groups; other elements ignore it.
-  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) && ReadNonEmpty(ispXMLElement, "a:adobe-knockout", value)) {
+  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) &&
+      SVGReadGivenAttribute(ispXMLElement, "a:adobe-knockout", value)) {
     if (const SVGKeywordValue* pKnockout = kKnockouts.Find(value))
       adobe.SetKnockout(pKnockout->value);
   }

@@ -18,6 +18,7 @@
 #include "styling/SVGKeywordTable.h"
 #include "styling/SVGOpacity.h"
 #include "structure/SVGReferenceBudget.h"
+#include "styling/SVGGivenAttribute.h"
 
 namespace {
 
@@ -342,11 +343,11 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
   std::string_view value;
   if (ispXMLElement->getAttributeView("fill", value) < 0) return;
   SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
-  if (ispXMLElement->getAttributeView("fill-rule", value) >= 0) SVGApplyFillRule(ioContext.currentFill, value);
-  if (ispXMLElement->getAttributeView("stroke", value) >= 0)
+  if (SVGReadGivenAttribute(ispXMLElement, "fill-rule", value)) SVGApplyFillRule(ioContext.currentFill, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "stroke", value))
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Stroke, SVGPaintForm::Attribute, iopGPElt, flags);
   for (const StrokeAttribute& attribute : kStrokeAttributes)
-    if (ispXMLElement->getAttributeView(attribute.name, value) >= 0) attribute.apply(ioContext.currentStroke, value);
+    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value)) attribute.apply(ioContext.currentStroke, value);
   double width = 0.0;
   if (SVGReadLengthAttribute(ioContext, ispXMLElement, "stroke-width", width) > 0)
     ioContext.currentStroke.SetStrokeWidth(width);

@@ -196,9 +196,11 @@ constexpr SVGKeywordTable kStyleProperties{kStylePropertyRows};
 // Only the space character is trimmed; tabs and line breaks stay part of
 // the text.
 std::string_view TrimSpaces(std::string_view iText) {
-  std::size_t first = iText.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return iText.substr(first, iText.find_last_not_of(' ') - first + 1);
+  const char* pFirst = iText.data();
+  const char* pLast = pFirst + iText.size();
+  while (pFirst != pLast && *pFirst == ' ') ++pFirst;
+  while (pLast != pFirst && pLast[-1] == ' ') --pLast;
+  return {pFirst, static_cast<std::size_t>(pLast - pFirst)};
 }
 
 // One "name:value" declaration. One without ":" names nothing and is

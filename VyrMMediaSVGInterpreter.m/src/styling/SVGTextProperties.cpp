@@ -1,8 +1,11 @@
 #include "styling/SVGTextProperties.h"
 
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/SVGLengths.h"
@@ -12,6 +15,7 @@
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGKeywordTable.h"
+#include "styling/SVGGivenAttribute.h"
 
 namespace {
 
@@ -245,55 +249,86 @@ bool ReadInteger(std::string_view iText, int& oValue) {
   return std::from_chars(iText.data(), iText.data() + iText.size(), oValue).ec == std::errc();
 }
 
+// One font lookup: the family list as written, its form and the font
+// version.
+struct FontQuestion {
+  std::string_view families;
+  SVGFontForm form;
+  int version;
+  bool operator==(const FontQuestion&) const = default;
+};
+
+// A question kept with its answer, holding its own copy of the list.
+struct RememberedQuestion {
+  std::string families;
+  SVGFontForm form;
+  int version;
+  FontQuestion View() const { return {families, form, version}; }
+};
+
+// Hash and equality that take a question and a remembered one alike, so
+// that a lookup copies nothing.
+struct QuestionHash {
+  using is_transparent = void;
+  std::size_t operator()(const FontQuestion& iQuestion) const {
+    const std::size_t mark = static_cast<std::size_t>(iQuestion.version) * 2 + (iQuestion.form == SVGFontForm::Style);
+    return std::hash<std::string_view>{}(iQuestion.families) ^ (mark * 0x9E3779B97F4A7C15ull);
+  }
+  std::size_t operator()(const RememberedQuestion& iQuestion) const { return (*this)(iQuestion.View()); }
+};
+struct QuestionEqual {
+  using is_transparent = void;
+  static FontQuestion ViewOf(const FontQuestion& iQuestion) { return iQuestion; }
+  static FontQuestion ViewOf(const RememberedQuestion& iQuestion) { return iQuestion.View(); }
+  template <class Left, class Right>
+  bool operator()(const Left& iLeft, const Right& iRight) const {
+    return ViewOf(iLeft) == ViewOf(iRight);
+  }
+};
+
 // What the font lookup gave for each family list, form and font version
 // (null: no family gave a font), for the service of one generation. The
 // lookup asks the service for every host font when a family is not a known
 // one, so a document repeating such a list would pay that walk on each text
 // element; the fonts it answers live as long as their service. Up to
-// kMaxAnswers lists of up to kMaxKeyBytes are remembered, later ones are
+// kMaxAnswers lists of up to kMaxListBytes are remembered, later ones are
 // looked up every time, so a document cannot make the table grow without
 // bound.
 class FontAnswers {
 public:
-  static constexpr std::size_t kMaxAnswers = 4096, kMaxKeyBytes = 512;
+  static constexpr std::size_t kMaxAnswers = 4096, kMaxListBytes = 512;
 
-  bool Find(unsigned iGeneration, const std::string& iKey, VyrFont*& oFont) {
+  /// Whether a list is short enough to be remembered.
+  static bool Keeps(const FontQuestion& iQuestion) { return iQuestion.families.size() <= kMaxListBytes; }
+
+  bool Find(unsigned iGeneration, const FontQuestion& iQuestion, VyrFont*& oFont) {
     std::lock_guard lock(_mutex);
     if (iGeneration != _generation) return false;
-    auto found = _fonts.find(iKey);
+    auto found = _fonts.find(iQuestion);
     if (found == _fonts.end()) return false;
     oFont = found->second;
     return true;
   }
 
-  void Remember(unsigned iGeneration, const std::string& iKey, VyrFont* ipFont) {
+  void Remember(unsigned iGeneration, const FontQuestion& iQuestion, VyrFont* ipFont) {
     std::lock_guard lock(_mutex);
     if (iGeneration != _generation) {
       _fonts.clear();
       _generation = iGeneration;
     }
-    if (_fonts.size() < kMaxAnswers) _fonts.emplace(iKey, ipFont);
+    if (_fonts.size() < kMaxAnswers)
+      _fonts.emplace(RememberedQuestion{std::string(iQuestion.families), iQuestion.form, iQuestion.version}, ipFont);
   }
 
 private:
   std::mutex _mutex;
   unsigned _generation = 0;
-  std::unordered_map<std::string, VyrFont*> _fonts;
+  std::unordered_map<RememberedQuestion, VyrFont*, QuestionHash, QuestionEqual> _fonts;
 };
 
 FontAnswers& TheFontAnswers() {
   static FontAnswers answers;
   return answers;
-}
-
-// The version, the form and the list text; empty for a list too long to
-// remember.
-std::string FontAnswerKey(std::string_view iValue, SVGFontForm iForm, int iVersion) {
-  if (iValue.size() > FontAnswers::kMaxKeyBytes) return {};
-  std::string key = std::to_string(iVersion);
-  key += iForm == SVGFontForm::Attribute ? 'a' : 's';
-  key += iValue;
-  return key;
 }
 
 }  // namespace
@@ -331,42 +366,41 @@ void SVGApplyFontFamily(SVGParserContext& ioContext, std::string_view iValue, SV
   const int version = ioContext.currentText.GetFontVersion();
   const unsigned generation = VyrFontService::GetServiceGeneration();
   FontAnswers& answers = TheFontAnswers();
-  const std::string key = FontAnswerKey(iValue, iForm, version);
+  const FontQuestion question{iValue, iForm, version};
+  const bool kept = FontAnswers::Keeps(question);
   VyrFont* pFont = nullptr;
-  if (!key.empty() && answers.Find(generation, key, pFont)) {
+  if (kept && answers.Find(generation, question, pFont)) {
     if (pFont) ioContext.currentText.SetFont(pFont);
     return;
   }
   pFont = LookUpFontFamily(iValue, iForm, version);
-  if (!key.empty()) answers.Remember(generation, key, pFont);
+  if (kept) answers.Remember(generation, question, pFont);
   if (pFont) ioContext.currentText.SetFont(pFont);
 }
 
 void SVGApplyWritingModeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("writing-mode", value) >= 0 && !value.empty())
+  if (SVGReadGivenAttribute(ispXMLElement, "writing-mode", value))
     SVGApplyWritingMode(ioContext.currentText, value);
   int version = 0;
-  if (ispXMLElement->getAttributeView("qvx:text-version", value) >= 0 && !value.empty() &&
-      ReadInteger(value, version) && version >= 0)
+  if (SVGReadGivenAttribute(ispXMLElement, "qvx:text-version", value) && ReadInteger(value, version) && version >= 0)
     ioContext.currentText.SetFontVersion(version);
 }
 
 void SVGApplyTextAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!ispXMLElement) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("letter-spacing", value) >= 0 && !value.empty())
-    SVGApplyLetterSpacing(ioContext, value, 0);
-  if (ispXMLElement->getAttributeView("text-anchor", value) >= 0) SVGApplyTextAnchor(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "letter-spacing", value)) SVGApplyLetterSpacing(ioContext, value, 0);
+  if (SVGReadGivenAttribute(ispXMLElement, "text-anchor", value)) SVGApplyTextAnchor(ioContext.currentText, value);
 }
 
 void SVGApplyFontAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
   if (!VYR_CHECK(ispXMLElement)) return;
   std::string_view value;
-  if (ispXMLElement->getAttributeView("font-family", value) >= 0 && !value.empty())
+  if (SVGReadGivenAttribute(ispXMLElement, "font-family", value))
     SVGApplyFontFamily(ioContext, value, SVGFontForm::Attribute);
-  if (ispXMLElement->getAttributeView("font-size", value) >= 0 && !value.empty()) SVGApplyFontSize(ioContext, value);
-  if (ispXMLElement->getAttributeView("font-style", value) >= 0) SVGApplyFontStyle(ioContext.currentText, value);
-  if (ispXMLElement->getAttributeView("font-weight", value) >= 0) SVGApplyFontWeight(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-size", value)) SVGApplyFontSize(ioContext, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-style", value)) SVGApplyFontStyle(ioContext.currentText, value);
+  if (SVGReadGivenAttribute(ispXMLElement, "font-weight", value)) SVGApplyFontWeight(ioContext.currentText, value);
 }
