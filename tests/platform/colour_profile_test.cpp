@@ -130,8 +130,9 @@ TEST(ColourProfileManager, RefusesBadProfilesWithACheck) {
   // Scrambled tag data may still open; either way nothing crashes and a
   // conversion that succeeds gives bytes.
   ManagerFixture fixture;
-  if (fixture.Add("p", VyrWriteTempFile("scrambled.icc", std::string(scrambled.begin(), scrambled.end()))) == 0)
+  if (fixture.Add("p", VyrWriteTempFile("scrambled.icc", std::string(scrambled.begin(), scrambled.end()))) == 0) {
     EXPECT_LE(fixture.Convert("p", {0.5f, 0.5f, 0.5f}).red, 255u);
+  }
   std::filesystem::remove(tooLarge);
 }
 

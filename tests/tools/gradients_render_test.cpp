@@ -113,7 +113,11 @@ TEST(GradientJson, BundlesAndElementsShowTheirGradients) {
       Page(R"svg(<radialGradient id="g" cx="1" cy="2" r="3" spreadMethod="reflect">)svg"
            R"svg(<stop offset="0.5" stop-color="red" stop-opacity="0.5"/></radialGradient>)svg"
            R"svg(<rect fill="url(#g)"/><use xlink:href="#g"/>)svg"),
-      VyrTestOptions{.clockwise = false});
+      [] {
+        VyrTestOptions options;
+        options.clockwise = false;
+        return options;
+      }());
   ASSERT_NE(result.Root(), nullptr);
   const std::string rect = VyrElementToJson(result.Root()->GetChild(0));
   EXPECT_NE(rect.find(R"svg("mode":0,"gradientType":0,"gradient":{}})svg"), std::string::npos) << rect;

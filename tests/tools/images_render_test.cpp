@@ -101,8 +101,9 @@ TEST(ImageCorpus, ConformanceFilesInterpretAndLoadTheirPictures) {
     options.currentPath = entry.path().string();
     VyrTestResult result = VyrInterpretBytes(text.str(), options);
     EXPECT_EQ(result.result, 0) << name;
-    if (name == "struct-image-01-t.svg" || name == "struct-image-04-t.svg")
+    if (name == "struct-image-01-t.svg" || name == "struct-image-04-t.svg") {
       EXPECT_NE(VyrRootsJson(result).find("\"pixelImage\":{"), std::string::npos) << name;
+    }
   }
   EXPECT_EQ(files, 19);
 }

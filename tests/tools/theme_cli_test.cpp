@@ -116,7 +116,7 @@ TEST(ThemeCli, MalformedThemesAreRefusedWithThePlace) {
   for (const MalformedCase& c : cases) {
     const std::string theme = VyrWriteTempFile(std::string(c.name) + ".json", c.theme);
     const std::string out = VyrTempPath(std::string(c.name) + ".out");
-    for (const std::string command : {"theme -o " + out + ".svg", "render -o " + out + ".png", std::string("model")}) {
+    for (const std::string& command : {"theme -o " + out + ".svg", "render -o " + out + ".png", std::string("model")}) {
       const ThemeRun run = Vyrsvg(command + " --theme " + theme + " " + kExample);
       EXPECT_EQ(run.status, 2) << c.name << " " << command;
       EXPECT_EQ(run.out, "") << c.name << " " << command;
