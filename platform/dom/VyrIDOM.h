@@ -149,7 +149,9 @@ public:
   /// A name whose hash is not in the element's published mask is answered
   /// here, without a call into the implementation.
   VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) {
-    if (_pMaskGeneration && *_pMaskGeneration == _maskGeneration && !(_nameMask & VyrDOMNameMaskBit(iName.Hash()))) {
+    // Without a published mask all bits are set, so the counter is only
+    // read when a mask was published.
+    if (!(_nameMask & VyrDOMNameMaskBit(iName.Hash())) && *_pMaskGeneration == _maskGeneration) {
       oValue = {};
       return VYR_DOM_NOTHING;
     }
@@ -176,13 +178,14 @@ protected:
   void PublishNameMask(const std::uint64_t* ipGeneration, std::uint64_t iGeneration, std::uint64_t iMask) {
     _pMaskGeneration = ipGeneration;
     _maskGeneration = iGeneration;
-    _nameMask = iMask;
+    _nameMask = ipGeneration ? iMask : kNoMask;
   }
 
 private:
+  static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};
   const std::uint64_t* _pMaskGeneration = nullptr;
   std::uint64_t _maskGeneration = 0;
-  std::uint64_t _nameMask = 0;
+  std::uint64_t _nameMask = kNoMask;
 };
 
 /// An attribute node.
