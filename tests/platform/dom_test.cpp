@@ -400,34 +400,30 @@ TEST(DomAttributes, CountMatchesTheMapBeforeAndAfterReads) {
   std::string many = "<r";
   for (int i = 0; i < 70; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
   many += "/>";
-  const struct {
-    const char* what;
-    std::string text;
-    std::int32_t count;
-  } cases[] = {
-      {"none", "<r/>", 0},
-      {"plain", "<r x=\"1\" y=\"2\"/>", 2},
-      {"declarations count", "<r xmlns=\"urn:a\" xmlns:x=\"http://www.w3.org/1999/xlink\" x:href=\"#a\"/>", 3},
-      {"prefixes of every kind",
-       "<r xmlns:o=\"urn:o\" o:a=\"1\" o:b=\"2\" xlink:href=\"#a\" xml:space=\"preserve\" :odd=\"1\"/>", 6},
-      {"duplicate names are kept", "<r a=\"1\" a=\"2\"/>", 2},
-      {"many", many, 70},
+  // Each text with its count.
+  const std::pair<std::string, std::int32_t> cases[] = {
+      {"<r/>", 0},
+      {"<r x=\"1\" y=\"2\"/>", 2},
+      {"<r xmlns=\"urn:a\" xmlns:x=\"http://www.w3.org/1999/xlink\" x:href=\"#a\"/>", 3},
+      {"<r xmlns:o=\"urn:o\" o:a=\"1\" o:b=\"2\" xlink:href=\"#a\" xml:space=\"preserve\" :odd=\"1\"/>", 6},
+      {"<r a=\"1\" a=\"2\"/>", 2},  // pugixml keeps duplicate names
+      {many, 70},
   };
-  for (const auto& c : cases) {
-    VyrIDOMElement_var element = Parse(c.text);
-    ASSERT_TRUE(element) << c.what;
+  for (const auto& [text, count] : cases) {
+    VyrIDOMElement_var element = Parse(text);
+    ASSERT_TRUE(element) << text;
     VyrIDOMNamedNodeMap_var map;
-    ASSERT_EQ(element->getAttributes(map), VYR_DOM_OK) << c.what;
+    ASSERT_EQ(element->getAttributes(map), VYR_DOM_OK) << text;
     std::int32_t length = -1, before = -1, after = -1;
     map->getLength(length);
-    EXPECT_EQ(element->getAttributeCount(before), VYR_DOM_OK) << c.what;
+    EXPECT_EQ(element->getAttributeCount(before), VYR_DOM_OK) << text;
     std::string_view value;
     element->getAttributeView("xlink:href", value);
     element->getAttributeView("a", value);
-    EXPECT_EQ(element->getAttributeCount(after), VYR_DOM_OK) << c.what;
-    EXPECT_EQ(length, c.count) << c.what;
-    EXPECT_EQ(before, c.count) << c.what;
-    EXPECT_EQ(after, c.count) << c.what;
+    EXPECT_EQ(element->getAttributeCount(after), VYR_DOM_OK) << text;
+    EXPECT_EQ(length, count) << text;
+    EXPECT_EQ(before, count) << text;
+    EXPECT_EQ(after, count) << text;
   }
   // The first of duplicates is the one read; the last of many is found.
   std::string_view value;
