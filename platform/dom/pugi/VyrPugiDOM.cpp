@@ -92,7 +92,7 @@ private:
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
   static constexpr std::size_t kInlineSize = 2048;
   static constexpr std::size_t kFirstBlockSize = 2 * kInlineSize;
-  static constexpr std::size_t kDoublings = 4;  // up to 32 KiB
+  static constexpr std::size_t kDoublings = 3;  // up to 32 KiB
   struct alignas(kAlign) Block {
     Block* pNext;
   };
