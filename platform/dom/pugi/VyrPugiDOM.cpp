@@ -764,8 +764,9 @@ private:
   };
 
   // The slot for one more key. A full array is doubled (at least 8),
-  // keeping the keys so far; the old array stays in the arena. A recycled handle keeps its array, so this
-  // runs only while elements with more attributes come.
+  // keeping the keys so far; the old array stays in the arena. A recycled
+  // handle keeps its array, so this runs only while elements with more
+  // attributes come.
   Key* NextKeySlot() {
     if (_keyCount == _keyCapacity) {
       std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
