@@ -53,9 +53,10 @@ struct VyrPugiNodeData {
 enum VyrPugiHandleKind : int { kVyrPugiElementKind, kVyrPugiCharacterKind, kVyrPugiDocumentKind, kVyrPugiKindCount };
 
 /// Storage carved from large blocks and given back all at once with the
-/// arena: the per-node handles and attribute tables of a document. The
-/// first block is part of the arena, so that a small document's handles
-/// cost no allocation of their own; blocks are not cleared.
+/// arena: the per-node handles and attribute tables of a document. A
+/// first small block is part of the arena (the document's holder stays
+/// under 1 KiB, which the allocator serves fastest), so that the first
+/// handles cost no allocation of their own; blocks are not cleared.
 class VyrPugiArena {
 public:
   VyrPugiArena() = default;
@@ -90,8 +91,8 @@ public:
 
 private:
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kInlineSize = 2048;
-  static constexpr std::size_t kFirstBlockSize = 2 * kInlineSize;
+  static constexpr std::size_t kInlineSize = 640;
+  static constexpr std::size_t kFirstBlockSize = 4096;
   static constexpr std::size_t kDoublings = 3;  // up to 32 KiB
   struct alignas(kAlign) Block {
     Block* pNext;
