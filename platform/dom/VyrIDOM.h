@@ -134,6 +134,10 @@ class VyrIDOMElement : public VyrIDOMNode {
   VYR_DECLARE_CLASS(VyrIDOMElement)
 public:
   virtual VyrDOMStatus getTagName(VyrUnicodeString& oName) = 0;
+  /// The tag name without a copy, valid while the document lives; an
+  /// implementation that cannot give one answers VYR_DOM_E_FAIL and an
+  /// empty view (getTagName still answers).
+  virtual VyrDOMStatus getTagNameView(std::string_view& oName);
   /// The attribute's value; an absent attribute gives VYR_DOM_NOTHING and "".
   /// A name with the prefix "xlink" also finds the attribute of that local
   /// name written with another prefix bound to the XLink namespace (as do
@@ -145,7 +149,9 @@ public:
   /// A name whose hash is not in the element's published mask is answered
   /// here, without a call into the implementation.
   VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) {
-    if (_pMaskGeneration && *_pMaskGeneration == _maskGeneration && !(_nameMask & VyrDOMNameMaskBit(iName.Hash()))) {
+    // Without a published mask all bits are set, so the counter is only
+    // read when a mask was published.
+    if (!(_nameMask & VyrDOMNameMaskBit(iName.Hash())) && *_pMaskGeneration == _maskGeneration) {
       oValue = {};
       return VYR_DOM_NOTHING;
     }
@@ -172,13 +178,14 @@ protected:
   void PublishNameMask(const std::uint64_t* ipGeneration, std::uint64_t iGeneration, std::uint64_t iMask) {
     _pMaskGeneration = ipGeneration;
     _maskGeneration = iGeneration;
-    _nameMask = iMask;
+    _nameMask = ipGeneration ? iMask : kNoMask;
   }
 
 private:
+  static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};
   const std::uint64_t* _pMaskGeneration = nullptr;
   std::uint64_t _maskGeneration = 0;
-  std::uint64_t _nameMask = 0;
+  std::uint64_t _nameMask = kNoMask;
 };
 
 /// An attribute node.
@@ -226,6 +233,10 @@ constexpr std::string_view kVyrXLinkNamespace = "http://www.w3.org/1999/xlink";
 /// name as written for any other element (an unprefixed name is never
 /// looked up). A failed DOM status is passed on.
 VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeString& oName);
+/// The same name as a view, for callers that only compare it: into the
+/// element's own name where it gives a view (getTagNameView), else into
+/// ioStorage, which then holds the name. Valid while both live.
+VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeString& ioStorage, std::string_view& oName);
 
 /// Casts a handle to another DOM interface by query: null when the node
 /// lacks it.

@@ -394,6 +394,48 @@ TEST(DomAttributes, CountAgreesWithTheMapAfterChanges) {
   EXPECT_EQ(count, length);
 }
 
+// The count is taken from the attribute list before any read builds the
+// key table, and again after: aliases the table adds are not attributes.
+TEST(DomAttributes, CountMatchesTheMapBeforeAndAfterReads) {
+  std::string many = "<r";
+  for (int i = 0; i < 70; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  many += "/>";
+  // Each text with its count.
+  const std::pair<std::string, std::int32_t> cases[] = {
+      {"<r/>", 0},
+      {"<r x=\"1\" y=\"2\"/>", 2},
+      {"<r xmlns=\"urn:a\" xmlns:x=\"http://www.w3.org/1999/xlink\" x:href=\"#a\"/>", 3},
+      {"<r xmlns:o=\"urn:o\" o:a=\"1\" o:b=\"2\" xlink:href=\"#a\" xml:space=\"preserve\" :odd=\"1\"/>", 6},
+      {"<r a=\"1\" a=\"2\"/>", 2},  // pugixml keeps duplicate names
+      {many, 70},
+  };
+  for (const auto& [text, count] : cases) {
+    VyrIDOMElement_var element = Parse(text);
+    ASSERT_TRUE(element) << text;
+    VyrIDOMNamedNodeMap_var map;
+    ASSERT_EQ(element->getAttributes(map), VYR_DOM_OK) << text;
+    std::int32_t length = -1, before = -1, after = -1;
+    map->getLength(length);
+    EXPECT_EQ(element->getAttributeCount(before), VYR_DOM_OK) << text;
+    std::string_view value;
+    element->getAttributeView("xlink:href", value);
+    element->getAttributeView("a", value);
+    EXPECT_EQ(element->getAttributeCount(after), VYR_DOM_OK) << text;
+    EXPECT_EQ(length, count) << text;
+    EXPECT_EQ(before, count) << text;
+    EXPECT_EQ(after, count) << text;
+  }
+  // The first of duplicates is the one read; the last of many is found.
+  std::string_view value;
+  VyrIDOMElement_var duplicates = Parse("<r a=\"1\" a=\"2\"/>");
+  EXPECT_EQ(duplicates->getAttributeView("a", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "1");
+  VyrIDOMElement_var manyElement = Parse(many);
+  EXPECT_EQ(manyElement->getAttributeView("a69", value), VYR_DOM_OK);
+  EXPECT_EQ(value, "69");
+  EXPECT_EQ(manyElement->getAttributeView("a70", value), VYR_DOM_NOTHING);
+}
+
 TEST(DomAttributes, MapListsThemInDocumentOrder) {
   VyrIDOMElement_var rect = Parse("<rect x=\"1\" y=\"2\"/>");
   VyrIDOMNamedNodeMap_var map;
@@ -827,6 +869,70 @@ TEST(DomNamespaces, XLinkAttributesUnderAnotherPrefixReadAsXLink) {
   }
   // The document is written as it was read.
   EXPECT_EQ(Write(Child(root, 0)), "<use x:href=\"#a\"/>");
+}
+
+// Views read aliases as copies do: the first prefix bound to XLink in
+// document order, after the name as written; absent names stay absent on
+// elements that have other prefixes, and a binding made later is followed.
+TEST(DomNamespaces, ViewsFindXLinkAliasesAndNothingElse) {
+  VyrIDOMElement_var root = Parse(
+      "<svg xmlns:x=\"http://www.w3.org/1999/xlink\" xmlns:y=\"http://www.w3.org/1999/xlink\" "
+      "xmlns:o=\"urn:other\">"
+      "<use o:href=\"#o\" y:href=\"#y\" x:href=\"#x\"/><use x:href=\"#d\" xlink:href=\"#c\"/>"
+      "<use o:title=\"t\" fill=\"red\"/><use z:href=\"#z\"/></svg>");
+  ASSERT_TRUE(root);
+  const struct {
+    int child;
+    const char* name;
+    VyrDOMStatus status;
+    const char* value;
+  } cases[] = {
+      {0, "xlink:href", VYR_DOM_OK, "#y"},     {0, "o:href", VYR_DOM_OK, "#o"},
+      {0, "href", VYR_DOM_NOTHING, ""},        {1, "xlink:href", VYR_DOM_OK, "#c"},
+      {2, "xlink:title", VYR_DOM_NOTHING, ""}, {2, "fill", VYR_DOM_OK, "red"},
+      {2, "stroke", VYR_DOM_NOTHING, ""},      {3, "xlink:href", VYR_DOM_NOTHING, ""},
+  };
+  for (const auto& c : cases) {
+    VyrIDOMElement_var use = Child(root, c.child);
+    std::string_view view = "stale";
+    VyrUnicodeString copy;
+    EXPECT_EQ(use->getAttributeView(c.name, view), c.status) << c.child << c.name;
+    EXPECT_EQ(view, c.value) << c.child << c.name;
+    EXPECT_EQ(use->getAttribute(c.name, copy), c.status) << c.child << c.name;
+    EXPECT_EQ(copy.Str(), c.value) << c.child << c.name;
+  }
+  VyrIDOMElement_var late = Child(root, 3);
+  std::string_view view;
+  EXPECT_EQ(late->getAttributeView("xlink:href", view), VYR_DOM_NOTHING);
+  root->setAttribute("xmlns:z", "http://www.w3.org/1999/xlink");
+  EXPECT_EQ(late->getAttributeView("xlink:href", view), VYR_DOM_OK);
+  EXPECT_EQ(view, "#z");
+}
+
+// The view form of the interpreter's tag name answers as the copy does.
+TEST(DomNamespaces, TagNameViewsAnswerAsCopiesDo) {
+  VyrIDOMElement_var root = Parse(
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" xmlns:o=\"urn:other\">"
+      "<s:rect/><o:rect/><g/><s:a:b/></s:svg>");
+  ASSERT_TRUE(root);
+  const std::pair<VyrIDOMElement_var, const char*> cases[] = {
+      {root, "svg"}, {Child(root, 0), "rect"}, {Child(root, 1), "o:rect"}, {Child(root, 2), "g"}, {Child(root, 3), "a:b"}};
+  for (const auto& [element, name] : cases) {
+    VyrUnicodeString copy, storage;
+    std::string_view view = "stale", tag;
+    EXPECT_EQ(VyrGetSVGTagName(element, copy), VYR_DOM_OK) << name;
+    EXPECT_EQ(VyrGetSVGTagName(element, storage, view), VYR_DOM_OK) << name;
+    EXPECT_EQ(copy.Str(), name);
+    EXPECT_EQ(view, name);
+    EXPECT_EQ(element->getTagNameView(tag), VYR_DOM_OK);
+    VyrUnicodeString written;
+    element->getTagName(written);
+    EXPECT_EQ(tag, written.Str());
+  }
+  VyrUnicodeString storage;
+  std::string_view view = "stale";
+  EXPECT_EQ(VyrGetSVGTagName(VyrIDOMElement_var(), storage, view), VYR_DOM_E_FAIL);
+  EXPECT_TRUE(view.empty());
 }
 
 }  // namespace

@@ -178,14 +178,25 @@ int SVGParseChildren(SVGParserContext& ioContext, const VyrIDOMElement_var& ispX
                      VyrPrtGraphicPrimitiveElt* iopContainerElt, int* ioDefinitionCount, unsigned iSteps,
                      bool iTakeDescriptions) {
   int result = 0;
-  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
-    const SVGTag tag = SVGTagOf(iTagName);
-    const bool describes = tag == SVGTag::Desc || tag == SVGTag::Title;
-    if (iTakeDescriptions && describes && SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, iopContainerElt) != 1)
-      return true;
-    result = SVGDispatchChild(ioContext, iChild, tag, iopContainerElt, ioDefinitionCount, iSteps);
-    return true;
-  });
+  if (!ispXMLElement) return result;
+  // The walk of SVGForEachChildElement with the tag name read as a view:
+  // most children only have it compared.
+  VyrUnicodeString storage;
+  VyrIDOMElement_var child;
+  VyrDOMStatus status = ispXMLElement->getFirstElementChild(child);
+  while (status >= 0 && child) {
+    std::string_view tagName;
+    if (VyrGetSVGTagName(child, storage, tagName) >= 0) {
+      const SVGTag tag = SVGTagOf(tagName);
+      const bool describes = tag == SVGTag::Desc || tag == SVGTag::Title;
+      if (!iTakeDescriptions || !describes ||
+          SVGReadDescriptionOrTitle(ioContext, child, VyrUnicodeString(tagName), iopContainerElt) == 1)
+        result = SVGDispatchChild(ioContext, child, tag, iopContainerElt, ioDefinitionCount, iSteps);
+    }
+    VyrIDOMElement_var next;
+    status = child->getNextElementSibling(next);
+    child = std::move(next);
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -17,6 +18,23 @@ namespace {
 
 class VyrPugiDocumentHolder;
 
+// A pugixml handle is the pointer to its node, its only member, and every
+// test on it (null, equal) is a call into the library. The walks test a
+// handle on every step, so they read the pointer.
+template <class THandle>
+const void* ObjectOf(THandle iHandle) {
+  static_assert(sizeof(THandle) == sizeof(void*) && std::is_trivially_copyable_v<THandle>);
+  return std::bit_cast<const void*>(iHandle);
+}
+template <class THandle>
+bool IsNull(THandle iHandle) {
+  return !ObjectOf(iHandle);
+}
+template <class THandle>
+bool Same(THandle iOne, THandle iOther) {
+  return ObjectOf(iOne) == ObjectOf(iOther);
+}
+
 /// What every node handle of this implementation knows: its document and
 /// its node. An attribute handle holds the attribute and its element.
 struct VyrPugiNodeData {
@@ -28,23 +46,41 @@ struct VyrPugiNodeData {
   pugi::xml_node _node;
   pugi::xml_attribute _attribute;
   VyrPugiNodeData* _pNextFree = nullptr;  // while waiting to be used again
+  VyrPugiNodeData* _pNextMade = nullptr;  // the document's list of its handles
 };
 
 /// The kinds of handles a document recycles, each with its own free list.
 enum VyrPugiHandleKind : int { kVyrPugiElementKind, kVyrPugiCharacterKind, kVyrPugiDocumentKind, kVyrPugiKindCount };
 
 /// Storage carved from large blocks and given back all at once with the
-/// arena: the per-node handles and attribute tables of a document.
+/// arena: the per-node handles and attribute tables of a document. A
+/// first small block is part of the arena (the document's holder stays
+/// under 1 KiB, which the allocator serves fastest), so that the first
+/// handles cost no allocation of their own; blocks are not cleared.
 class VyrPugiArena {
 public:
+  VyrPugiArena() = default;
+  VyrPugiArena(const VyrPugiArena&) = delete;
+  VyrPugiArena& operator=(const VyrPugiArena&) = delete;
+  ~VyrPugiArena() {
+    while (_pBlocks) {
+      Block* pNext = _pBlocks->pNext;
+      ::operator delete(_pBlocks);
+      _pBlocks = pNext;
+    }
+  }
+
   void* Allocate(std::size_t iSize) {
     iSize = (iSize + kAlign - 1) & ~(kAlign - 1);
     if (iSize > _left) {
-      // Small documents need a few handles: blocks start small and double.
-      std::size_t nextSize = kFirstBlockSize << (_blocks.size() < kDoublings ? _blocks.size() : kDoublings);
+      // Blocks double, up to a limit, as the document proves larger.
+      std::size_t nextSize = kFirstBlockSize << (_blockCount < kDoublings ? _blockCount : kDoublings);
       std::size_t blockSize = iSize > nextSize ? iSize : nextSize;
-      _blocks.push_back(std::make_unique<std::byte[]>(blockSize));
-      _pCursor = _blocks.back().get();
+      auto* pBlock = static_cast<Block*>(::operator new(sizeof(Block) + blockSize));
+      pBlock->pNext = _pBlocks;
+      _pBlocks = pBlock;
+      ++_blockCount;
+      _pCursor = reinterpret_cast<std::byte*>(pBlock + 1);
       _left = blockSize;
     }
     void* pResult = _pCursor;
@@ -55,11 +91,17 @@ public:
 
 private:
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kFirstBlockSize = 1024;
-  static constexpr std::size_t kDoublings = 5;  // up to 32 KiB
-  std::vector<std::unique_ptr<std::byte[]>> _blocks;
-  std::byte* _pCursor = nullptr;
-  std::size_t _left = 0;
+  static constexpr std::size_t kInlineSize = 640;
+  static constexpr std::size_t kFirstBlockSize = 4096;
+  static constexpr std::size_t kDoublings = 3;  // up to 32 KiB
+  struct alignas(kAlign) Block {
+    Block* pNext;
+  };
+  alignas(kAlign) std::byte _inline[kInlineSize];
+  Block* _pBlocks = nullptr;
+  std::size_t _blockCount = 0;
+  std::byte* _pCursor = _inline;
+  std::size_t _left = kInlineSize;
 };
 
 /// Owns one pugixml document and the node handles handed out for it. A
@@ -76,7 +118,11 @@ public:
   VyrPugiDocumentHolder(const VyrPugiDocumentHolder&) = delete;
   VyrPugiDocumentHolder& operator=(const VyrPugiDocumentHolder&) = delete;
   ~VyrPugiDocumentHolder() override {
-    for (VyrPugiNodeData* pHandle : _handles) pHandle->~VyrPugiNodeData();
+    for (VyrPugiNodeData* pHandle = _pMade; pHandle;) {
+      VyrPugiNodeData* pNext = pHandle->_pNextMade;
+      pHandle->~VyrPugiNodeData();
+      pHandle = pNext;
+    }
   }
 
   pugi::xml_node Orphanage() {
@@ -111,7 +157,7 @@ private:
   VyrSmartPtr<TInterface> Take(pugi::xml_node iNode);
 
   VyrPugiArena _arena;
-  std::vector<VyrPugiNodeData*> _handles;  // every one made, in the arena
+  VyrPugiNodeData* _pMade = nullptr;  // every one made, in the arena
   VyrPugiNodeData* _pFree[kVyrPugiKindCount] = {};
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
@@ -147,7 +193,7 @@ pugi::xml_node VisibleBackward(const VyrPugiDocumentHolder& iHolder, pugi::xml_n
 
 // A node in the orphanage has neither parent nor siblings.
 bool IsDetached(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
-  return iHolder._orphanage && iNode.parent() == iHolder._orphanage;
+  return !IsNull(iHolder._orphanage) && Same(iNode.parent(), iHolder._orphanage);
 }
 
 pugi::xml_node DocumentElementOf(const VyrPugiDocumentHolder& iHolder) {
@@ -209,17 +255,32 @@ std::string_view ResolvePrefix(pugi::xml_node iElement, std::string_view iPrefix
   return {};
 }
 
+constexpr std::string_view kXLinkPrefix = "xlink:";
+constexpr std::uint32_t kXLinkPrefixHash = VyrDOMNameHash(kXLinkPrefix);
+
+// Only an attribute with such a prefix can be an alias of an "xlink:" name.
+bool MayBindXLink(std::string_view iPrefix) {
+  return !iPrefix.empty() && iPrefix != "xlink" && iPrefix != "xml" && iPrefix != "xmlns";
+}
+
+// True when the attribute name ipName of iElement, whose local part begins
+// at iLocalStart (past the first colon), stands for iName ("xlink:href"):
+// same local part, a prefix bound to the XLink namespace.
+bool IsXLinkAlias(pugi::xml_node iElement, const char* ipName, std::size_t iLocalStart, std::string_view iName) {
+  if (!iName.starts_with(kXLinkPrefix) || !NameEquals(ipName + iLocalStart, iName.substr(kXLinkPrefix.size())))
+    return false;
+  return ResolvePrefix(iElement, std::string_view(ipName, iLocalStart - 1)) == kVyrXLinkNamespace;
+}
+
 // An attribute written "x:href" with x bound to the XLink namespace, looked
 // up as "xlink:href"; null for any other name.
 pugi::xml_attribute FindXLinkAlias(pugi::xml_node iElement, std::string_view iName) {
-  constexpr std::string_view kXLinkPrefix = "xlink:";
   if (!iName.starts_with(kXLinkPrefix)) return {};
-  std::string_view local = iName.substr(kXLinkPrefix.size());
   for (pugi::xml_attribute attr = iElement.first_attribute(); attr; attr = attr.next_attribute()) {
     std::string_view name = attr.name();
-    std::string_view prefix = PrefixOf(name);
-    if (!prefix.empty() && prefix != "xlink" && LocalPartOf(name) == local &&
-        ResolvePrefix(iElement, prefix) == kVyrXLinkNamespace)
+    std::size_t colon = name.find(':');
+    if (colon != std::string_view::npos && MayBindXLink(name.substr(0, colon)) &&
+        IsXLinkAlias(iElement, name.data(), colon + 1, iName))
       return attr;
   }
   return {};
@@ -251,14 +312,16 @@ VyrDOMStatus Deliver(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDO
 }
 
 // The first element from iNode on along its siblings; the orphanage is
-// never one.
+// never one. A null node's type is node_null, so a step asks one thing.
 pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
-  while (iNode && (iNode.type() != pugi::node_element || iNode == iHolder._orphanage)) iNode = iNode.next_sibling();
-  return iNode;
+  for (;; iNode = iNode.next_sibling()) {
+    const pugi::xml_node_type type = iNode.type();
+    if (type == pugi::node_null || (type == pugi::node_element && !Same(iNode, iHolder._orphanage))) return iNode;
+  }
 }
 
 VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMElement_var& oElement) {
-  oElement = iFound ? iData._pHolder->ElementHandle(iFound) : VyrIDOMElement_var();
+  oElement = IsNull(iFound) ? VyrIDOMElement_var() : iData._pHolder->ElementHandle(iFound);
   return oElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
 }
 
@@ -372,7 +435,7 @@ VyrDOMStatus OwnerDocument(const VyrPugiNodeData& iData, VyrIDOMDocument_var& oD
 }
 
 bool CanHaveChildren(const VyrPugiNodeData& iData) {
-  return !iData._attribute &&
+  return IsNull(iData._attribute) &&
          (iData._node.type() == pugi::node_element || iData._node.type() == pugi::node_document);
 }
 
@@ -547,17 +610,15 @@ public:
     return DeliverElement(*this, ElementForward(*this->_pHolder, child), oChild);
   }
   VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling) override {
-    pugi::xml_node sibling;
-    if (!this->_attribute && !IsDetached(*this->_pHolder, this->_node)) sibling = this->_node.next_sibling();
-    return DeliverElement(*this, ElementForward(*this->_pHolder, sibling), oSibling);
+    const bool hasSiblings = IsNull(this->_attribute) && !IsDetached(*this->_pHolder, this->_node);
+    return DeliverElement(
+        *this, hasSiblings ? ElementForward(*this->_pHolder, this->_node.next_sibling()) : pugi::xml_node(), oSibling);
   }
   bool IsSameNode(const VyrIDOMNode* ipOther) const override { return SameNode(*this, ipOther); }
 
-  /// Makes a recycled handle stand for another node.
-  void Reuse(pugi::xml_node iNode) {
-    this->_node = iNode;
-    this->_attribute = pugi::xml_attribute();
-  }
+  /// Makes a recycled handle stand for another node (recycled handles
+  /// never stand for attributes, so that part stays null).
+  void Reuse(pugi::xml_node iNode) { this->_node = iNode; }
   static constexpr VyrPugiHandleKind KindOfHandle() {
     if constexpr (std::is_same_v<TBase, VyrIDOMElement>) return kVyrPugiElementKind;
     else if constexpr (std::is_same_v<TBase, VyrIDOMDocument>) return kVyrPugiDocumentKind;
@@ -592,30 +653,44 @@ public:
     oName.Str().assign(_node.name());
     return VYR_DOM_OK;
   }
+  // pugixml keeps an element's name until the document goes: nothing here
+  // renames an element.
+  VyrDOMStatus getTagNameView(std::string_view& oName) override {
+    oName = _node.name();
+    return VYR_DOM_OK;
+  }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
     std::string_view value;
     VyrDOMStatus status = getAttributeView(VyrDOMName(iName), value);
     oValue.Str().assign(value);
     return status;
   }
-  // The count comes from the key table, which the reads that follow need
-  // anyway, so that the attributes are walked once.
+  // Counted from the attribute list, which the key table is then made
+  // from: an element whose attributes are counted and never read (one the
+  // walk passes over) is not hashed.
   VyrDOMStatus getAttributeCount(std::int32_t& oCount) override {
-    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
-    oCount = static_cast<std::int32_t>(_keyCount);
+    CollectAttributes();
+    oCount = static_cast<std::int32_t>(_attributeCount);
     return VYR_DOM_OK;
   }
   VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
-    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
-    if (_mask & VyrDOMNameMaskBit(iName.Hash()))
-      for (std::uint32_t i = 0; i < _keyCount; ++i)
-        if (_pKeys[i].hash == iName.Hash() && NameEquals(_pKeys[i].name, iName.Name())) {
-          oValue = _pKeys[i].Value();
-          return VYR_DOM_OK;
-        }
-    pugi::xml_attribute alias = _hasOtherPrefix ? FindXLinkAlias(_node, iName.Name()) : pugi::xml_attribute();
-    oValue = alias.value();  // "" for a null attribute
-    return alias ? VYR_DOM_OK : VYR_DOM_NOTHING;
+    BuildKeys();
+    oValue = {};
+    const std::uint32_t hash = iName.Hash();
+    if (!(_mask & VyrDOMNameMaskBit(hash))) return VYR_DOM_NOTHING;
+    for (std::uint32_t i = 0; i < _attributeCount; ++i)
+      if (_pKeys[i].hash == hash && NameEquals(_pKeys[i].name, iName.Name())) {
+        oValue = _pKeys[i].Value();
+        return VYR_DOM_OK;
+      }
+    // The aliases, in document order: only a name written as that alias
+    // has their hash, and the binding is looked up when one matches.
+    for (std::uint32_t i = _attributeCount; i < _keyCount; ++i)
+      if (_pKeys[i].hash == hash && IsXLinkAlias(_node, _pKeys[i].name, _pKeys[i].localStart, iName.Name())) {
+        oValue = _pKeys[i].Value();
+        return VYR_DOM_OK;
+      }
+    return VYR_DOM_NOTHING;
   }
   VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
@@ -666,73 +741,109 @@ private:
   // absent. On the first read the element's attributes are put in a table
   // kept with the handle: name hash, name and value, so that a read calls
   // nothing in the parser. A 64-bit mask of the hashes answers most absent
-  // names at once, the table the rest.
+  // names at once, the table the rest. An attribute with a prefix that may
+  // be bound to the XLink namespace ("x:href") also has an alias entry
+  // after the attributes, hashed as "xlink:href", so that the mask stays
+  // exact for such elements too.
   struct Key {
-    static constexpr std::uint32_t kLongValue = 0xFFFFFFFFu;  // measured when read
-    std::uint32_t hash;
-    std::uint32_t valueSize;
-    const char* name;
-    const char* value;
+    static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
+    pugi::xml_attribute attr;
+    const char* name = nullptr;
+    const char* value = nullptr;
+    std::uint32_t hash = 0;
+    // Values are measured when first read: most of an element's
+    // attributes are read once or never.
+    std::uint32_t valueSize = kUnmeasured;
+    std::uint32_t localStart = 0;  // of an alias: where the local part begins
 
-    std::string_view Value() const {
-      return valueSize == kLongValue ? std::string_view(value) : std::string_view(value, valueSize);
+    std::string_view Value() {
+      if (valueSize != kUnmeasured) return {value, valueSize};
+      std::string_view measured(value);
+      if (measured.size() < kUnmeasured) valueSize = static_cast<std::uint32_t>(measured.size());
+      return measured;
     }
   };
 
-
-  // Doubles the key array (at least 8), keeping the keys so far; the old
-  // array stays in the arena. A recycled handle keeps its array, so this
-  // runs only while elements with more attributes come.
-  void GrowKeys() {
-    std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
-    auto* pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
-    std::copy(_pKeys, _pKeys + _keyCount, pKeys);
-    _pKeys = pKeys;
-    _keyCapacity = capacity;
+  // The slot for one more key. A full array is doubled (at least 8),
+  // keeping the keys so far; the old array stays in the arena. A recycled
+  // handle keeps its array, so this runs only while elements with more
+  // attributes come.
+  Key* NextKeySlot() {
+    if (_keyCount == _keyCapacity) {
+      std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
+      auto* pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
+      std::uninitialized_copy(_pKeys, _pKeys + _keyCount, pKeys);
+      _pKeys = pKeys;
+      _keyCapacity = capacity;
+    }
+    return &_pKeys[_keyCount++];
   }
 
-  void BuildKeys() {
-    _keyGeneration = _pHolder->_attributeGeneration;
+  // The first step: the element's attributes, in order, without reading
+  // their names.
+  void CollectAttributes() {
+    if (_countGeneration == _pHolder->_attributeGeneration) return;
+    _countGeneration = _pHolder->_attributeGeneration;
+    _keyGeneration = 0;
     _keyCount = 0;
+    for (pugi::xml_attribute attr = _node.first_attribute(); !IsNull(attr); attr = attr.next_attribute())
+      new (NextKeySlot()) Key{attr};
+    _attributeCount = _keyCount;
+  }
+
+  // The second: names hashed, aliases added and the mask published.
+  void BuildKeys() {
+    if (_keyGeneration == _pHolder->_attributeGeneration) return;
+    CollectAttributes();
+    _keyGeneration = _countGeneration;
+    _keyCount = _attributeCount;  // drops the aliases of an earlier build
     _mask = 0;
-    _hasOtherPrefix = false;
-    for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute()) {
-      const char* pName = attr.name();
-      std::string_view value = attr.value();
-      // One pass over the name gives its hash and its prefix.
+    for (std::uint32_t i = 0; i < _attributeCount; ++i) {
+      Key& key = _pKeys[i];
+      key.name = key.attr.name();
+      key.value = key.attr.value();
+      // One pass over the name gives its hash, its prefix and, past the
+      // first colon, the hash of the alias it may stand for.
+      const char* p = key.name;
       std::uint32_t hash = kVyrDOMNameHashSeed;
-      std::size_t colon = 0;
-      for (const char* p = pName; *p; ++p) {
-        hash = VyrDOMNameHashStep(hash, *p);
-        if (*p == ':' && !colon) colon = static_cast<std::size_t>(p - pName) + 1;
-      }
-      std::uint32_t valueSize =
-          value.size() < Key::kLongValue ? static_cast<std::uint32_t>(value.size()) : Key::kLongValue;
-      if (_keyCount == _keyCapacity) GrowKeys();
-      _pKeys[_keyCount++] = {hash, valueSize, pName, value.data()};
+      for (; *p && *p != ':'; ++p) hash = VyrDOMNameHashStep(hash, *p);
+      const std::size_t colon = *p ? static_cast<std::size_t>(p - key.name) + 1 : 0;
+      std::uint32_t aliasHash = kXLinkPrefixHash;
+      if (colon)
+        for (hash = VyrDOMNameHashStep(hash, *p++); *p; ++p) {
+          hash = VyrDOMNameHashStep(hash, *p);
+          aliasHash = VyrDOMNameHashStep(aliasHash, *p);
+        }
+      key.hash = hash;
       _mask |= VyrDOMNameMaskBit(hash);
-      std::string_view prefix = colon ? std::string_view(pName, colon - 1) : std::string_view();
-      // Only such a prefix can be bound to the XLink namespace.
-      _hasOtherPrefix |= !prefix.empty() && prefix != "xlink" && prefix != "xml" && prefix != "xmlns";
+      if (colon > 1 && MayBindXLink(std::string_view(key.name, colon - 1))) {
+        // NextKeySlot may move the array: no reference into it is kept.
+        Key alias = _pKeys[i];
+        alias.hash = aliasHash;
+        alias.localStart = static_cast<std::uint32_t>(colon);
+        new (NextKeySlot()) Key(alias);
+        _mask |= VyrDOMNameMaskBit(aliasHash);
+      }
     }
-    // With an alias possible the mask cannot tell absent names.
-    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, _hasOtherPrefix ? ~std::uint64_t{0} : _mask);
+    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, _mask);
   }
 
 public:
   void Reuse(pugi::xml_node iNode) {
     VyrPugiNodeImpl::Reuse(iNode);
-    _keyGeneration = 0;  // the key array stays for the next element
+    _countGeneration = 0;  // the key array stays for the next element
+    _keyGeneration = 0;
     PublishNameMask(nullptr, 0, 0);
   }
 
 private:
   Key* _pKeys = nullptr;  // in the document's arena
-  std::uint32_t _keyCount = 0;
+  std::uint32_t _attributeCount = 0;
+  std::uint32_t _keyCount = 0;  // the attributes and their aliases
   std::uint32_t _keyCapacity = 0;
   std::uint64_t _mask = 0;
-  std::uint64_t _keyGeneration = 0;  // 0 until built
-  bool _hasOtherPrefix = false;
+  std::uint64_t _countGeneration = 0;  // 0 until collected
+  std::uint64_t _keyGeneration = 0;    // 0 until built
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 
@@ -800,7 +911,8 @@ VyrSmartPtr<TInterface> VyrPugiDocumentHolder::Take(pugi::xml_node iNode) {
     pHandle->AddRef();  // from zero
   } else {
     pHandle = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
-    _handles.push_back(pHandle);
+    pHandle->_pNextMade = _pMade;
+    _pMade = pHandle;
   }
   AddRef();
   return VyrSmartPtr<TInterface>::Adopt(pHandle);
