@@ -3,6 +3,8 @@
 #include <string>
 
 #include "VyrTestSupport.h"
+#include "core/SVGDefinitionIndex.h"
+#include "model/VyrPrtEltFactory.h"
 #include "model/VyrPrtShapes.h"
 
 namespace {
@@ -74,6 +76,85 @@ TEST(DefinitionIndex, AHundredThousandDistinctIdentifiers) {
   ASSERT_NE(result.Root(), nullptr);
   EXPECT_EQ(result.Root()->GetChildCount(), kCount);
   EXPECT_EQ(UsedWidth(result, kCount - 1), 1);
+}
+
+// A direct drive of the index: containers made in order, children given
+// identifiers in any order, releases; each step is checked against what a
+// walk over the containers finds.
+class IndexDrive {
+public:
+  void MakeContainer() {
+    auto container = VyrPrtEltFactory::Get().Create<VyrPrtDefsElt>();
+    _index.AddContainer(container);
+  }
+  // A rectangle child of the container at iPosition, indexed under iId.
+  VyrPrtGraphicPrimitiveElt* AddChild(std::size_t iPosition, const std::string& iId) {
+    VyrPrtDefsElt* container = _index.Containers()[iPosition].Get();
+    auto child = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+    child->SetID(VyrUnicodeString(iId));
+    container->AddChild(child.Get());
+    _index.AddIdentifiedChild(child.Get(), iId);
+    return child.Get();
+  }
+  // What a walk finds: the first child with the identifier in the last
+  // container holding one.
+  const VyrPrtGraphicPrimitiveElt* Walk(const std::string& iId) const {
+    const auto& containers = _index.Containers();
+    for (std::size_t i = containers.size(); i-- > 0;)
+      for (const auto& child : containers[i]->GetChildArray())
+        if (child->GetID().Str() == iId) return child.Get();
+    return nullptr;
+  }
+  const VyrPrtGraphicPrimitiveElt* Found(const std::string& iId) const {
+    const SVGDefinitionIndex::Match* match = _index.FindLast(iId);
+    return match ? match->child : nullptr;
+  }
+  SVGDefinitionIndex& Index() { return _index; }
+
+private:
+  SVGDefinitionIndex _index;
+};
+
+TEST(DefinitionIndex, AnswersAsAWalkThroughGrowthAndReleases) {
+  IndexDrive drive;
+  // Enough identifiers and containers to grow both tables several times,
+  // children given to earlier containers after later ones were made, and
+  // identifiers that share a prefix or differ only in case.
+  for (int i = 0; i < 300; ++i) drive.MakeContainer();
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t position = static_cast<std::size_t>((i * 7919) % 300);
+    drive.AddChild(position, (i % 3 == 0 ? "Id" : "id") + std::to_string(i % 500));
+  }
+  const std::vector<std::string> probes = {"id1", "Id0", "id0", "id499", "id4", "id44", "id500", "", "i"};
+  for (const std::string& id : probes) EXPECT_EQ(drive.Found(id), drive.Walk(id)) << id;
+
+  // Releasing the second half uncovers the first half's children; the
+  // containers made again after it are indexed afresh.
+  drive.Index().ReleaseFrom(150);
+  for (const std::string& id : probes) EXPECT_EQ(drive.Found(id), drive.Walk(id)) << "released " << id;
+  for (int i = 0; i < 20; ++i) drive.MakeContainer();
+  const VyrPrtGraphicPrimitiveElt* fresh = drive.AddChild(160, "id1");
+  EXPECT_EQ(drive.Found("id1"), fresh);
+  drive.AddChild(155, "id1");
+  EXPECT_EQ(drive.Found("id1"), fresh);  // the container made later still wins
+  for (const std::string& id : probes) EXPECT_EQ(drive.Found(id), drive.Walk(id)) << "again " << id;
+
+  drive.Index().ReleaseFrom(0);
+  EXPECT_EQ(drive.Found("id1"), nullptr);
+  EXPECT_TRUE(drive.Index().Empty());
+}
+
+TEST(DefinitionIndex, ChildrenOfOtherElementsAreNotIndexed) {
+  IndexDrive drive;
+  drive.MakeContainer();
+  auto group = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+  auto inGroup = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  group->AddChild(inGroup.Get());
+  drive.Index().AddIdentifiedChild(inGroup.Get(), "a");
+  auto orphan = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  drive.Index().AddIdentifiedChild(orphan.Get(), "a");
+  drive.Index().AddIdentifiedChild(nullptr, "a");
+  EXPECT_EQ(drive.Found("a"), nullptr);
 }
 
 }  // namespace

@@ -47,20 +47,25 @@ VyrIDOMElement_var TopElement(const VyrIDOMElement_var& ispElement) {
 // Indexes every element below ispTop by identifier, in document order so
 // that the first element with an identifier wins. The walk keeps its own
 // stack: documents may nest deeper than the call stack allows.
+// The walk reads views and no tag names: only the identifiers are kept.
 void IndexElementsById(SVGParserContext& ioContext, const VyrIDOMElement_var& ispTop) {
   std::vector<VyrIDOMElement_var> pending{ispTop};
   std::vector<VyrIDOMElement_var> children;
   while (!pending.empty()) {
     VyrIDOMElement_var element = std::move(pending.back());
     pending.pop_back();
-    VyrUnicodeString id;
-    if (element->getAttribute("id", id) >= 0 && !id.IsEmpty()) ioContext.elementsById.try_emplace(id.Str(), element);
+    std::string_view id;
+    if (element->getAttributeView("id", id) >= 0 && !id.empty()) ioContext.elementsById.try_emplace(std::string(id), element);
     children.clear();
-    SVGForEachChildElement(element, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString&) {
-      children.push_back(iChild);
-      return true;
-    });
-    pending.insert(pending.end(), children.rbegin(), children.rend());
+    VyrIDOMElement_var child;
+    VyrDOMStatus status = element->getFirstElementChild(child);
+    while (status >= 0 && child) {
+      VyrIDOMElement_var next;
+      status = child->getNextElementSibling(next);
+      children.push_back(std::move(child));
+      child = std::move(next);
+    }
+    pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
   }
 }
 
