@@ -138,16 +138,38 @@ VyrPrtTransformStep VyrPrtTransformStep::Linear(const VyrMath2x2Matrix& iMatrix)
   return step;
 }
 
-// The composed map is folded in step by step, in the order the steps are
-// added, so it is the same product a walk over the steps would give.
+// The composed map is worked out the first time it is asked for and kept;
+// steps added later are folded into a kept map, in the order they are
+// added, so it is always the product a walk over the steps gives. Lists
+// that are never asked (most, while a document is read) pay nothing.
 struct VyrPrtTransformAttributes::SharedSteps {
+  enum : std::uint8_t { kNotKept, kWriting, kKept };
+
   std::atomic<std::uint32_t> refCount{1};
   std::vector<VyrPrtTransformStep> steps;
-  VyrMath3x3Matrix composed;
+  // Readers of shared steps may ask at the same time: one of them writes
+  // the map, and the others use their own until it is kept.
+  mutable std::atomic<std::uint8_t> matrixState{kNotKept};
+  mutable VyrMath3x3Matrix composed;
 
+  // Only while the steps are this list's own.
   void Add(const VyrPrtTransformStep& iStep) {
     steps.push_back(iStep);
-    UseStepMatrix(iStep, [this](const VyrMath3x3Matrix& iMap) { composed = composed * iMap; });
+    if (matrixState.load(std::memory_order_relaxed) == kKept)
+      UseStepMatrix(iStep, [this](const VyrMath3x3Matrix& iMap) { composed = composed * iMap; });
+  }
+
+  VyrMath3x3Matrix Matrix() const {
+    if (matrixState.load(std::memory_order_acquire) == kKept) return composed;
+    VyrMath3x3Matrix product;
+    for (const VyrPrtTransformStep& step : steps)
+      UseStepMatrix(step, [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+    std::uint8_t expected = kNotKept;
+    if (matrixState.compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) {
+      composed = product;
+      matrixState.store(kKept, std::memory_order_release);
+    }
+    return product;
   }
 };
 
@@ -182,7 +204,10 @@ VyrPrtTransformAttributes::SharedSteps& VyrPrtTransformAttributes::Own(std::size
     pOwn->steps.reserve((_pSteps ? _pSteps->steps.size() : 0) + iExtra);
     if (_pSteps) {
       pOwn->steps.assign(_pSteps->steps.begin(), _pSteps->steps.end());
-      pOwn->composed = _pSteps->composed;
+      if (_pSteps->matrixState.load(std::memory_order_acquire) == SharedSteps::kKept) {
+        pOwn->composed = _pSteps->composed;
+        pOwn->matrixState.store(SharedSteps::kKept, std::memory_order_relaxed);
+      }
     }
     Clear();
     _pSteps = pOwn;
@@ -233,7 +258,7 @@ void VyrPrtTransformAttributes::AddMatrix(const VyrMath2x2Matrix& iMatrix) {
 }
 
 VyrMath3x3Matrix VyrPrtTransformAttributes::GetMatrix() const {
-  return _pSteps ? _pSteps->composed : VyrMath3x3Matrix();
+  return _pSteps ? _pSteps->Matrix() : VyrMath3x3Matrix();
 }
 
 namespace {

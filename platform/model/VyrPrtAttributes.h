@@ -307,8 +307,8 @@ public:
   bool IsEmpty() const { return !_pSteps; }
   void Clear();
   /// The composed affine map (identity for an empty list), for points as
-  /// column vectors with the translation in the third column. It is kept
-  /// up to date as steps are added, so asking costs a copy.
+  /// column vectors with the translation in the third column. Worked out
+  /// once and kept, so asking again costs a copy.
   VyrMath3x3Matrix GetMatrix() const;
 
   bool operator==(const VyrPrtTransformAttributes& iOther) const { return GetSteps() == iOther.GetSteps(); }

@@ -511,9 +511,10 @@ TEST(ModelTransform, CopiesShareStepsUntilOneAddsAStep) {
   EXPECT_EQ(original.GetSteps().size(), 1u);
 }
 
-// The matrix is kept as steps are added rather than worked out when asked:
-// it must stay exactly the product over the steps, whichever way they came
-// (one at a time, in bulk, onto a copy that shares them).
+// The matrix is worked out once and kept, and steps added afterwards are
+// folded into the kept one: it must stay exactly the product over the
+// steps, whichever way they came (one at a time, in bulk, onto a copy that
+// shares them, before or after it was asked for).
 TEST(ModelTransform, KeptMatrixIsExactlyTheProductOfItsSteps) {
   auto product = [](const VyrPrtTransformAttributes& iTransform) {
     VyrMath3x3Matrix composed;
@@ -536,6 +537,7 @@ TEST(ModelTransform, KeptMatrixIsExactlyTheProductOfItsSteps) {
   EXPECT_EQ(base.GetMatrix(), VyrMath3x3Matrix());
   base.AddScaleX(3.0);
   base.AddSkewY(angle);
+  const VyrMath3x3Matrix asked = base.GetMatrix();
   VyrPrtTransformAttributes shared = base;
   shared.Append(bulk, std::size(bulk));
   base.AddRotation(angle);
@@ -547,6 +549,7 @@ TEST(ModelTransform, KeptMatrixIsExactlyTheProductOfItsSteps) {
     for (const VyrPrtTransformStep& step : t->GetSteps()) oneByOne.Append(&step, 1);
     EXPECT_EQ(oneByOne.GetMatrix(), t->GetMatrix());
   }
+  EXPECT_FALSE(base.GetMatrix() == asked);
   EXPECT_EQ(base.GetSteps().size(), 3u);
   EXPECT_EQ(shared.GetSteps().size(), 7u);
 }
