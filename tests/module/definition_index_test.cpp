@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "VyrTestSupport.h"
 #include "core/SVGDefinitionIndex.h"
@@ -47,6 +48,37 @@ TEST(DefinitionIndex, FindsWhatAWalkOverTheContainersFinds) {
     VyrTestResult result = VyrInterpretSnippet(std::string(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink">)") +
                                                c.body + "</svg>");
     EXPECT_EQ(UsedWidth(result, c.useChild), c.width) << c.name;
+  }
+}
+
+// Uses of drawn elements look the document up by identifier; the walk
+// behind it stops at the element named and goes on from there for the next
+// use, which must find what one walk over the whole document finds.
+TEST(DefinitionIndex, DocumentLookupFindsTheFirstElementInDocumentOrder) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<double> widths;  // of the uses, the root's first children
+  };
+  const Case cases[] = {
+      {"the first of two elements with the identifier",
+       R"(<use xlink:href="#a"/><rect id="a" width="1"/><rect id="a" width="2"/>)", {1}},
+      {"a later use goes on past the element the first one named",
+       R"(<use xlink:href="#b"/><use xlink:href="#a"/><use xlink:href="#b"/>)"
+       R"(<g><rect id="b" width="3"/><g><rect id="a" width="4"/></g></g><rect id="a" width="5"/>)",
+       {3, 4, 3}},
+      {"an identifier met before the one looked for is kept",
+       R"(<use xlink:href="#b"/><use xlink:href="#a"/><rect id="a" width="6"/><rect id="b" width="7"/>)"
+       R"(<rect id="a" width="8"/>)",
+       {7, 6}},
+      {"a missing identifier walks to the end, the next use still finds its element",
+       R"(<use xlink:href="#missing"/><use xlink:href="#a"/><rect id="a" width="9"/>)", {-1, 9}},
+  };
+  for (const Case& c : cases) {
+    VyrTestResult result = VyrInterpretSnippet(std::string(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink">)") +
+                                               c.body + "</svg>");
+    for (std::size_t i = 0; i < c.widths.size(); ++i)
+      EXPECT_EQ(UsedWidth(result, static_cast<int>(i)), c.widths[i]) << c.name << ", use " << i;
   }
 }
 
