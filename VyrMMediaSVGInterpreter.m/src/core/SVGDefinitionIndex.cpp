@@ -134,7 +134,8 @@ void SVGDefinitionIndex::AddIdentifiedChild(VyrPrtGraphicPrimitiveElt* ipChild, 
   // The first child of a container with the identifier is the one found.
   if (at != kNone && _entries[at].position == position) return;
   const auto index = static_cast<std::uint32_t>(_entries.size());
-  _entries.push_back(Entry{position, identifier, at, _lastEntry[position], Match{_containers[position].Get(), ipChild}});
+  const Match match{_containers[position].Get(), ipChild};
+  _entries.push_back(Entry{position, identifier, at, _lastEntry[position], match});
   if (newer == kNone)
     _identifiers[identifier].newest = index;
   else
