@@ -59,9 +59,118 @@ void VyrPrtFillAttributes::SetPattern(VyrPixelImage* ipImage, const VyrMathVecto
   _patternSecond = iSecond;
 }
 
+namespace {
+
+// Calls iUse with the affine map of one step, for column vectors. The map
+// is made in each branch, so that a product inlined there sees which of its
+// entries are the constants 0 and 1; the arithmetic is the same either way.
+template <class Use>
+void UseStepMatrix(const VyrPrtTransformStep& iStep, Use&& iUse) {
+  VyrMath3x3Matrix m;
+  const double angle = iStep.angle;
+  switch (iStep.type) {
+    case VyrPrtTransformStep::Translation:
+      m.a[0][2] = iStep.translation.x;
+      m.a[1][2] = iStep.translation.y;
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::ScaleX:
+      m.a[0][0] = iStep.scale;
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::ScaleY:
+      m.a[1][1] = iStep.scale;
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::Rotation:
+      m.a[0][0] = std::cos(angle);
+      m.a[0][1] = -std::sin(angle);
+      m.a[1][0] = std::sin(angle);
+      m.a[1][1] = std::cos(angle);
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::SkewX:
+      m.a[0][1] = std::tan(angle);
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::SkewY:
+      m.a[1][0] = std::tan(angle);
+      iUse(m);
+      return;
+    case VyrPrtTransformStep::Matrix:
+      m.a[0][0] = iStep.matrix.m11;
+      m.a[0][1] = iStep.matrix.m12;
+      m.a[1][0] = iStep.matrix.m21;
+      m.a[1][1] = iStep.matrix.m22;
+      iUse(m);
+      return;
+  }
+  iUse(m);
+}
+
+}  // namespace
+
+VyrPrtTransformStep VyrPrtTransformStep::Translate(const VyrMathVector2D& iOffset) {
+  VyrPrtTransformStep step;
+  step.type = Translation;
+  step.translation = iOffset;
+  return step;
+}
+
+VyrPrtTransformStep VyrPrtTransformStep::Scale(Type iAxis, double iFactor) {
+  VyrPrtTransformStep step;
+  step.type = iAxis;
+  step.scale = iFactor;
+  return step;
+}
+
+VyrPrtTransformStep VyrPrtTransformStep::Angle(Type iKind, float iAngle) {
+  VyrPrtTransformStep step;
+  step.type = iKind;
+  step.angle = iAngle;
+  return step;
+}
+
+VyrPrtTransformStep VyrPrtTransformStep::Linear(const VyrMath2x2Matrix& iMatrix) {
+  VyrPrtTransformStep step;
+  step.type = Matrix;
+  step.matrix = iMatrix;
+  return step;
+}
+
+// The composed map is worked out the first time it is asked for and kept;
+// steps added later are folded into a kept map, in the order they are
+// added, so it is always the product a walk over the steps gives. Lists
+// that are never asked (most, while a document is read) pay nothing.
 struct VyrPrtTransformAttributes::SharedSteps {
+  enum : std::uint8_t { kNotKept, kWriting, kKept };
+
   std::atomic<std::uint32_t> refCount{1};
   std::vector<VyrPrtTransformStep> steps;
+  // Readers of shared steps may ask at the same time: one of them writes
+  // the map, and the others use their own until it is kept.
+  mutable std::atomic<std::uint8_t> matrixState{kNotKept};
+  mutable VyrMath3x3Matrix composed;
+
+  // Only while the steps are this list's own.
+  void Add(const VyrPrtTransformStep& iStep) {
+    steps.push_back(iStep);
+    if (matrixState.load(std::memory_order_relaxed) == kKept)
+      UseStepMatrix(iStep, [this](const VyrMath3x3Matrix& iMap) { composed = composed * iMap; });
+  }
+
+  VyrMath3x3Matrix Matrix() const {
+    if (matrixState.load(std::memory_order_acquire) == kKept) return composed;
+    VyrMath3x3Matrix product;
+    for (const VyrPrtTransformStep& step : steps)
+      UseStepMatrix(step, [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+    std::uint8_t expected = kNotKept;
+    if (matrixState.compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) {
+      composed = product;
+      matrixState.store(kKept, std::memory_order_release);
+    }
+    return product;
+  }
 };
 
 VyrPrtTransformAttributes::VyrPrtTransformAttributes(const VyrPrtTransformAttributes& iOther)
@@ -88,103 +197,68 @@ const std::vector<VyrPrtTransformStep>& VyrPrtTransformAttributes::GetSteps() co
   return _pSteps ? _pSteps->steps : none;
 }
 
-void VyrPrtTransformAttributes::Push(const VyrPrtTransformStep& iStep) {
+VyrPrtTransformAttributes::SharedSteps& VyrPrtTransformAttributes::Own(std::size_t iExtra) {
   if (!_pSteps || _pSteps->refCount.load(std::memory_order_acquire) != 1) {
     // Shared (or empty): the other holders keep the steps they saw.
     auto* pOwn = new SharedSteps();
-    // Room for two steps: "translate(...) scale(...)" grows no further.
-    pOwn->steps.reserve(_pSteps ? _pSteps->steps.size() + 1 : 2);
-    if (_pSteps) pOwn->steps = _pSteps->steps;
+    pOwn->steps.reserve((_pSteps ? _pSteps->steps.size() : 0) + iExtra);
+    if (_pSteps) {
+      pOwn->steps.assign(_pSteps->steps.begin(), _pSteps->steps.end());
+      if (_pSteps->matrixState.load(std::memory_order_acquire) == SharedSteps::kKept) {
+        pOwn->composed = _pSteps->composed;
+        pOwn->matrixState.store(SharedSteps::kKept, std::memory_order_relaxed);
+      }
+    }
     Clear();
     _pSteps = pOwn;
+  } else {
+    _pSteps->steps.reserve(_pSteps->steps.size() + iExtra);
   }
-  _pSteps->steps.push_back(iStep);
+  return *_pSteps;
+}
+
+void VyrPrtTransformAttributes::Push(const VyrPrtTransformStep& iStep) {
+  // Room for two steps: "translate(...) scale(...)" grows no further.
+  if (!_pSteps || _pSteps->refCount.load(std::memory_order_acquire) != 1) Own(_pSteps ? 1 : 2);
+  _pSteps->Add(iStep);
+}
+
+void VyrPrtTransformAttributes::Append(const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  if (!ipSteps || iCount == 0) return;
+  SharedSteps& own = Own(iCount);
+  for (std::size_t i = 0; i < iCount; ++i) own.Add(ipSteps[i]);
 }
 
 void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {
-  VyrPrtTransformStep step;
-  step.type = VyrPrtTransformStep::Translation;
-  step.translation = iOffset;
-  Push(step);
+  Push(VyrPrtTransformStep::Translate(iOffset));
 }
 
 void VyrPrtTransformAttributes::AddScaleX(double iFactor) {
-  VyrPrtTransformStep step;
-  step.type = VyrPrtTransformStep::ScaleX;
-  step.scale = iFactor;
-  Push(step);
+  Push(VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleX, iFactor));
 }
 
 void VyrPrtTransformAttributes::AddScaleY(double iFactor) {
-  VyrPrtTransformStep step;
-  step.type = VyrPrtTransformStep::ScaleY;
-  step.scale = iFactor;
-  Push(step);
+  Push(VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleY, iFactor));
 }
-
-namespace {
-
-VyrPrtTransformStep AngleStep(VyrPrtTransformStep::Type iType, float iAngle) {
-  VyrPrtTransformStep step;
-  step.type = iType;
-  step.angle = iAngle;
-  return step;
-}
-
-// The affine map of one step, for column vectors.
-VyrMath3x3Matrix StepMatrix(const VyrPrtTransformStep& iStep) {
-  VyrMath3x3Matrix m;
-  const double angle = iStep.angle;
-  switch (iStep.type) {
-    case VyrPrtTransformStep::Translation:
-      m.a[0][2] = iStep.translation.x;
-      m.a[1][2] = iStep.translation.y;
-      break;
-    case VyrPrtTransformStep::ScaleX: m.a[0][0] = iStep.scale; break;
-    case VyrPrtTransformStep::ScaleY: m.a[1][1] = iStep.scale; break;
-    case VyrPrtTransformStep::Rotation:
-      m.a[0][0] = std::cos(angle);
-      m.a[0][1] = -std::sin(angle);
-      m.a[1][0] = std::sin(angle);
-      m.a[1][1] = std::cos(angle);
-      break;
-    case VyrPrtTransformStep::SkewX: m.a[0][1] = std::tan(angle); break;
-    case VyrPrtTransformStep::SkewY: m.a[1][0] = std::tan(angle); break;
-    case VyrPrtTransformStep::Matrix:
-      m.a[0][0] = iStep.matrix.m11;
-      m.a[0][1] = iStep.matrix.m12;
-      m.a[1][0] = iStep.matrix.m21;
-      m.a[1][1] = iStep.matrix.m22;
-      break;
-  }
-  return m;
-}
-
-}  // namespace
 
 void VyrPrtTransformAttributes::AddRotation(float iAngle) {
-  Push(AngleStep(VyrPrtTransformStep::Rotation, iAngle));
+  Push(VyrPrtTransformStep::Angle(VyrPrtTransformStep::Rotation, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewX(float iAngle) {
-  Push(AngleStep(VyrPrtTransformStep::SkewX, iAngle));
+  Push(VyrPrtTransformStep::Angle(VyrPrtTransformStep::SkewX, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddSkewY(float iAngle) {
-  Push(AngleStep(VyrPrtTransformStep::SkewY, iAngle));
+  Push(VyrPrtTransformStep::Angle(VyrPrtTransformStep::SkewY, iAngle));
 }
 
 void VyrPrtTransformAttributes::AddMatrix(const VyrMath2x2Matrix& iMatrix) {
-  VyrPrtTransformStep step;
-  step.type = VyrPrtTransformStep::Matrix;
-  step.matrix = iMatrix;
-  Push(step);
+  Push(VyrPrtTransformStep::Linear(iMatrix));
 }
 
 VyrMath3x3Matrix VyrPrtTransformAttributes::GetMatrix() const {
-  VyrMath3x3Matrix composed;
-  for (const VyrPrtTransformStep& step : GetSteps()) composed = composed * StepMatrix(step);
-  return composed;
+  return _pSteps ? _pSteps->Matrix() : VyrMath3x3Matrix();
 }
 
 namespace {

@@ -270,6 +270,11 @@ struct VyrPrtTransformStep {
   float angle = 0.0f;           ///< Rotation, SkewX, SkewY, in radians
   VyrMath2x2Matrix matrix;      ///< Matrix
   bool operator==(const VyrPrtTransformStep&) const = default;
+
+  static VyrPrtTransformStep Translate(const VyrMathVector2D& iOffset);
+  static VyrPrtTransformStep Scale(Type iAxis, double iFactor);  ///< ScaleX or ScaleY
+  static VyrPrtTransformStep Angle(Type iKind, float iAngle);    ///< Rotation, SkewX or SkewY
+  static VyrPrtTransformStep Linear(const VyrMath2x2Matrix& iMatrix);
 };
 
 /// An ordered list of transform steps. The list composes in order, each
@@ -295,12 +300,15 @@ public:
   void AddSkewY(float iAngle);
   /// A linear map: x' = m11 x + m12 y, y' = m21 x + m22 y.
   void AddMatrix(const VyrMath2x2Matrix& iMatrix);
+  /// Appends iCount steps in order, growing the list once.
+  void Append(const VyrPrtTransformStep* ipSteps, std::size_t iCount);
 
   const std::vector<VyrPrtTransformStep>& GetSteps() const;
   bool IsEmpty() const { return !_pSteps; }
   void Clear();
   /// The composed affine map (identity for an empty list), for points as
-  /// column vectors with the translation in the third column.
+  /// column vectors with the translation in the third column. Worked out
+  /// once and kept, so asking again costs a copy.
   VyrMath3x3Matrix GetMatrix() const;
 
   bool operator==(const VyrPrtTransformAttributes& iOther) const { return GetSteps() == iOther.GetSteps(); }
@@ -308,6 +316,8 @@ public:
 private:
   struct SharedSteps;
   void Push(const VyrPrtTransformStep& iStep);
+  // Makes the steps this list's own, with room for iExtra more.
+  SharedSteps& Own(std::size_t iExtra);
 
   SharedSteps* _pSteps = nullptr;  // null when empty
 };

@@ -125,6 +125,16 @@ TEST(TransformParser, ItemsBeginAtEveryKeywordOccurrence) {
       {"rotate(5 x 1 y 2)", [](VyrPrtTransformAttributes& t) { RotateAbout(t, 5, {1, 2}); }},
       {"matrix(1 2 3 4 5 6 7 8 9)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({5, 6}); t.AddMatrix({1, 3, 2, 4}); }},
       {"matri", [](VyrPrtTransformAttributes&) {}},
+      // More steps than a list gathers in place before the bundle grows.
+      {"rotate(1 2 3) rotate(4 5 6) Matrix(1 2 3 4 5 6) rotate(7 8 9) tRanslate(1)",
+       [](VyrPrtTransformAttributes& t) {
+         RotateAbout(t, 1, {2, 3});
+         RotateAbout(t, 4, {5, 6});
+         t.AddTranslation({5, 6});
+         t.AddMatrix({1, 3, 2, 4});
+         RotateAbout(t, 7, {8, 9});
+         t.AddTranslation({1, 0});
+       }},
   };
   for (const ItemCase& c : cases) {
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();

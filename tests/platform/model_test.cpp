@@ -540,6 +540,49 @@ TEST(ModelTransform, CopiesShareStepsUntilOneAddsAStep) {
   EXPECT_EQ(original.GetSteps().size(), 1u);
 }
 
+// The matrix is worked out once and kept, and steps added afterwards are
+// folded into the kept one: it must stay exactly the product over the
+// steps, whichever way they came (one at a time, in bulk, onto a copy that
+// shares them, before or after it was asked for).
+TEST(ModelTransform, KeptMatrixIsExactlyTheProductOfItsSteps) {
+  auto product = [](const VyrPrtTransformAttributes& iTransform) {
+    VyrMath3x3Matrix composed;
+    for (const VyrPrtTransformStep& step : iTransform.GetSteps()) {
+      VyrPrtTransformAttributes alone;
+      alone.Append(&step, 1);
+      composed = composed * alone.GetMatrix();
+    }
+    return composed;
+  };
+  const float angle = static_cast<float>(-37.5 * VyrDegreeToRadian);
+  const VyrPrtTransformStep bulk[] = {
+      VyrPrtTransformStep::Translate({0.1, 1e-3}),
+      VyrPrtTransformStep::Angle(VyrPrtTransformStep::Rotation, angle),
+      VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleY, -1.0),
+      VyrPrtTransformStep::Linear({0.3, -0.7, 1.0 / 3.0, 2.0}),
+      VyrPrtTransformStep::Angle(VyrPrtTransformStep::SkewX, angle),
+  };
+  VyrPrtTransformAttributes base;
+  EXPECT_EQ(base.GetMatrix(), VyrMath3x3Matrix());
+  base.AddScaleX(3.0);
+  base.AddSkewY(angle);
+  const VyrMath3x3Matrix asked = base.GetMatrix();
+  VyrPrtTransformAttributes shared = base;
+  shared.Append(bulk, std::size(bulk));
+  base.AddRotation(angle);
+  base.Append(bulk, 0);
+  for (const VyrPrtTransformAttributes* t : {&base, &shared}) {
+    EXPECT_EQ(t->GetMatrix(), product(*t));
+    // The same steps added one at a time give the same bits.
+    VyrPrtTransformAttributes oneByOne;
+    for (const VyrPrtTransformStep& step : t->GetSteps()) oneByOne.Append(&step, 1);
+    EXPECT_EQ(oneByOne.GetMatrix(), t->GetMatrix());
+  }
+  EXPECT_FALSE(base.GetMatrix() == asked);
+  EXPECT_EQ(base.GetSteps().size(), 3u);
+  EXPECT_EQ(shared.GetSteps().size(), 7u);
+}
+
 TEST(ModelTransform, EachStepMapsAsAnSvgTransformItem) {
   struct Case {
     const char* name;

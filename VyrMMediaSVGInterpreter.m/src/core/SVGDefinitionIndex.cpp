@@ -1,61 +1,181 @@
 #include "core/SVGDefinitionIndex.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr std::size_t kFirstTableSize = 16;
+constexpr std::size_t kFirstTextBlock = 512;
+
+std::size_t HashOf(std::string_view iText) { return std::hash<std::string_view>{}(iText); }
+
+std::size_t HashOf(const void* ipPointer) {
+  // Elements are at least 16-byte aligned: the low bits carry nothing.
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(ipPointer) >> 4) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+std::string_view SVGDefinitionIndex::CopyText(std::string_view iText) {
+  if (iText.size() > _textLeft) {
+    const std::size_t size = std::max(_textBlockSize * 2, iText.size());
+    _textBlocks.push_back(std::make_unique<char[]>(size));
+    _textBlockSize = size;
+    _textAt = _textBlocks.back().get();
+    _textLeft = size;
+  }
+  std::memcpy(_textAt, iText.data(), iText.size());
+  const std::string_view copy(_textAt, iText.size());
+  _textAt += iText.size();
+  _textLeft -= iText.size();
+  return copy;
+}
+
+std::uint32_t SVGDefinitionIndex::FindIdentifier(std::string_view iId, std::size_t iHash) const {
+  if (_identifierTable.empty()) return kNone;
+  const std::size_t mask = _identifierTable.size() - 1;
+  for (std::size_t at = iHash & mask; _identifierTable[at] != kNone; at = (at + 1) & mask) {
+    const Identifier& identifier = _identifiers[_identifierTable[at]];
+    if (identifier.hash == iHash && identifier.id == iId) return _identifierTable[at];
+  }
+  return kNone;
+}
+
+std::uint32_t SVGDefinitionIndex::FindOrAddIdentifier(std::string_view iId) {
+  const std::size_t hash = HashOf(iId);
+  if (const std::uint32_t found = FindIdentifier(iId, hash); found != kNone) return found;
+  // At most half full, so that a search soon meets a free slot.
+  if ((_identifiers.size() + 1) * 2 > _identifierTable.size()) {
+    std::vector<std::uint32_t> grown(_identifierTable.empty() ? kFirstTableSize : _identifierTable.size() * 2, kNone);
+    const std::size_t mask = grown.size() - 1;
+    for (std::uint32_t index = 0; index < _identifiers.size(); ++index) {
+      std::size_t at = _identifiers[index].hash & mask;
+      while (grown[at] != kNone) at = (at + 1) & mask;
+      grown[at] = index;
+    }
+    _identifierTable.swap(grown);
+  }
+  const std::size_t mask = _identifierTable.size() - 1;
+  std::size_t at = hash & mask;
+  while (_identifierTable[at] != kNone) at = (at + 1) & mask;
+  const auto index = static_cast<std::uint32_t>(_identifiers.size());
+  _identifiers.push_back(Identifier{CopyText(iId), hash, kNone});
+  _identifierTable[at] = index;
+  return index;
+}
+
+std::uint32_t SVGDefinitionIndex::PositionOf(const VyrPrtGraphicPrimitiveElt* ipContainer) const {
+  if (!ipContainer || _positions.empty()) return kNone;
+  const std::size_t mask = _positions.size() - 1;
+  for (std::size_t at = HashOf(ipContainer) & mask; _positions[at].container; at = (at + 1) & mask) {
+    if (_positions[at].container != ipContainer) continue;
+    // A released container's slot stays; its position may since hold
+    // another container, or none.
+    const std::uint32_t position = _positions[at].position;
+    return position < _containers.size() && _containers[position].Get() == ipContainer ? position : kNone;
+  }
+  return kNone;
+}
+
+void SVGDefinitionIndex::RecordPosition(const VyrPrtDefsElt* ipContainer, std::uint32_t iPosition) {
+  if ((_positionCount + 1) * 2 > _positions.size()) {
+    std::vector<ContainerSlot> grown(_positions.empty() ? kFirstTableSize : _positions.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const ContainerSlot& slot : _positions) {
+      if (!slot.container) continue;
+      std::size_t at = HashOf(slot.container) & mask;
+      while (grown[at].container) at = (at + 1) & mask;
+      grown[at] = slot;
+    }
+    _positions.swap(grown);
+  }
+  const std::size_t mask = _positions.size() - 1;
+  std::size_t at = HashOf(ipContainer) & mask;
+  while (_positions[at].container && _positions[at].container != ipContainer) at = (at + 1) & mask;
+  if (!_positions[at].container) {
+    ++_positionCount;
+  } else if (const std::uint32_t held = _positions[at].position;
+             held != iPosition && held < _containers.size() && _containers[held].Get() == ipContainer) {
+    // A container listed twice keeps its first position.
+    return;
+  }
+  // A released container's slot is taken over by the one made again at the
+  // same address.
+  _positions[at] = ContainerSlot{ipContainer, iPosition};
+}
 
 void SVGDefinitionIndex::AddContainer(const VyrSmartPtr<VyrPrtDefsElt>& isContainer) {
-  if (isContainer) _positions.emplace(isContainer.Get(), _containers.size());
+  const auto position = static_cast<std::uint32_t>(_containers.size());
   _containers.push_back(isContainer);
-  _identifiers.emplace_back();
+  _lastEntry.push_back(kNone);
+  if (!isContainer) return;
+  RecordPosition(isContainer.Get(), position);
   // Children given before the container joined the list are found too.
-  if (isContainer)
-    for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : isContainer->GetChildArray())
-      if (sChild) AddIdentifiedChild(sChild.Get(), sChild->GetID().View());
+  for (const VyrSmartPtr<VyrPrtGraphicPrimitiveElt>& sChild : isContainer->GetChildArray())
+    if (sChild) AddIdentifiedChild(sChild.Get(), sChild->GetID().View());
 }
 
 void SVGDefinitionIndex::AddIdentifiedChild(VyrPrtGraphicPrimitiveElt* ipChild, std::string_view iId) {
   if (!ipChild || iId.empty()) return;
-  const auto found = _positions.find(ipChild->GetFather());
-  if (found == _positions.end()) return;
-  const std::size_t position = found->second;
-  std::vector<Entry>& entries = _byId[std::string(iId)];
-  // Containers are usually filled in creation order, but one made while an
-  // earlier one is still open takes its children first.
-  auto at = std::lower_bound(entries.begin(), entries.end(), position,
-                             [](const Entry& iEntry, std::size_t iPosition) { return iEntry.position < iPosition; });
+  const std::uint32_t position = PositionOf(ipChild->GetFather());
+  if (position == kNone) return;
+  const std::uint32_t identifier = FindOrAddIdentifier(iId);
+  // The identifier's entries run from the container made last to the
+  // first. Containers are usually filled in creation order, but one made
+  // while an earlier one is still open takes its children first.
+  std::uint32_t newer = kNone;
+  std::uint32_t at = _identifiers[identifier].newest;
+  while (at != kNone && _entries[at].position > position) {
+    newer = at;
+    at = _entries[at].older;
+  }
   // The first child of a container with the identifier is the one found.
-  if (at != entries.end() && at->position == position) return;
-  entries.insert(at, Entry{position, Match{_containers[position].Get(), ipChild}});
-  _identifiers[position].emplace_back(iId);
+  if (at != kNone && _entries[at].position == position) return;
+  const auto index = static_cast<std::uint32_t>(_entries.size());
+  const Match match{_containers[position].Get(), ipChild};
+  _entries.push_back(Entry{position, identifier, at, _lastEntry[position], match});
+  if (newer == kNone)
+    _identifiers[identifier].newest = index;
+  else
+    _entries[newer].older = index;
+  _lastEntry[position] = index;
 }
 
 const SVGDefinitionIndex::Match* SVGDefinitionIndex::FindLast(std::string_view iId) const {
   if (iId.empty()) return nullptr;
-  const auto found = _byId.find(std::string(iId));
-  if (found == _byId.end() || found->second.empty()) return nullptr;
-  return &found->second.back().match;
+  const std::uint32_t identifier = FindIdentifier(iId, HashOf(iId));
+  if (identifier == kNone || _identifiers[identifier].newest == kNone) return nullptr;
+  return &_entries[_identifiers[identifier].newest].match;
 }
 
 void SVGDefinitionIndex::ReleaseFrom(std::size_t iFirst) {
-  for (std::size_t position = iFirst; position < _containers.size(); ++position) {
-    for (const std::string& id : _identifiers[position]) {
-      const auto found = _byId.find(id);
-      if (found == _byId.end()) continue;
-      std::vector<Entry>& entries = found->second;
-      while (!entries.empty() && entries.back().position >= iFirst) entries.pop_back();
-      if (entries.empty()) _byId.erase(found);
+  if (iFirst >= _containers.size()) return;
+  // Every entry of a released container is newer than any kept entry of its
+  // identifier, so each identifier loses a run at the start of its chain.
+  for (std::size_t position = iFirst; position < _containers.size(); ++position)
+    for (std::uint32_t at = _lastEntry[position]; at != kNone; at = _entries[at].previousInContainer) {
+      std::uint32_t& newest = _identifiers[_entries[at].identifier].newest;
+      while (newest != kNone && _entries[newest].position >= iFirst) newest = _entries[newest].older;
     }
-    if (_containers[position]) _positions.erase(_containers[position].Get());
-  }
-  if (iFirst < _containers.size()) {
-    _containers.resize(iFirst);
-    _identifiers.resize(iFirst);
-  }
+  // Nothing kept points at a released entry: the ones at the end go.
+  while (!_entries.empty() && _entries.back().position >= iFirst) _entries.pop_back();
+  _containers.resize(iFirst);
+  _lastEntry.resize(iFirst);
 }
 
 void SVGDefinitionIndex::Clear() {
   _containers.clear();
   _containers.shrink_to_fit();
+  _lastEntry.clear();
+  _entries.clear();
   _identifiers.clear();
+  _identifierTable.clear();
   _positions.clear();
-  _byId.clear();
+  _positionCount = 0;
+  _textBlocks.clear();
+  _textAt = nullptr;
+  _textLeft = 0;
+  _textBlockSize = kFirstTextBlock / 2;
 }

@@ -4,9 +4,9 @@
 // container.
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/VyrObject.h"
@@ -17,6 +17,11 @@
 /// A lookup answers what a walk over the containers would: in each
 /// container the first child with the identifier, and of those the one of
 /// the container made last.
+///
+/// The index is flat: open-addressed tables of identifiers and of
+/// containers, and one array of matches chained per identifier and per
+/// container, so that indexing a child allocates nothing in the common case
+/// and the whole index is freed in a few blocks.
 class SVGDefinitionIndex {
 public:
   /// One container's first child with a given identifier.
@@ -32,7 +37,8 @@ public:
   /// the identifier iId; children of other elements are ignored.
   void AddIdentifiedChild(VyrPrtGraphicPrimitiveElt* ipChild, std::string_view iId);
   /// The match of the container made last that holds a child with exactly
-  /// this identifier, or nullptr.
+  /// this identifier, or nullptr. The answer stays valid until the next
+  /// change to the index.
   const Match* FindLast(std::string_view iId) const;
 
   /// The containers, in creation order.
@@ -44,16 +50,45 @@ public:
   void Clear();
 
 private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
   struct Entry {
-    std::size_t position;  // of the container in _containers
+    std::uint32_t position;             // of the container in _containers
+    std::uint32_t identifier;           // in _identifiers
+    std::uint32_t older;                // next entry of the identifier, in a container made earlier
+    std::uint32_t previousInContainer;  // entry indexed before it in the same container
     Match match;
   };
+  struct Identifier {
+    std::string_view id;  // the text is held by _textBlocks
+    std::size_t hash;
+    std::uint32_t newest;  // its entry of the container made last, or kNone
+  };
+  struct ContainerSlot {
+    const VyrPrtDefsElt* container = nullptr;  // null for a free slot
+    std::uint32_t position = 0;                // valid only while that position holds it
+  };
+
+  std::uint32_t FindIdentifier(std::string_view iId, std::size_t iHash) const;
+  std::uint32_t FindOrAddIdentifier(std::string_view iId);
+  std::uint32_t PositionOf(const VyrPrtGraphicPrimitiveElt* ipContainer) const;
+  void RecordPosition(const VyrPrtDefsElt* ipContainer, std::uint32_t iPosition);
+  std::string_view CopyText(std::string_view iText);
 
   std::vector<VyrSmartPtr<VyrPrtDefsElt>> _containers;
-  // Per container, the identifiers it was indexed under.
-  std::vector<std::vector<std::string>> _identifiers;
-  std::unordered_map<const VyrPrtGraphicPrimitiveElt*, std::size_t> _positions;
-  // Per identifier, the matches ordered by container position, at most one
-  // per container.
-  std::unordered_map<std::string, std::vector<Entry>> _byId;
+  std::vector<std::uint32_t> _lastEntry;  // per container, its newest entry
+  std::vector<Entry> _entries;
+  std::vector<Identifier> _identifiers;
+  // Open-addressed, a power of two in size (or empty): indices into
+  // _identifiers, kNone for a free slot.
+  std::vector<std::uint32_t> _identifierTable;
+  // Open-addressed, a power of two in size (or empty); never more than
+  // half full.
+  std::vector<ContainerSlot> _positions;
+  std::size_t _positionCount = 0;
+  // The identifiers' text, in blocks that never move.
+  std::vector<std::unique_ptr<char[]>> _textBlocks;
+  char* _textAt = nullptr;
+  std::size_t _textLeft = 0;
+  std::size_t _textBlockSize = 256;  // of the last block; the next is twice as large
 };

@@ -44,35 +44,49 @@ VyrIDOMElement_var TopElement(const VyrIDOMElement_var& ispElement) {
   return top;
 }
 
-// Indexes every element below ispTop by identifier, in document order so
-// that the first element with an identifier wins. The walk keeps its own
-// stack: documents may nest deeper than the call stack allows.
-void IndexElementsById(SVGParserContext& ioContext, const VyrIDOMElement_var& ispTop) {
-  std::vector<VyrIDOMElement_var> pending{ispTop};
+// Indexes the document's elements by identifier in document order, so that
+// the first element with an identifier wins, until one with iId is indexed;
+// the next call goes on from there, so a document whose uses name early
+// elements is never walked whole. The walk keeps its own stack: documents
+// may nest deeper than the call stack allows. It reads views and no tag
+// names: only the identifiers are kept.
+void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
+  std::vector<VyrIDOMElement_var>& pending = ioContext.elementsToIndex;
   std::vector<VyrIDOMElement_var> children;
   while (!pending.empty()) {
     VyrIDOMElement_var element = std::move(pending.back());
     pending.pop_back();
-    VyrUnicodeString id;
-    if (element->getAttribute("id", id) >= 0 && !id.IsEmpty()) ioContext.elementsById.try_emplace(id.Str(), element);
     children.clear();
-    SVGForEachChildElement(element, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString&) {
-      children.push_back(iChild);
-      return true;
-    });
-    pending.insert(pending.end(), children.rbegin(), children.rend());
+    VyrIDOMElement_var child;
+    VyrDOMStatus status = element->getFirstElementChild(child);
+    while (status >= 0 && child) {
+      VyrIDOMElement_var next;
+      status = child->getNextElementSibling(next);
+      children.push_back(std::move(child));
+      child = std::move(next);
+    }
+    pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    std::string_view id;
+    if (element->getAttributeView("id", id) < 0 || id.empty()) continue;
+    ioContext.elementsById.try_emplace(std::string(id), element);
+    if (id == iId) return;
   }
 }
 
-// The document's element with the identifier, or null; the index is built
-// on the first call.
+// The document's element with the identifier, or null. The document is
+// indexed as far as the lookups need, from the outermost element above the
+// first use that asks.
 VyrIDOMElement_var FindDocumentElement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispFrom,
                                        const VyrUnicodeString& iId) {
   if (!ioContext.elementsByIdBuilt) {
-    IndexElementsById(ioContext, TopElement(ispFrom));
+    ioContext.elementsToIndex.push_back(TopElement(ispFrom));
     ioContext.elementsByIdBuilt = true;
   }
   auto found = ioContext.elementsById.find(iId.Str());
+  if (found == ioContext.elementsById.end() && !ioContext.elementsToIndex.empty()) {
+    IndexElementsUntil(ioContext, iId.View());
+    found = ioContext.elementsById.find(iId.Str());
+  }
   return found == ioContext.elementsById.end() ? VyrIDOMElement_var() : found->second;
 }
 

@@ -81,8 +81,10 @@ struct SVGParserContext {
   };
   std::unordered_map<const VyrPrtGraphicPrimitiveElt*, CompletedDefinition> completedDefinitions;
   /// The document's elements by identifier (the first of each wins), built
-  /// on the first use that needs it.
+  /// in document order as far as the uses need it: elementsToIndex holds
+  /// where the walk goes on (it started once elementsByIdBuilt is set).
   std::unordered_map<std::string, VyrIDOMElement_var> elementsById;
+  std::vector<VyrIDOMElement_var> elementsToIndex;
   bool elementsByIdBuilt = false;
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -69,15 +70,54 @@ bool KeywordAt(const char* iAt, const char* iEnd, SVGTransformItemType& oType, s
   }
 }
 
+// Whether a keyword may begin with the character: "m", "t", "r" or "s" in
+// either case (setting the 0x20 bit folds only those upper-case letters
+// onto them).
+bool MayStartKeyword(char iChar) {
+  const char folded = static_cast<char>(iChar | 0x20);
+  return folded == 'm' || folded == 't' || folded == 'r' || folded == 's';
+}
+
 // The next keyword at or after iFrom (its start, or null at the end). Every
 // item begins where a keyword occurs; text before the first one is not part
 // of any item.
 const char* FindNextKeyword(const char* iFrom, const char* iEnd, SVGTransformItemType& oType,
                             std::size_t& oLength) {
   for (const char* at = iFrom; at < iEnd; ++at)
-    if (KeywordAt(at, iEnd, oType, oLength)) return at;
+    if (MayStartKeyword(*at) && KeywordAt(at, iEnd, oType, oLength)) return at;
   return nullptr;
 }
+
+/// The steps of one list, gathered so that the element's bundle grows once:
+/// a few in place, more on the heap.
+class SVGTransformStepBuffer {
+public:
+  SVGTransformStepBuffer() {}
+  SVGTransformStepBuffer(const SVGTransformStepBuffer&) = delete;
+  SVGTransformStepBuffer& operator=(const SVGTransformStepBuffer&) = delete;
+
+  void Add(const VyrPrtTransformStep& iStep) {
+    if (_count < kInPlace) {
+      _inPlace.steps[_count] = iStep;
+    } else {
+      if (_count == kInPlace) _more.assign(_inPlace.steps, _inPlace.steps + kInPlace);
+      _more.push_back(iStep);
+    }
+    ++_count;
+  }
+  const VyrPrtTransformStep* Data() const { return _count <= kInPlace ? _inPlace.steps : _more.data(); }
+  std::size_t Size() const { return _count; }
+
+private:
+  static constexpr std::size_t kInPlace = 8;
+  // Left unset: only the steps added are ever read.
+  union InPlace {
+    InPlace() {}
+    VyrPrtTransformStep steps[kInPlace];
+  } _inPlace;
+  std::vector<VyrPrtTransformStep> _more;
+  std::size_t _count = 0;
+};
 
 /// The numbers of one item's arguments: the first six kept, all counted.
 struct SVGTransformArguments {
@@ -127,14 +167,12 @@ bool ComposesToFiniteMap(const VyrPrtTransformAttributes& iTransform) {
   return true;
 }
 
-void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtTransformAttributes& ioTransform) {
+void AppendItem(SVGTransformItemType iType, std::string_view iArguments, SVGTransformStepBuffer& ioSteps) {
+  using Step = VyrPrtTransformStep;
   if (iType == SVG_TRANSFORM_SKEWX || iType == SVG_TRANSFORM_SKEWY) {
     double angle = 0.0;
     if (!MMParsingTools::ParseNumber(iArguments, angle)) return;
-    if (iType == SVG_TRANSFORM_SKEWX)
-      ioTransform.AddSkewX(DegreesToRadians(angle));
-    else
-      ioTransform.AddSkewY(DegreesToRadians(angle));
+    ioSteps.Add(Step::Angle(iType == SVG_TRANSFORM_SKEWX ? Step::SkewX : Step::SkewY, DegreesToRadians(angle)));
     return;
   }
 
@@ -145,25 +183,25 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtT
   };
   switch (iType) {
     case SVG_TRANSFORM_MATRIX:
-      ioTransform.AddTranslation(VyrMathVector2D(value(5, 0.0), value(6, 0.0)));
-      ioTransform.AddMatrix(VyrMath2x2Matrix(value(1, 1.0), value(3, 0.0), value(2, 0.0), value(4, 1.0)));
+      ioSteps.Add(Step::Translate(VyrMathVector2D(value(5, 0.0), value(6, 0.0))));
+      ioSteps.Add(Step::Linear(VyrMath2x2Matrix(value(1, 1.0), value(3, 0.0), value(2, 0.0), value(4, 1.0))));
       break;
     case SVG_TRANSFORM_TRANSLATE:
-      ioTransform.AddTranslation(VyrMathVector2D(value(1, 0.0), value(2, 0.0)));
+      ioSteps.Add(Step::Translate(VyrMathVector2D(value(1, 0.0), value(2, 0.0))));
       break;
     case SVG_TRANSFORM_SCALE:
-      ioTransform.AddScaleX(value(1, 1.0));
-      ioTransform.AddScaleY(value(2, value(1, 1.0)));
+      ioSteps.Add(Step::Scale(Step::ScaleX, value(1, 1.0)));
+      ioSteps.Add(Step::Scale(Step::ScaleY, value(2, value(1, 1.0))));
       break;
     case SVG_TRANSFORM_ROTATE:
       if (arguments.count == 0) break;
       // A lone second value names no centre and is ignored.
       if (arguments.count >= 3) {
-        ioTransform.AddTranslation(VyrMathVector2D(values[1], values[2]));
-        ioTransform.AddRotation(DegreesToRadians(values[0]));
-        ioTransform.AddTranslation(VyrMathVector2D(-values[1], -values[2]));
+        ioSteps.Add(Step::Translate(VyrMathVector2D(values[1], values[2])));
+        ioSteps.Add(Step::Angle(Step::Rotation, DegreesToRadians(values[0])));
+        ioSteps.Add(Step::Translate(VyrMathVector2D(-values[1], -values[2])));
       } else {
-        ioTransform.AddRotation(DegreesToRadians(values[0]));
+        ioSteps.Add(Step::Angle(Step::Rotation, DegreesToRadians(values[0])));
       }
       break;
     default:
@@ -173,14 +211,14 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, VyrPrtT
 
 // One item after its keyword: blanks up to "(", then its arguments up to
 // the next ")" (or the end of the item when none closes them).
-void AppendItemText(SVGTransformItemType iType, std::string_view iRest, VyrPrtTransformAttributes& ioTransform) {
+void AppendItemText(SVGTransformItemType iType, std::string_view iRest, SVGTransformStepBuffer& ioSteps) {
   std::size_t open = 0;
   while (open < iRest.size() && IsBlank(iRest[open])) ++open;
   if (open == iRest.size() || iRest[open] != '(') return;
   std::string_view arguments = iRest.substr(open + 1);
   arguments = arguments.substr(0, arguments.find(')'));
   if (arguments.empty()) return;
-  AppendItem(iType, arguments, ioTransform);
+  AppendItem(iType, arguments, ioSteps);
 }
 
 bool ReadTransformText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText) {
@@ -213,12 +251,12 @@ int VyrPrintSVGTransformParser::Parse(std::string_view iText, VyrPrtGraphicPrimi
   if (!VYR_CHECK(ipGPElt)) return -1;
   if (iText.empty()) return -1;
 
-  VyrPrtTransformAttributes transform = ipGPElt->GetTransformAttributes();
+  SVGTransformStepBuffer steps;
   // The y flip maps y to height - y and is its own inverse.
   auto appendFlip = [&] {
     if (!_flip) return;
-    transform.AddTranslation(VyrMathVector2D(0.0, _viewportHeight));
-    transform.AddScaleY(-1.0);
+    steps.Add(VyrPrtTransformStep::Translate(VyrMathVector2D(0.0, _viewportHeight)));
+    steps.Add(VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleY, -1.0));
   };
 
   appendFlip();
@@ -230,12 +268,14 @@ int VyrPrintSVGTransformParser::Parse(std::string_view iText, VyrPrtGraphicPrimi
     const char* const rest = item + length;
     SVGTransformItemType nextType = type;
     const char* const next = FindNextKeyword(rest, end, nextType, length);
-    AppendItemText(type, std::string_view(rest, static_cast<std::size_t>((next ? next : end) - rest)), transform);
+    AppendItemText(type, std::string_view(rest, static_cast<std::size_t>((next ? next : end) - rest)), steps);
     item = next;
     type = nextType;
   }
   appendFlip();
 
+  VyrPrtTransformAttributes transform = ipGPElt->GetTransformAttributes();
+  transform.Append(steps.Data(), steps.Size());
   // An overflowing list reads as no list at all: the element keeps its bundle.
   if (!ComposesToFiniteMap(transform)) return -1;
   ipGPElt->SetTransformAttributes(transform);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -268,10 +269,13 @@ void ApplyGradientTo(SVGParserContext& ioContext, Bundle& ioBundle, const VyrPrt
 // The record's matrix as transform steps: the translation, then the
 // linear part acting inside it.
 VyrPrtTransformAttributes TransformOfMatrix(const VyrMath3x3Matrix& iMatrix) {
+  const VyrPrtTransformStep steps[] = {
+      VyrPrtTransformStep::Translate(VyrMathVector2D(iMatrix.GetCoef(1, 3), iMatrix.GetCoef(2, 3))),
+      VyrPrtTransformStep::Linear(VyrMath2x2Matrix(iMatrix.GetCoef(1, 1), iMatrix.GetCoef(1, 2),
+                                                   iMatrix.GetCoef(2, 1), iMatrix.GetCoef(2, 2))),
+  };
   VyrPrtTransformAttributes transform;
-  transform.AddTranslation(VyrMathVector2D(iMatrix.GetCoef(1, 3), iMatrix.GetCoef(2, 3)));
-  transform.AddMatrix(
-      VyrMath2x2Matrix(iMatrix.GetCoef(1, 1), iMatrix.GetCoef(1, 2), iMatrix.GetCoef(2, 1), iMatrix.GetCoef(2, 2)));
+  transform.Append(steps, std::size(steps));
   return transform;
 }
 

@@ -11,6 +11,22 @@
 
 namespace {
 bool Differs(double iA, double iB, double iTolerance) { return std::fabs(iA - iB) > iTolerance; }
+
+// Writes the flip pair into oSteps when the y axis is turned; answers how
+// many steps it wrote.
+std::size_t WriteFlip(const SVGParserContext& iContext, VyrPrtTransformStep* oSteps) {
+  if (!iContext.clockwiseRef) return 0;
+  oSteps[0] = VyrPrtTransformStep::Translate(VyrMathVector2D(0.0, iContext.viewportHeight));
+  oSteps[1] = VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleY, -1.0);
+  return 2;
+}
+
+// Appends the steps to the element's transform, growing it once.
+void AppendSteps(VyrPrtGraphicPrimitiveElt* iopGPElt, const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
+  transform.Append(ipSteps, iCount);
+  iopGPElt->SetTransformAttributes(transform);
+}
 }  // namespace
 
 void SVGApplyContainerAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
@@ -26,9 +42,8 @@ void SVGApplyContainerAttributes(SVGParserContext& ioContext, const VyrIDOMEleme
 }
 
 void SVGAppendFlip(const SVGParserContext& iContext, VyrPrtTransformAttributes& ioTransform) {
-  if (!iContext.clockwiseRef) return;
-  ioTransform.AddTranslation(VyrMathVector2D(0.0, iContext.viewportHeight));
-  ioTransform.AddScaleY(-1.0);
+  VyrPrtTransformStep steps[2];
+  ioTransform.Append(steps, WriteFlip(iContext, steps));
 }
 
 SVGViewportPlacement SVGReadViewportPlacement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
@@ -49,13 +64,13 @@ void SVGAppendViewportPlacement(const SVGParserContext& iContext, VyrPrtGraphicP
   bool moved = Differs(moveX, 0.0, 0.01) || Differs(moveY, 0.0, 0.01);
   bool scaledX = Differs(iFit.scaleX, 1.0, 0.01), scaledY = Differs(iFit.scaleY, 1.0, 0.01);
   if (!moved && !scaledX && !scaledY) return;
-  VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
-  SVGAppendFlip(iContext, transform);
-  if (moved) transform.AddTranslation(VyrMathVector2D(moveX, moveY));
-  if (scaledX) transform.AddScaleX(iFit.scaleX);
-  if (scaledY) transform.AddScaleY(iFit.scaleY);
-  SVGAppendFlip(iContext, transform);
-  iopGPElt->SetTransformAttributes(transform);
+  VyrPrtTransformStep steps[7];
+  std::size_t count = WriteFlip(iContext, steps);
+  if (moved) steps[count++] = VyrPrtTransformStep::Translate(VyrMathVector2D(moveX, moveY));
+  if (scaledX) steps[count++] = VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleX, iFit.scaleX);
+  if (scaledY) steps[count++] = VyrPrtTransformStep::Scale(VyrPrtTransformStep::ScaleY, iFit.scaleY);
+  count += WriteFlip(iContext, steps + count);
+  AppendSteps(iopGPElt, steps, count);
 }
 
 void SVGAppendViewBoxPlacement(const SVGParserContext& iContext, VyrPrtGraphicPrimitiveElt* iopGPElt,
@@ -66,11 +81,11 @@ void SVGAppendViewBoxPlacement(const SVGParserContext& iContext, VyrPrtGraphicPr
   SVGViewBoxFit fit = SVGFitViewBox(iViewBox, width, height, iAspect);
   SVGAppendViewportPlacement(iContext, iopGPElt, iPlacement, fit);
   if (!Differs(iViewBox.x, 0.0, 0.01) && !Differs(iViewBox.y, 0.0, 0.01)) return;
-  VyrPrtTransformAttributes transform = iopGPElt->GetTransformAttributes();
-  SVGAppendFlip(iContext, transform);
-  transform.AddTranslation(VyrMathVector2D(-iViewBox.x, -iViewBox.y));
-  SVGAppendFlip(iContext, transform);
-  iopGPElt->SetTransformAttributes(transform);
+  VyrPrtTransformStep steps[5];
+  std::size_t count = WriteFlip(iContext, steps);
+  steps[count++] = VyrPrtTransformStep::Translate(VyrMathVector2D(-iViewBox.x, -iViewBox.y));
+  count += WriteFlip(iContext, steps + count);
+  AppendSteps(iopGPElt, steps, count);
 }
 
 void SVGPlaceViewBoxOf(const SVGParserContext& iContext, const VyrIDOMElement_var& ispViewBoxElement,
