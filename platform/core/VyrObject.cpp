@@ -34,10 +34,6 @@ const VyrMetaObject* VyrMetaObject::Find(std::string_view iName) {
   return found == registry.end() ? nullptr : found->second;
 }
 
-void VyrBaseUnknown::Release() const {
-  if (--_refCount == 0) Destroy();
-}
-
 const VyrMetaObject& VyrBaseUnknown::MetaObject() {
   static const VyrMetaObject meta("VyrBaseUnknown", nullptr, nullptr);
   return meta;

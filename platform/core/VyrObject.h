@@ -45,7 +45,9 @@ public:
 
   void AddRef() const { ++_refCount; }
   /// Drops one reference; the object is destroyed (Destroy) at zero.
-  void Release() const;
+  void Release() const {
+    if (--_refCount == 0) Destroy();
+  }
   std::uint32_t GetRefCount() const { return _refCount; }
 
   static const VyrMetaObject& MetaObject();

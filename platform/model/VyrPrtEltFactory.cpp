@@ -15,6 +15,64 @@
 #include "VyrPrtShapes.h"
 #include "VyrPrtText.h"
 
+VyrPrtBlockCache& VyrPrtBlockCache::Get() {
+  // Never destroyed: pools that outlive static destruction still give back.
+  static VyrPrtBlockCache* pCache = new VyrPrtBlockCache();
+  return *pCache;
+}
+
+void* VyrPrtBlockCache::Take(std::size_t iBytes, std::size_t& oBytes) {
+  // The smallest kept block that fits, unless it is more than twice the
+  // size asked: a small pool does not tie up a large block.
+  std::size_t best = _kept.size();
+  for (std::size_t i = 0; i < _kept.size(); ++i) {
+    const std::size_t bytes = _kept[i].bytes;
+    if (bytes >= iBytes && bytes / 2 <= iBytes && (best == _kept.size() || bytes < _kept[best].bytes)) best = i;
+  }
+  if (best < _kept.size()) {
+    const Kept found = _kept[best];
+    _kept[best] = _kept.back();
+    _kept.pop_back();
+    _keptBytes -= found.bytes;
+    oBytes = found.bytes;
+    return found.storage;
+  }
+  oBytes = iBytes;
+  return ::operator new(iBytes, std::align_val_t(kBlockAlign), std::nothrow);
+}
+
+void VyrPrtBlockCache::GiveBack(void* ipBlock, std::size_t iBytes) {
+  if (!ipBlock) return;
+  if (iBytes < kSmallestKept || iBytes > _limit - std::min(_limit, _keptBytes)) {
+    Free(ipBlock);
+    return;
+  }
+  try {
+    _kept.push_back({ipBlock, iBytes});
+  } catch (const std::bad_alloc&) {
+    Free(ipBlock);
+    return;
+  }
+  _keptBytes += iBytes;
+}
+
+void VyrPrtBlockCache::Clear() { FreePast(0); }
+
+void VyrPrtBlockCache::SetLimit(std::size_t iBytes) {
+  _limit = iBytes;
+  FreePast(iBytes);
+}
+
+void VyrPrtBlockCache::FreePast(std::size_t iBytes) {
+  while (_keptBytes > iBytes) {
+    Free(_kept.back().storage);
+    _keptBytes -= _kept.back().bytes;
+    _kept.pop_back();
+  }
+}
+
+void VyrPrtBlockCache::Free(void* ipBlock) { ::operator delete(ipBlock, std::align_val_t(kBlockAlign)); }
+
 VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
     : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
 
@@ -30,11 +88,13 @@ void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
   } else {
     if (_unusedCount == 0) {
       const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+      if (!VYR_CHECK(_slotAlign <= VyrPrtBlockCache::kBlockAlign)) return nullptr;
       // Room first: once the block is taken nothing below may fail.
       _blocks.reserve(_blocks.size() + 1);
-      void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
+      std::size_t bytes = 0;
+      void* pBlock = VyrPrtBlockCache::Get().Take(slotCount * _slotSize, bytes);
       if (!VYR_CHECK(pBlock)) return nullptr;
-      _blocks.push_back({pBlock, slotCount});
+      _blocks.push_back({pBlock, slotCount, bytes});
       _capacity += static_cast<int>(slotCount);
       UseBlock(_blocks.back());
     }
@@ -65,7 +125,7 @@ void VyrPrtEltPool::UseBlock(const Block& iBlock) {
 
 void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
   for (std::size_t i = iFirst; i < _blocks.size(); ++i) {
-    ::operator delete(_blocks[i].storage, std::align_val_t(_slotAlign));
+    VyrPrtBlockCache::Get().GiveBack(_blocks[i].storage, _blocks[i].bytes);
     _capacity -= static_cast<int>(_blocks[i].slotCount);
   }
   if (iFirst < _blocks.size()) _blocks.resize(iFirst);
@@ -119,6 +179,7 @@ VyrPrtEltPool* VyrPrtEltFactory::PoolFor(const VyrMetaObject& iMeta, std::size_t
 void VyrPrtEltFactory::TrimPools() {
   for (const std::unique_ptr<VyrPrtEltPool>& rPool : _pools)
     if (rPool) rPool->Trim();
+  VyrPrtBlockCache::Get().Clear();
 }
 
 const VyrPrtEltPool* VyrPrtEltFactory::FindPool(std::string_view iClassName) const {

@@ -78,6 +78,52 @@ TEST(ModelFactory, TrimFreesTheKeptBlockOfAnEmptyPool) {
   EXPECT_EQ(pool.GetCapacity(), 0);
 }
 
+// Makes one rectangle more than a block holds, so that the pool takes a
+// second block; answers the rectangle in it, at the block's start.
+const void* FillPastOneBlock(std::vector<VyrSmartPtr<VyrPrtRectangleElt>>& oHeld) {
+  for (int i = 0; i <= VyrPrtEltFactory::Get().GetBlockSize(); ++i) oHeld.push_back(Make<VyrPrtRectangleElt>());
+  return oHeld.back().Get();
+}
+
+// A large block an emptied pool lets go is kept, within the cache's limit,
+// for the next block of about its size: the next model gets the same pages
+// back. Small blocks are freed at once, and trimming frees what is kept.
+TEST(ModelFactory, LargeBlocksLetGoAreKeptForTheNextModel) {
+  VyrPrtBlockCache& cache = VyrPrtBlockCache::Get();
+  const std::size_t limit = cache.GetLimit();
+  std::vector<VyrSmartPtr<VyrPrtRectangleElt>> held;
+  {
+    BlockSizeGuard guard(8);
+    VyrPrtEltFactory::Get().TrimPools();
+    FillPastOneBlock(held);
+    held.clear();
+    EXPECT_EQ(cache.GetKeptCount(), 0) << "a block of 8 slots is small";
+  }
+  BlockSizeGuard guard(1024);
+  VyrPrtEltFactory::Get().TrimPools();
+  const void* pSecond = FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  EXPECT_EQ(cache.GetKeptBytes(), 1024 * PoolOf("VyrPrtRectangleElt").GetSlotSize());
+  EXPECT_EQ(FillPastOneBlock(held), pSecond);
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  held.clear();
+
+  cache.SetLimit(1024);  // lowering the limit frees what is past it
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  cache.SetLimit(limit);
+
+  FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  EXPECT_EQ(cache.GetKeptBytes(), 0u);
+}
+
 TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
   VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
   sRect->SetID("kept");
