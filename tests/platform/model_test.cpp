@@ -124,6 +124,33 @@ TEST(ModelFactory, LargeBlocksLetGoAreKeptForTheNextModel) {
   EXPECT_EQ(cache.GetKeptBytes(), 0u);
 }
 
+// A long child list takes its storage from the block cache once it is
+// large, and gives it back when the container goes.
+TEST(ModelFactory, LongChildListsUseTheBlockCache) {
+  BlockSizeGuard guard(64);
+  VyrPrtEltFactory::Get().TrimPools();
+  VyrPrtBlockCache& cache = VyrPrtBlockCache::Get();
+  const VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  auto makeGroup = [&sRect] {
+    VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+    for (int i = 0; i < 5000; ++i) EXPECT_EQ(sGroup->AddChild(sRect.Get()), 0);
+    return sGroup;
+  };
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = makeGroup();
+  // Growing from 4,096 to 8,192 handles let the 32 KiB list go.
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  EXPECT_EQ(sRect->GetRefCount(), 5001u);
+  sGroup.Reset();
+  EXPECT_EQ(cache.GetKeptCount(), 2);
+  EXPECT_EQ(sRect->GetRefCount(), 1u);
+  sGroup = makeGroup();
+  EXPECT_EQ(cache.GetKeptCount(), 1) << "the 64 KiB list came back; the 32 KiB one went again";
+  EXPECT_EQ(sGroup->GetChild(4999), sRect.Get());
+  sGroup.Reset();
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+}
+
 TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
   VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
   sRect->SetID("kept");
