@@ -528,6 +528,8 @@ void BM_PeakMemory(benchmark::State& ioState, const Input& iInput) {
   long worstPeak = 0;
   for (auto _ : ioState) {
     ioState.PauseTiming();
+    // The blocks the factory keeps between models count in the peak.
+    VyrPrtEltFactory::Get().TrimPools();
     malloc_trim(0);
     const long base = ReadStatusBytes("VmRSS");
     const bool reset = ResetPeakRss();

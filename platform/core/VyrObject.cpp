@@ -22,25 +22,14 @@ VyrMetaObject::VyrMetaObject(const char* ipName, const VyrMetaObject* ipBase, Cr
   Registry().emplace(ipName, this);
 }
 
-bool VyrMetaObject::IsAKindOf(const VyrMetaObject* ipOther) const {
-  for (const VyrMetaObject* meta = this; meta; meta = meta->_pBase)
-    if (meta == ipOther) return true;
-  return false;
-}
-
 const VyrMetaObject* VyrMetaObject::Find(std::string_view iName) {
   auto& registry = Registry();
   auto found = registry.find(iName);
   return found == registry.end() ? nullptr : found->second;
 }
 
-void VyrBaseUnknown::Release() const {
-  if (--_refCount == 0) Destroy();
-}
-
 const VyrMetaObject& VyrBaseUnknown::MetaObject() {
-  static const VyrMetaObject meta("VyrBaseUnknown", nullptr, nullptr);
-  return meta;
+  VYR_META_OBJECT_ONCE("VyrBaseUnknown", nullptr, nullptr)
 }
 
 bool VyrBaseUnknown::IsA(std::string_view iClassName) const { return iClassName == ClassName(); }

@@ -2,6 +2,7 @@
 // The host object model: reference-counted objects that know their class,
 // smart handles that hold a reference, and a dynamic cast by class.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,7 +24,11 @@ public:
   std::uint32_t ClassId() const { return _classId; }
   /// A new instance with one reference held by the caller, or null.
   VyrBaseUnknown* CreateItself() const { return _pCreator ? _pCreator() : nullptr; }
-  bool IsAKindOf(const VyrMetaObject* ipOther) const;
+  bool IsAKindOf(const VyrMetaObject* ipOther) const {
+    for (const VyrMetaObject* meta = this; meta; meta = meta->_pBase)
+      if (meta == ipOther) return true;
+    return false;
+  }
 
   /// The registered class of that name, or null.
   static const VyrMetaObject* Find(std::string_view iName);
@@ -45,7 +50,9 @@ public:
 
   void AddRef() const { ++_refCount; }
   /// Drops one reference; the object is destroyed (Destroy) at zero.
-  void Release() const;
+  void Release() const {
+    if (--_refCount == 0) Destroy();
+  }
   std::uint32_t GetRefCount() const { return _refCount; }
 
   static const VyrMetaObject& MetaObject();
@@ -77,17 +84,26 @@ public:                                                          \
   static const VyrMetaObject& MetaObject();                      \
   const VyrMetaObject* GetMetaObject() const override { return &Class::MetaObject(); }
 
+// The body of a MetaObject function: the meta object is made once, and
+// later calls read its address without the guard of a static's first use
+// (a pointer that starts null needs no guard).
+#define VYR_META_OBJECT_ONCE(...)                                          \
+  static std::atomic<const VyrMetaObject*> known{nullptr};                 \
+  if (const VyrMetaObject* pKnown = known.load(std::memory_order_acquire)) \
+    return *pKnown;                                                        \
+  static const VyrMetaObject meta(__VA_ARGS__);                            \
+  known.store(&meta, std::memory_order_release);                           \
+  return meta;
+
 // Defines it; the creatable form also lets the class be made by name.
 #define VYR_DEFINE_CLASS(Class, Base)                            \
   const VyrMetaObject& Class::MetaObject() {                     \
-    static const VyrMetaObject meta(#Class, &Base::MetaObject(), nullptr); \
-    return meta;                                                 \
+    VYR_META_OBJECT_ONCE(#Class, &Base::MetaObject(), nullptr)   \
   }
 #define VYR_DEFINE_CREATABLE_CLASS(Class, Base)                  \
   const VyrMetaObject& Class::MetaObject() {                     \
-    static const VyrMetaObject meta(#Class, &Base::MetaObject(), \
-                                    []() -> VyrBaseUnknown* { return new Class(); }); \
-    return meta;                                                 \
+    VYR_META_OBJECT_ONCE(#Class, &Base::MetaObject(),            \
+                         []() -> VyrBaseUnknown* { return new Class(); }) \
   }
 
 /// A smart handle holding one reference to a host object (null allowed).

@@ -9,14 +9,15 @@
 
 #include "../core/VyrCheck.h"
 #include "../core/VyrObject.h"
+#include "VyrPrtBlockCache.h"
 
 class VyrPrtGraphicPrimitiveElt;
 
 /// The ordered children of a container, each held by reference. The first
 /// kInline handles live inside the container, so the many groups with one or
 /// two children allocate nothing for them; longer lists move to the heap,
-/// doubling. Handles are one pointer wide and are moved between stores as
-/// plain bytes.
+/// doubling, large ones through the block cache. Handles are one pointer
+/// wide and are moved between stores as plain bytes.
 class VyrPrtChildArray {
 public:
   using Handle = VyrSmartPtr<VyrPrtGraphicPrimitiveElt>;
@@ -84,18 +85,27 @@ private:
   const Handle* data() const {
     return OnHeap() ? _store.heap : reinterpret_cast<const Handle*>(_store.local);
   }
+  // Storage this large comes from the block cache and goes back to it.
+  static bool Cached(std::size_t iBytes) { return iBytes >= VyrPrtBlockCache::kSmallestKept; }
   bool Grow() {
-    const std::uint32_t capacity = _capacity * 2;
-    auto* pHeap = static_cast<Handle*>(::operator new(capacity * sizeof(Handle), std::nothrow));
-    if (!VYR_CHECK(pHeap)) return false;
+    std::size_t bytes = std::size_t{_capacity} * 2 * sizeof(Handle);
+    void* pStorage = Cached(bytes) ? VyrPrtBlockCache::Get().Take(bytes, bytes) : ::operator new(bytes, std::nothrow);
+    if (!VYR_CHECK(pStorage)) return false;
+    auto* pHeap = static_cast<Handle*>(pStorage);
     std::memcpy(static_cast<void*>(pHeap), static_cast<const void*>(data()), _size * sizeof(Handle));
     FreeHeap();
     _store.heap = pHeap;
-    _capacity = capacity;
+    _capacity = static_cast<std::uint32_t>(bytes / sizeof(Handle));
     return true;
   }
   void FreeHeap() {
-    if (OnHeap()) ::operator delete(_store.heap);
+    if (OnHeap()) {
+      const std::size_t bytes = std::size_t{_capacity} * sizeof(Handle);
+      if (Cached(bytes))
+        VyrPrtBlockCache::Get().GiveBack(_store.heap, bytes);
+      else
+        ::operator delete(_store.heap);
+    }
     _capacity = kInline;
   }
 

@@ -30,11 +30,13 @@ void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
   } else {
     if (_unusedCount == 0) {
       const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+      if (!VYR_CHECK(_slotAlign <= VyrPrtBlockCache::kBlockAlign)) return nullptr;
       // Room first: once the block is taken nothing below may fail.
       _blocks.reserve(_blocks.size() + 1);
-      void* pBlock = ::operator new(slotCount * _slotSize, std::align_val_t(_slotAlign), std::nothrow);
+      std::size_t bytes = 0;
+      void* pBlock = VyrPrtBlockCache::Get().Take(slotCount * _slotSize, bytes);
       if (!VYR_CHECK(pBlock)) return nullptr;
-      _blocks.push_back({pBlock, slotCount});
+      _blocks.push_back({pBlock, slotCount, bytes});
       _capacity += static_cast<int>(slotCount);
       UseBlock(_blocks.back());
     }
@@ -65,7 +67,7 @@ void VyrPrtEltPool::UseBlock(const Block& iBlock) {
 
 void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
   for (std::size_t i = iFirst; i < _blocks.size(); ++i) {
-    ::operator delete(_blocks[i].storage, std::align_val_t(_slotAlign));
+    VyrPrtBlockCache::Get().GiveBack(_blocks[i].storage, _blocks[i].bytes);
     _capacity -= static_cast<int>(_blocks[i].slotCount);
   }
   if (iFirst < _blocks.size()) _blocks.resize(iFirst);
@@ -119,6 +121,7 @@ VyrPrtEltPool* VyrPrtEltFactory::PoolFor(const VyrMetaObject& iMeta, std::size_t
 void VyrPrtEltFactory::TrimPools() {
   for (const std::unique_ptr<VyrPrtEltPool>& rPool : _pools)
     if (rPool) rPool->Trim();
+  VyrPrtBlockCache::Get().Clear();
 }
 
 const VyrPrtEltPool* VyrPrtEltFactory::FindPool(std::string_view iClassName) const {

@@ -2,12 +2,14 @@
 // The process-wide element factory and its per-class pools.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "VyrPrtBlockCache.h"
 #include "VyrPrtGraphicPrimitiveElt.h"
 
 /// Raw storage for the elements of one class, grown in blocks: an arena
@@ -16,7 +18,8 @@
 /// nothing beyond its bytes); when the last element of the pool goes, the
 /// blocks are freed at once but the first, which is kept for the next model
 /// (so a host interpreting one small document after another allocates no
-/// block per class each time) until Trim.
+/// block per class each time) until Trim. Blocks come from and go back to
+/// the process's VyrPrtBlockCache.
 class VyrPrtEltPool {
 public:
   VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign);
@@ -46,6 +49,7 @@ private:
   struct Block {
     void* storage;
     std::size_t slotCount;
+    std::size_t bytes;  // of the storage, which may hold more than the slots
   };
   // Frees the blocks from iFirst on and makes the rest wholly unused.
   void FreeBlocksFrom(std::size_t iFirst);
@@ -126,7 +130,8 @@ public:
     return VyrSmartPtr<T>::Adopt(pElt);
   }
 
-  /// Frees the blocks the empty pools keep for reuse.
+  /// Frees the blocks the empty pools keep for reuse and those of the
+  /// block cache.
   void TrimPools();
 
   /// The pool of a class, or null when none was made yet.

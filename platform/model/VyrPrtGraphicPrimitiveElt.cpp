@@ -56,7 +56,10 @@ const VyrUnicodeString& NoText() {
 
 }  // namespace
 
-VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() { DropNotes(); }
+// Most elements carry no notes: no call for them.
+VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() {
+  if (_pNotes) DropNotes();
+}
 
 namespace {
 

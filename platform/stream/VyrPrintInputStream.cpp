@@ -7,6 +7,14 @@ VYR_DEFINE_CLASS(VyrFileInputStream, VyrPrintInputStream)
 VYR_DEFINE_CLASS(VyrMemoryInputStream, VyrPrintInputStream)
 VYR_DEFINE_CLASS(VyrMemoryViewInputStream, VyrMemoryInputStream)
 
+std::size_t VyrPrintInputStream::AppendTo(std::string& ioText, std::size_t iCount) {
+  const std::size_t before = ioText.size();
+  ioText.resize(before + iCount);
+  const std::size_t count = Read(ioText.data() + before, iCount);
+  ioText.resize(before + (count < iCount ? count : iCount));
+  return ioText.size() - before;
+}
+
 VyrFileInputStream::~VyrFileInputStream() { Close(); }
 
 int VyrFileInputStream::Open(const char* iMode) {
@@ -80,13 +88,27 @@ int VyrMemoryInputStream::Seek(std::int64_t iOffset, int iOrigin) {
   return 0;
 }
 
-std::size_t VyrMemoryInputStream::Read(void* opBuffer, std::size_t iCount) {
-  if (!_open || !opBuffer) return 0;
+std::size_t VyrMemoryInputStream::TakeCount(std::size_t iCount) {
   std::size_t available = _position < _size ? _size - _position : 0;
   std::size_t count = iCount < available ? iCount : available;
+  if (count < iCount) _failed = true;
+  return count;
+}
+
+std::size_t VyrMemoryInputStream::Read(void* opBuffer, std::size_t iCount) {
+  if (!_open || !opBuffer) return 0;
+  std::size_t count = TakeCount(iCount);
   if (count) std::memcpy(opBuffer, _pBytes + _position, count);
   _position += count;
-  if (count < iCount) _failed = true;
+  return count;
+}
+
+// One copy into the text, without zeroing its room first.
+std::size_t VyrMemoryInputStream::AppendTo(std::string& ioText, std::size_t iCount) {
+  if (!_open) return 0;
+  std::size_t count = TakeCount(iCount);
+  if (count) ioText.append(reinterpret_cast<const char*>(_pBytes + _position), count);
+  _position += count;
   return count;
 }
 

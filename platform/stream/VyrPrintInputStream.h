@@ -30,6 +30,11 @@ public:
   virtual void Reset() = 0;
   /// Reads up to iCount bytes; answers how many were read.
   virtual std::size_t Read(void* opBuffer, std::size_t iCount) = 0;
+  /// Reads up to iCount bytes onto the end of ioText; answers how many were
+  /// read, the text growing by that many. The text's room must be reserved
+  /// first: nothing here allocates past it. A stream over memory copies
+  /// straight into the text; others read into room zeroed for them.
+  virtual std::size_t AppendTo(std::string& ioText, std::size_t iCount);
   virtual int Close() = 0;
 };
 
@@ -67,6 +72,7 @@ public:
   std::int64_t Tell() const override { return _open ? static_cast<std::int64_t>(_position) : -1; }
   void Reset() override { _failed = false; }
   std::size_t Read(void* opBuffer, std::size_t iCount) override;
+  std::size_t AppendTo(std::string& ioText, std::size_t iCount) override;
   int Close() override;
 
   int GetOpenCount() const { return _openCount; }
@@ -78,6 +84,9 @@ protected:
   VyrMemoryInputStream(ViewTag, const void* ipData, std::size_t iSize);
 
 private:
+  // How many of iCount bytes the next read gives, marking a short one as a failure.
+  std::size_t TakeCount(std::size_t iCount);
+
   std::vector<unsigned char> _data;  // empty for a view
   const unsigned char* _pBytes = nullptr;
   std::size_t _size = 0;

@@ -119,6 +119,38 @@ TEST(InterpreterStream, IsClosedOnEveryPath) {
   }
 }
 
+// A stream whose end lies four bytes past what it delivers.
+class AnnouncesMoreThanItHas : public VyrMemoryViewInputStream {
+public:
+  using VyrMemoryViewInputStream::VyrMemoryViewInputStream;
+  int Seek(std::int64_t iOffset, int iOrigin) override {
+    _atEnd = iOrigin == FromEnd;
+    return VyrMemoryViewInputStream::Seek(iOffset, iOrigin);
+  }
+  std::int64_t Tell() const override { return VyrMemoryViewInputStream::Tell() + (_atEnd ? 4 : 0); }
+
+private:
+  bool _atEnd = false;
+};
+
+// The bytes a stream announced but never delivered read as zeros: the same
+// result and model as a document that holds those zeros.
+TEST(InterpreterStream, BytesAnnouncedButNotDeliveredAreZero) {
+  const std::string padded = kSizedDocument + std::string(4, '\0');
+  auto shortStream = VyrSmartPtr<VyrPrintInputStream>::Adopt(
+      new AnnouncesMoreThanItHas(kSizedDocument.data(), kSizedDocument.size()));
+  auto paddedStream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryInputStream(padded.data(), padded.size()));
+  VyrMMediaSVGInterpreter shortReader(shortStream.Get());
+  VyrMMediaSVGInterpreter paddedReader(paddedStream.Get());
+  EXPECT_EQ(shortReader.GetInputBufferSize(), padded.size());
+  auto shortModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  auto paddedModel = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrPrtModel* pShort = shortModel.Get();
+  VyrPrtModel* pPadded = paddedModel.Get();
+  EXPECT_EQ(shortReader.Interpret(&pShort), paddedReader.Interpret(&pPadded));
+  EXPECT_EQ(VyrModelRootsToJson(*shortModel), VyrModelRootsToJson(*paddedModel));
+}
+
 TEST(InterpreterStream, NullStreamIsReported) {
   VyrCheckCapture capture;
   VyrMMediaSVGInterpreter interpreter(static_cast<VyrPrintInputStream*>(nullptr));

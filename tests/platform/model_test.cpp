@@ -78,6 +78,79 @@ TEST(ModelFactory, TrimFreesTheKeptBlockOfAnEmptyPool) {
   EXPECT_EQ(pool.GetCapacity(), 0);
 }
 
+// Makes one rectangle more than a block holds, so that the pool takes a
+// second block; answers the rectangle in it, at the block's start.
+const void* FillPastOneBlock(std::vector<VyrSmartPtr<VyrPrtRectangleElt>>& oHeld) {
+  for (int i = 0; i <= VyrPrtEltFactory::Get().GetBlockSize(); ++i) oHeld.push_back(Make<VyrPrtRectangleElt>());
+  return oHeld.back().Get();
+}
+
+// A large block an emptied pool lets go is kept, within the cache's limit,
+// for the next block of about its size: the next model gets the same pages
+// back. Small blocks are freed at once, and trimming frees what is kept.
+TEST(ModelFactory, LargeBlocksLetGoAreKeptForTheNextModel) {
+  VyrPrtBlockCache& cache = VyrPrtBlockCache::Get();
+  const std::size_t limit = cache.GetLimit();
+  std::vector<VyrSmartPtr<VyrPrtRectangleElt>> held;
+  {
+    BlockSizeGuard guard(8);
+    VyrPrtEltFactory::Get().TrimPools();
+    FillPastOneBlock(held);
+    held.clear();
+    EXPECT_EQ(cache.GetKeptCount(), 0) << "a block of 8 slots is small";
+  }
+  BlockSizeGuard guard(1024);
+  VyrPrtEltFactory::Get().TrimPools();
+  const void* pSecond = FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  EXPECT_EQ(cache.GetKeptBytes(), 1024 * PoolOf("VyrPrtRectangleElt").GetSlotSize());
+  EXPECT_EQ(FillPastOneBlock(held), pSecond);
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  held.clear();
+
+  cache.SetLimit(1024);  // lowering the limit frees what is past it
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  cache.SetLimit(limit);
+
+  FillPastOneBlock(held);
+  held.clear();
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+  EXPECT_EQ(cache.GetKeptBytes(), 0u);
+}
+
+// A long child list takes its storage from the block cache once it is
+// large, and gives it back when the container goes.
+TEST(ModelFactory, LongChildListsUseTheBlockCache) {
+  BlockSizeGuard guard(64);
+  VyrPrtEltFactory::Get().TrimPools();
+  VyrPrtBlockCache& cache = VyrPrtBlockCache::Get();
+  const VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
+  auto makeGroup = [&sRect] {
+    VyrSmartPtr<VyrPrtGroupElt> sGroup = Make<VyrPrtGroupElt>();
+    for (int i = 0; i < 5000; ++i) EXPECT_EQ(sGroup->AddChild(sRect.Get()), 0);
+    return sGroup;
+  };
+  VyrSmartPtr<VyrPrtGroupElt> sGroup = makeGroup();
+  // Growing from 4,096 to 8,192 handles let the 32 KiB list go.
+  EXPECT_EQ(cache.GetKeptCount(), 1);
+  EXPECT_EQ(sRect->GetRefCount(), 5001u);
+  sGroup.Reset();
+  EXPECT_EQ(cache.GetKeptCount(), 2);
+  EXPECT_EQ(sRect->GetRefCount(), 1u);
+  sGroup = makeGroup();
+  EXPECT_EQ(cache.GetKeptCount(), 1) << "the 64 KiB list came back; the 32 KiB one went again";
+  EXPECT_EQ(sGroup->GetChild(4999), sRect.Get());
+  sGroup.Reset();
+  VyrPrtEltFactory::Get().TrimPools();
+  EXPECT_EQ(cache.GetKeptCount(), 0);
+}
+
 TEST(ModelFactory, ElementStaysValidWhileAnotherHolderKeepsIt) {
   VyrSmartPtr<VyrPrtRectangleElt> sRect = Make<VyrPrtRectangleElt>();
   sRect->SetID("kept");

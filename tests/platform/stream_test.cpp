@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,37 @@ TEST(MemoryStreams, ViewReadsPastTheEndAndBadSeeksAsFailures) {
   // A null view is an empty stream.
   VyrMemoryViewInputStream empty(nullptr, 5);
   EXPECT_EQ(ReadAll(empty), "");
+}
+
+// Appending reads what Read reads, onto the text's end, for the memory
+// streams' own copy and for the generic one a file stream uses; a short read
+// adds only what was there and fails the stream.
+TEST(Streams, AppendToAddsWhatReadGives) {
+  const std::string bytes = "<svg/>";
+  const std::string path = ::testing::TempDir() + "vyr_stream_append.svg";
+  {
+    std::FILE* pFile = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), pFile);
+    std::fclose(pFile);
+  }
+  VyrMemoryInputStream copy(bytes.data(), bytes.size());
+  VyrMemoryViewInputStream view(bytes.data(), bytes.size());
+  VyrFileInputStream file(path);
+  for (VyrPrintInputStream* pStream : {static_cast<VyrPrintInputStream*>(&copy),
+                                       static_cast<VyrPrintInputStream*>(&view),
+                                       static_cast<VyrPrintInputStream*>(&file)}) {
+    ASSERT_EQ(pStream->Open("rb"), 0) << pStream->ClassName();
+    std::string text = "ab";
+    text.reserve(16);
+    EXPECT_EQ(pStream->AppendTo(text, 4), 4u) << pStream->ClassName();
+    EXPECT_TRUE(pStream->IsGood()) << pStream->ClassName();
+    EXPECT_EQ(pStream->AppendTo(text, 8), 2u) << pStream->ClassName();
+    EXPECT_EQ(text, "ab<svg/>") << pStream->ClassName();
+    EXPECT_FALSE(pStream->IsGood()) << pStream->ClassName();
+    pStream->Close();
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -24,15 +24,22 @@ void SetFactoryBlockSizeFor(std::uint32_t iSize) {
 
 bool IsSVGName(const VyrUnicodeString& iName) { return iName.Compare("svg") > 0; }
 
-// Room for iSize bytes, all zero, so that a stream delivering fewer than
-// it announced leaves no uninitialised bytes; false when memory runs out.
+// Room for iSize bytes; false when memory runs out.
 bool MakeBuffer(std::string& oBuffer, std::uint32_t iSize) noexcept {
   try {
-    oBuffer.resize(iSize);
+    oBuffer.reserve(iSize);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// Reads the document into the reserved buffer. A stream delivering fewer
+// bytes than it announced leaves the rest zeroed, never uninitialised; only
+// that rest is written twice.
+void ReadDocument(VyrPrintInputStream& ioInput, std::string& ioBuffer, std::uint32_t iSize) {
+  ioInput.AppendTo(ioBuffer, iSize);
+  ioBuffer.resize(iSize);
 }
 
 // Calls iVisit on each child element of ispElement named "svg", in
@@ -76,7 +83,7 @@ VyrMMediaSVGInterpreter::VyrMMediaSVGInterpreter(VyrPrintInputStream* ipInput) {
     VYR_REPORT("_paInputBuf");
     return;
   }
-  ipInput->Read(_paInputBuf.data(), _inputBufSize);
+  ReadDocument(*ipInput, _paInputBuf, _inputBufSize);
   RemoveUnicodeBOM();
   ipInput->Reset();
   ipInput->Seek(0, VyrPrintInputStream::FromStart);
