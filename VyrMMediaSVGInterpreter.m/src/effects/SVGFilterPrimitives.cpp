@@ -139,8 +139,8 @@ bool ReadMerge(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement
   auto* pMergeFilterElt = AddPrimitive<VyrPrtFilterMergeElt>(ioContext, ioFilter, "pMergeFilterElt");
   if (!pMergeFilterElt) return false;
   bool read = true;
-  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
-    if (iTagName.View() != "feMergeNode") return true;
+  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
+    if (iTagName != "feMergeNode") return true;
     auto* pNode = BeginPrimitive<VyrPrtFilterMergeNodeElt>(ioContext, iChild, *pMergeFilterElt, "iopFilterBaseElt");
     if (pNode) pNode->SetIn(ReadText(iChild, "in"));
     read = pNode != nullptr;

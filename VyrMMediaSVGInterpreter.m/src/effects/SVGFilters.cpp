@@ -107,8 +107,8 @@ int UnitsOf(const VyrIDOMElement_var& ispFilterElement, VyrDOMName iName) {
 bool ReadPrimitives(SVGParserContext& ioContext, const VyrIDOMElement_var& ispFilterElement,
                     VyrPrtFilterContainerElt& ioFilter) {
   bool handled = true;
-  SVGForEachChildElement(ispFilterElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
-    handled = SVGReadFilterPrimitive(ioContext, iChild, iTagName.View(), ioFilter) >= 0;
+  SVGForEachChildElement(ispFilterElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
+    handled = SVGReadFilterPrimitive(ioContext, iChild, iTagName, ioFilter) >= 0;
     return handled;
   });
   return handled;

@@ -22,7 +22,7 @@ void SetFactoryBlockSizeFor(std::uint32_t iSize) {
   if (iSize != 0 && blockSize < 5000) VyrPrtEltFactory::Get().SetBlockSize(blockSize);
 }
 
-bool IsSVGName(const VyrUnicodeString& iName) { return iName.Compare("svg") > 0; }
+bool IsSVGName(std::string_view iName) { return VyrUnicodeString::Compare(iName, "svg") > 0; }
 
 // Room for iSize bytes; false when memory runs out.
 bool MakeBuffer(std::string& oBuffer, std::uint32_t iSize) noexcept {
@@ -46,7 +46,7 @@ void ReadDocument(VyrPrintInputStream& ioInput, std::string& ioBuffer, std::uint
 // document order, while it answers true.
 template <class Visit>
 void ForEachSVGChild(const VyrIDOMElement_var& ispElement, Visit&& iVisit) {
-  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+  SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
     return !IsSVGName(iTag) || iVisit(iChild);
   });
 }
