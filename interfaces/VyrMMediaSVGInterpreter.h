@@ -65,6 +65,15 @@ bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPo
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
 VYR_SVG_EXPORT bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
 
+/// Models of one process keep the large storage blocks they let go, up to
+/// 128 MiB by default, so that the next document does not fault fresh pages
+/// in. Sets that bound for the whole process (0 keeps nothing; a lower bound
+/// frees what is past it).
+VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
+/// Frees the storage kept for later models, for a host that is done
+/// interpreting for a while. Models still alive are not touched.
+VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
+
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
 /// element, set the options, call Interpret once, then GetInfos.

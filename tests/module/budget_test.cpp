@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "VyrModelJson.h"
+#include "VyrMMediaSVGInterpreter.h"
 #include "VyrTestSupport.h"
+#include "model/VyrPrtBlockCache.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -212,3 +214,29 @@ TEST(OutOfMemory, EveryFailurePointKeepsTheCompleteRootsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document whose elements fill pool blocks large enough to be kept.
+std::size_t KeptAfterOneLargeModel() {
+  {
+    VyrTestResult result =
+        VyrInterpretBytes("<svg>" + Repeat(R"(<rect width="1" height="1"/>)", 20000) + "</svg>", VyrTestOptions{});
+    EXPECT_EQ(result.result, 0);
+  }
+  return VyrPrtBlockCache::Get().GetKeptBytes();
+}
+
+}  // namespace
+
+// A host gets back what models keep for later ones, and can bound it.
+TEST(KeptMemory, TheHostReleasesAndBoundsWhatModelsKeep) {
+  const std::size_t limit = VyrPrtBlockCache::Get().GetLimit();
+  EXPECT_GT(KeptAfterOneLargeModel(), 0u);
+  VyrReleaseSVGKeptMemory();
+  EXPECT_EQ(VyrPrtBlockCache::Get().GetKeptBytes(), 0u);
+  VyrSetSVGKeptMemoryLimit(0);
+  EXPECT_EQ(KeptAfterOneLargeModel(), 0u);
+  VyrSetSVGKeptMemoryLimit(limit);
+  EXPECT_GT(KeptAfterOneLargeModel(), 0u);
+}

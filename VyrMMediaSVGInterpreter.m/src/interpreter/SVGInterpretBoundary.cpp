@@ -1,11 +1,15 @@
 // Interpret's boundary: the document's budgets are set up here, and an
 // allocation failure anywhere below ends here instead of ending the host.
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "VyrMMediaSVGInterpreter.h"
 #include "core/SVGBudget.h"
 #include "core/VyrCheck.h"
+#include "model/VyrPrtBlockCache.h"
+#include "model/VyrPrtEltFactory.h"
 
 namespace {
 
@@ -34,3 +38,9 @@ HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
     return E_OUTOFMEMORY;
   }
 }
+
+void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes) {
+  VyrPrtBlockCache::Get().SetLimit(static_cast<std::size_t>(std::min<std::uint64_t>(iBytes, SIZE_MAX)));
+}
+
+void VyrReleaseSVGKeptMemory() { VyrPrtEltFactory::Get().TrimPools(); }
