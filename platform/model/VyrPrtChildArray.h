@@ -65,6 +65,18 @@ public:
                  (_size - iIndex - 1) * sizeof(Handle));
     --_size;
   }
+  /// Drops every handle, first first, after handing its element to
+  /// iBefore; the storage is kept.
+  template <class Before>
+  void clear(Before iBefore) {
+    Handle* pHandles = data();
+    const std::uint32_t count = _size;
+    _size = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      iBefore(pHandles[i].Get());
+      pHandles[i].~Handle();
+    }
+  }
   /// Drops every handle, first first; the storage is kept.
   void clear() {
     Handle* pHandles = data();

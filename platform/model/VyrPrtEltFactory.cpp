@@ -102,9 +102,10 @@ VyrPrtEltFactoryObserver* VyrPrtEltFactory::SetObserver(VyrPrtEltFactoryObserver
   return pPrevious;
 }
 
-VyrPrtEltFactory& VyrPrtEltFactory::Get() {
+VyrPrtEltFactory& VyrPrtEltFactory::Make() {
   // Never destroyed: pools must outlive every element, static ones included.
   static VyrPrtEltFactory* pFactory = new VyrPrtEltFactory();
+  sKnown.store(pFactory, std::memory_order_release);
   return *pFactory;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide element factory and its per-class pools.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -89,7 +90,11 @@ public:
 
   /// The factory of the process. It is never destroyed, so elements that
   /// outlive static destruction still have somewhere to return to.
-  static VyrPrtEltFactory& Get();
+  static VyrPrtEltFactory& Get() {
+    // Read on every element made and let go: a plain load once it exists.
+    if (VyrPrtEltFactory* pKnown = sKnown.load(std::memory_order_acquire)) return *pKnown;
+    return Make();
+  }
 
   /// Slots added when a pool runs out; kDefaultBlockSize at start. The
   /// value is kept as given; below 1 a pool grows by one slot.
@@ -143,6 +148,8 @@ public:
 
 private:
   VyrPrtEltFactory() = default;
+  static VyrPrtEltFactory& Make();
+  static inline std::atomic<VyrPrtEltFactory*> sKnown{nullptr};
   VyrPrtEltPool* PoolFor(const VyrMetaObject& iMeta, std::size_t iSize, std::size_t iAlign);
 
   int _blockSize = kDefaultBlockSize;

@@ -187,10 +187,12 @@ VyrPrtGraphicPrimitiveElt* VyrPrtNodeTreeElt::GetChild(int iIndex) const {
 
 void VyrPrtNodeTreeElt::RemoveAllChildren() {
   // Taken out first: a child's teardown may reach back to this element.
+  // One pass: each child loses this father just before its release.
   ChildArray children;
   children.swap(_children);
-  for (const auto& sChild : children)
-    if (sChild->_pFather == this) sChild->_pFather = nullptr;
+  children.clear([this](VyrPrtGraphicPrimitiveElt* ipChild) {
+    if (ipChild->_pFather == this) ipChild->_pFather = nullptr;
+  });
 }
 
 void VyrPrtNodeTreeElt::Reset() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "VyrTestSupport.h"
 #include "core/SVGDeferredReferences.h"
@@ -20,6 +21,15 @@ VyrPrtGraphicPrimitiveElt* Child(const VyrTestResult& iResult, int iIndex) {
 }
 
 VyrPrtBaseShapeElt* Shape(VyrPrtGraphicPrimitiveElt* ipElt) { return VyrDynamicCast<VyrPrtBaseShapeElt>(ipElt); }
+
+// A new effect of that identifier, appended to one of the context's lists.
+template <class Elt>
+VyrSmartPtr<Elt> Listed(std::vector<VyrSmartPtr<Elt>>& ioList, const char* iId) {
+  auto sEffect = VyrPrtEltFactory::Get().Create<Elt>();
+  sEffect->SetID(VyrUnicodeString(iId));
+  ioList.emplace_back(sEffect);
+  return sEffect;
+}
 
 TEST(ClipPath, ContentKeepsGeometryButNotPaintAndTheFlagEndsWithIt) {
   VyrTestResult result = Interpret(
@@ -142,9 +152,7 @@ TEST(DeferredReferences, DefinitionsStayUnresolvedWhileTheirInstancesAreLinked) 
 
 TEST(DeferredReferences, PatternContentIsResolvedAndACyclicPatternEnds) {
   SVGParserContext context;
-  auto sClipPath = VyrPrtEltFactory::Get().Create<VyrPrtClipPathElt>();
-  sClipPath->SetID(VyrUnicodeString("c"));
-  context.clipPathList.emplace_back(sClipPath);
+  auto sClipPath = Listed(context.clipPathList, "c");
   auto sPattern = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
   auto sInside = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
   sInside->SetClipPathID(VyrUnicodeString("c"));
@@ -160,6 +168,33 @@ TEST(DeferredReferences, PatternContentIsResolvedAndACyclicPatternEnds) {
   EXPECT_EQ(used.count(sClipPath.Get()), 1u);
   // Break the cycle so that the elements can go.
   sInside->SetPattern(nullptr);
+}
+
+TEST(DeferredReferences, EachEffectIsNotedOnceAndAPatternIsWalkedOnEveryPathThroughIt) {
+  SVGParserContext context;
+  auto sClipPath = Listed(context.clipPathList, "c");
+  auto sMask = Listed(context.maskList, "m");
+  // Two shapes fill with the same pattern: its content is linked either way.
+  auto sPattern = VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>();
+  auto sInside = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  sInside->SetMaskID(VyrUnicodeString("m"));
+  sPattern->AddChild(sInside.Get());
+  VyrPrtNodeTreeElt::ChildArray tree;
+  for (int i = 0; i < 3; ++i) {
+    auto sShape = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+    sShape->SetClipPathID(VyrUnicodeString("c"));
+    if (i < 2) sShape->SetPattern(sPattern.Get());
+    tree.emplace_back(sShape.Get());
+  }
+  SVGUsedEffects used;
+  SVGResolveDeferredReferences(context, tree, &used);
+  for (const auto& sShape : tree) EXPECT_EQ(sShape->GetClipPath(), sClipPath.Get());
+  EXPECT_EQ(sInside->GetMask(), sMask.Get());
+  EXPECT_EQ(used.size(), 2u);
+  EXPECT_EQ(used.count(sClipPath.Get()), 1u);
+  EXPECT_EQ(used.count(sMask.Get()), 1u);
+  EXPECT_FALSE(used.insert(sMask.Get()));
+  EXPECT_EQ(used.count(sPattern.Get()), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "core/SVGDeferredReferences.h"
 
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 #include "core/SVGBudget.h"
@@ -52,9 +52,10 @@ private:
     // A pattern whose content fills with the pattern itself is walked once
     // per path through it, never again from inside.
     if (auto* pPattern = VyrDynamicCast<VyrPrtNodeTreeElt>(ioElement.GetPattern()))
-      if (_patternsInWalk.insert(pPattern).second) {
+      if (std::find(_patternsInWalk.begin(), _patternsInWalk.end(), pPattern) == _patternsInWalk.end()) {
+        _patternsInWalk.push_back(pPattern);
         ResolveAll(pPattern->GetChildArray());
-        _patternsInWalk.erase(pPattern);
+        _patternsInWalk.pop_back();
       }
     if (auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(&ioElement)) ResolveAll(pTree->GetChildArray());
   }
@@ -77,13 +78,17 @@ private:
 
   SVGParserContext& _context;
   SVGUsedEffects* _used;
-  std::unordered_set<const VyrPrtNodeTreeElt*> _patternsInWalk;
+  // The patterns whose content the walk is inside, outermost first.
+  std::vector<const VyrPrtNodeTreeElt*> _patternsInWalk;
 };
 
 }  // namespace
 
 void SVGResolveDeferredReferences(SVGParserContext& ioContext, const VyrPrtNodeTreeElt::ChildArray& iChildren,
                                   SVGUsedEffects* ioUsed) {
+  // With no effect made there is nothing any identifier could name, and the
+  // walk would change nothing.
+  if (ioContext.filterList.empty() && ioContext.clipPathList.empty() && ioContext.maskList.empty()) return;
   Resolver(ioContext, ioUsed).ResolveAll(iChildren);
 }
 
