@@ -413,10 +413,10 @@ int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPr
 }
 
 void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var&,
-                              VyrPrtBaseGradientElt* iopGradientElt, const VyrUnicodeString& iHref) {
-  if (!iHref.StartsWith("#")) return;
+                              VyrPrtBaseGradientElt* iopGradientElt, std::string_view iHref) {
+  if (!iHref.starts_with('#')) return;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
-  SVGFindPaintServerToRead(ioContext, iHref.View().substr(1), referenced);
+  SVGFindPaintServerToRead(ioContext, iHref.substr(1), referenced);
   if (!referenced) return;
   SVGApplyFillGradient(ioContext, referenced.Get());
   SVGCopyPrintGradientToElement(ioContext.currentFill.GetGradient().Get(), iopGradientElt);
