@@ -363,7 +363,9 @@ TEST(PrintGradient, StopListKeepsOrderAcrossItsInlineRoom) {
       EXPECT_EQ(list.size(), count);
       EXPECT_EQ(list.empty(), count == 0);
       EXPECT_TRUE(list == expected);
-      if (count > 0) EXPECT_EQ(list.back(), expected.back());
+      if (count > 0) {
+        EXPECT_EQ(list.back(), expected.back());
+      }
       const VyrPrintGradientStops copy = list;
       EXPECT_TRUE(copy == list);
       VyrPrintGradientStops other = list;
