@@ -105,10 +105,12 @@ constexpr GradientKind kGradientKinds[] = {
 };
 
 const GradientKind* FindGradientKind(const VyrIDOMElement_var& ispXMLElement) {
-  VyrUnicodeString tag;
-  if (VyrGetSVGTagName(ispXMLElement, tag) < 0) return nullptr;
+  // The name is read as a view where the DOM gives one: nothing is copied.
+  VyrUnicodeString storage;
+  std::string_view tag;
+  if (VyrGetSVGTagName(ispXMLElement, storage, tag) < 0) return nullptr;
   for (const GradientKind& kind : kGradientKinds)
-    if (tag.Compare(kind.tag) > 0) return &kind;
+    if (VyrUnicodeString::Compare(tag, kind.tag) > 0) return &kind;
   return nullptr;
 }
 
