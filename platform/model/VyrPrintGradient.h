@@ -2,6 +2,10 @@
 // The print gradient records that stroke and fill bundles carry: the
 // geometry, spread, matrix and stops of one linear or radial gradient.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "../core/VyrObject.h"
@@ -17,6 +21,69 @@ struct VyrPrintGradientStop {
   float opacity = 1.0f;
 
   bool operator==(const VyrPrintGradientStop&) const = default;
+};
+
+/// The stops of a print gradient, in order. The first few sit inside the
+/// list itself: most gradients have two or three stops, so a record and
+/// its stops are one allocation, not two.
+class VyrPrintGradientStops {
+public:
+  static constexpr std::size_t kInlineCount = 4;
+
+  bool empty() const { return _size == 0; }
+  std::size_t size() const { return _size; }
+  const VyrPrintGradientStop* begin() const { return data(); }
+  const VyrPrintGradientStop* end() const { return data() + _size; }
+  VyrPrintGradientStop* begin() { return data(); }
+  VyrPrintGradientStop* end() { return data() + _size; }
+  const VyrPrintGradientStop& operator[](std::size_t i) const { return data()[i]; }
+  VyrPrintGradientStop& operator[](std::size_t i) { return data()[i]; }
+  const VyrPrintGradientStop& back() const { return data()[_size - 1]; }
+  VyrPrintGradientStop& back() { return data()[_size - 1]; }
+
+  /// Makes room for iCount stops; within the inline count nothing is
+  /// allocated.
+  void reserve(std::size_t iCount) {
+    if (iCount <= kInlineCount && _heap.empty()) return;
+    Spill(iCount);
+  }
+  void push_back(const VyrPrintGradientStop& iStop) {
+    if (_size == kInlineCount && _heap.empty()) Spill(kInlineCount * 2);
+    if (_heap.empty() && _size < kInlineCount)
+      _inline[_size] = iStop;
+    else
+      _heap.push_back(iStop);
+    ++_size;
+  }
+  void clear() {
+    _heap.clear();
+    _size = 0;
+  }
+
+  bool operator==(std::span<const VyrPrintGradientStop> iOther) const {
+    return std::ranges::equal(std::span<const VyrPrintGradientStop>(data(), _size), iOther);
+  }
+  bool operator==(const VyrPrintGradientStops& iOther) const {
+    return *this == std::span<const VyrPrintGradientStop>(iOther.data(), iOther._size);
+  }
+
+private:
+  // Once the stops outgrow the inline ones they all live in _heap.
+  bool OnHeap() const { return !_heap.empty(); }
+  const VyrPrintGradientStop* data() const { return OnHeap() ? _heap.data() : _inline.data(); }
+  VyrPrintGradientStop* data() { return OnHeap() ? _heap.data() : _inline.data(); }
+  void Spill(std::size_t iCapacity) {
+    if (!OnHeap()) {
+      _heap.reserve(std::max(iCapacity, _size));
+      _heap.assign(_inline.begin(), _inline.begin() + static_cast<std::ptrdiff_t>(_size));
+    } else {
+      _heap.reserve(iCapacity);
+    }
+  }
+
+  std::array<VyrPrintGradientStop, kInlineCount> _inline{};
+  std::vector<VyrPrintGradientStop> _heap;
+  std::size_t _size = 0;
 };
 
 /// A point of a print gradient, in single precision.
@@ -48,7 +115,7 @@ public:
   static int NormalisedSpread(int iSpread);
 
   int spread = kSpreadPad;
-  std::vector<VyrPrintGradientStop> stops;
+  VyrPrintGradientStops stops;
   VyrMath3x3Matrix matrix;
   VyrPrintGradientPoint first;
   VyrPrintGradientPoint second;

@@ -38,6 +38,9 @@ bool VyrPrtBaseGradientElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
 
 void VyrPrtBaseGradientElt::AddGradientStop(VyrPrtGradientStopElt* ipStop) {
   if (!VYR_CHECK(ipStop)) return;
+  // Room for a few stops at once: most gradients have two or three, which
+  // then cost one allocation instead of one per doubling.
+  if (_stops.capacity() == 0) _stops.reserve(4);
   _stops.emplace_back(ipStop);
 }
 

@@ -1,5 +1,7 @@
 #include "VyrPrtGraphicPrimitiveElt.h"
 
+#include <utility>
+
 #include "VyrPrtEltFactory.h"
 
 VYR_DEFINE_CLASS(VyrPrtGraphicPrimitiveElt, VyrBaseUnknown)
@@ -114,6 +116,10 @@ void VyrPrtGraphicPrimitiveElt::DropNotes() {
   }
 
 VYR_NOTE_TEXT(SetID, GetID, id)
+// The identifier text is taken over, not copied.
+void VyrPrtGraphicPrimitiveElt::SetID(VyrUnicodeString&& iID) {
+  if (_pNotes || !iID.IsEmpty()) TakeNotes().id = std::move(iID);
+}
 VYR_NOTE_TEXT(SetDescription, GetDescription, description)
 VYR_NOTE_TEXT(SetTitle, GetTitle, title)
 VYR_NOTE_TEXT(SetSpaceHandling, GetSpaceHandling, spaceHandling)

@@ -39,6 +39,8 @@ public:
   virtual VyrSmartPtr<VyrPrtGraphicPrimitiveElt> Duplicate() const;
 
   virtual void SetID(const VyrUnicodeString& iID);
+  /// The same, taking over iID's text.
+  void SetID(VyrUnicodeString&& iID);
   virtual const VyrUnicodeString& GetID() const;
   /// 0 hides the element; default 1.
   virtual void SetVisibility(unsigned char iVisibility) { _visibility = iVisibility; }

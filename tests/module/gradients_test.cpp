@@ -178,6 +178,48 @@ TEST(GradientReference, StopsAreInheritedThenOwn) {
   EXPECT_EQ(b->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
 }
 
+// Stop counts on both sides of the few a print record holds inline: the
+// inherited stops pass through a record, in order, before the own ones.
+TEST(GradientReference, EveryInheritedStopKeepsItsPlace) {
+  for (int count : {0, 1, 4, 5, 9}) {
+    SCOPED_TRACE(count);
+    std::string stops;
+    std::vector<double> expected;
+    for (int i = 0; i < count; ++i) {
+      const float offset = static_cast<float>(i) / 10.0f;
+      stops += "<stop offset='" + std::to_string(offset) + "'/>";
+      expected.push_back(static_cast<float>(std::stod(std::to_string(offset))));
+    }
+    GradientFixture fixture;
+    fixture.Run("<linearGradient id='a'>" + stops + "</linearGradient>" +
+                "<linearGradient id='b' xlink:href='#a'><stop offset='1'/></linearGradient>");
+    EXPECT_EQ(fixture.Offsets("a").size(), static_cast<std::size_t>(count));
+    expected.push_back(1.0);
+    EXPECT_EQ(fixture.Offsets("b"), expected);
+  }
+}
+
+// Only a reference of the form "#id" names a gradient to inherit from.
+TEST(GradientReference, OnlyAHashReferenceInherits) {
+  const struct {
+    const char* href;
+    std::vector<double> offsets;
+  } cases[] = {
+      {"#a", {0.25, 0.5}},
+      {"a", {0.5}},
+      {"#", {0.5}},
+      {"url(#a)", {0.5}},
+      {"#b", {0.5}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.href);
+    GradientFixture fixture;
+    fixture.Run(std::string("<linearGradient id='a'><stop offset='0.25'/></linearGradient>") +
+                "<linearGradient id='b' xlink:href='" + row.href + "'><stop offset='0.5'/></linearGradient>");
+    EXPECT_EQ(fixture.Offsets("b"), row.offsets);
+  }
+}
+
 TEST(GradientReference, AGradientDefinedLaterIsNotFound) {
   GradientFixture fixture;
   VyrCheckCapture capture;
@@ -301,6 +343,43 @@ TEST(GradientPaint, CopiedStopsCountAgainstTheReferenceBudget) {
       VyrInterpretSnippet(gradient + "<rect fill='url(#g)'/><rect fill='url(#g)'/><rect fill='url(#g)'/></svg>", options);
   EXPECT_EQ(over.result, E_BOUNDS);
   EXPECT_TRUE(over.HasCheck("referencedElements <= limits.maxReferencedElements"));
+}
+
+// The stop list holds a few stops inline and moves them all out once it
+// grows past them: order, copies, comparison and clearing must not care.
+TEST(PrintGradient, StopListKeepsOrderAcrossItsInlineRoom) {
+  for (std::size_t count : {0u, 1u, 4u, 5u, 8u, 9u, 20u}) {
+    for (std::size_t reserved : {0u, 2u, 6u, 32u}) {
+      SCOPED_TRACE(testing::Message() << count << " stops, " << reserved << " reserved");
+      VyrPrintGradientStops list;
+      std::vector<VyrPrintGradientStop> expected;
+      list.reserve(reserved);
+      for (std::size_t i = 0; i < count; ++i) {
+        const VyrPrintGradientStop stop{static_cast<float>(i), 0.5f, 0.25f, 0.125f, 1.0f};
+        list.push_back(stop);
+        expected.push_back(stop);
+        if (i == 2) list.reserve(count);
+      }
+      EXPECT_EQ(list.size(), count);
+      EXPECT_EQ(list.empty(), count == 0);
+      EXPECT_TRUE(list == expected);
+      if (count > 0) {
+        EXPECT_EQ(list.back(), expected.back());
+      }
+      const VyrPrintGradientStops copy = list;
+      EXPECT_TRUE(copy == list);
+      VyrPrintGradientStops other = list;
+      if (count > 0) {
+        other[count - 1].opacity = 0.5f;
+        EXPECT_FALSE(other == list);
+      }
+      other.clear();
+      EXPECT_TRUE(other.empty());
+      EXPECT_TRUE(other == std::vector<VyrPrintGradientStop>{});
+      other.push_back(expected.empty() ? VyrPrintGradientStop{} : expected.front());
+      EXPECT_EQ(other.size(), 1u);
+    }
+  }
 }
 
 TEST(PrintGradient, BuildAndCopyRoundTrip) {

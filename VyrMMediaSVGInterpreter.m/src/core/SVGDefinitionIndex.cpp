@@ -8,6 +8,14 @@ namespace {
 
 constexpr std::size_t kFirstTableSize = 16;
 constexpr std::size_t kFirstTextBlock = 512;
+// A document usually has a handful of definitions: its lists start with
+// room for that many, rather than growing through one, two, four.
+constexpr std::size_t kFirstListSize = 16;
+
+template <class T>
+void ReserveFirst(std::vector<T>& ioList) {
+  if (ioList.capacity() == 0) ioList.reserve(kFirstListSize);
+}
 
 std::size_t HashOf(std::string_view iText) { return std::hash<std::string_view>{}(iText); }
 
@@ -61,6 +69,7 @@ std::uint32_t SVGDefinitionIndex::FindOrAddIdentifier(std::string_view iId) {
   std::size_t at = hash & mask;
   while (_identifierTable[at] != kNone) at = (at + 1) & mask;
   const auto index = static_cast<std::uint32_t>(_identifiers.size());
+  ReserveFirst(_identifiers);
   _identifiers.push_back(Identifier{CopyText(iId), hash, kNone});
   _identifierTable[at] = index;
   return index;
@@ -108,6 +117,8 @@ void SVGDefinitionIndex::RecordPosition(const VyrPrtDefsElt* ipContainer, std::u
 
 void SVGDefinitionIndex::AddContainer(const VyrSmartPtr<VyrPrtDefsElt>& isContainer) {
   const auto position = static_cast<std::uint32_t>(_containers.size());
+  ReserveFirst(_containers);
+  ReserveFirst(_lastEntry);
   _containers.push_back(isContainer);
   _lastEntry.push_back(kNone);
   if (!isContainer) return;
@@ -135,6 +146,7 @@ void SVGDefinitionIndex::AddIdentifiedChild(VyrPrtGraphicPrimitiveElt* ipChild, 
   if (at != kNone && _entries[at].position == position) return;
   const auto index = static_cast<std::uint32_t>(_entries.size());
   const Match match{_containers[position].Get(), ipChild};
+  ReserveFirst(_entries);
   _entries.push_back(Entry{position, identifier, at, _lastEntry[position], match});
   if (newer == kNone)
     _identifiers[identifier].newest = index;

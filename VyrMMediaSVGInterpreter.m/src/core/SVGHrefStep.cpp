@@ -110,10 +110,10 @@ bool IsInsideReferencedElement(const SVGParserContext& iContext, const VyrIDOMEl
   return false;
 }
 
-bool ReadUseTarget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement, const VyrUnicodeString& iHref,
+bool ReadUseTarget(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement, std::string_view iHref,
                    SVGUseTarget& oTarget) {
-  if (!iHref.StartsWith("#")) return false;
-  oTarget.id = iHref.SubString(1);
+  if (!iHref.starts_with('#')) return false;
+  oTarget.id = VyrUnicodeString(iHref.substr(1));
   if (oTarget.id.IsEmpty()) return false;
   oTarget.element = FindDocumentElement(ioContext, ispUseElement, oTarget.id);
   if (oTarget.element && oTarget.element->getTagName(oTarget.tag) < 0) oTarget.element = nullptr;
@@ -182,7 +182,7 @@ void AddReferencedElement(SVGParserContext& ioContext, const VyrIDOMElement_var&
 
 // The use branch: the element the reference names joins the use's group.
 void UseReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispUseElement, VyrPrtGroupElt* iopGroupElt,
-                      const VyrUnicodeString& iHref, SVGUseReference& ioUse) {
+                      std::string_view iHref, SVGUseReference& ioUse) {
   if (ReadUseTarget(ioContext, ispUseElement, iHref, ioUse.target))
     AddReferencedElement(ioContext, ispUseElement, ioUse.target, ioUse.placement, iopGroupElt);
 }
@@ -193,14 +193,14 @@ void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGUseReference* ioUse) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  // The view answers an absent attribute without a call or a copy.
-  std::string_view hrefView;
-  if (ispXMLElement->getAttributeView("xlink:href", hrefView) != VYR_DOM_OK) return;
-  const VyrUnicodeString href(hrefView);
+  // The view answers an absent attribute without a call or a copy; only
+  // the image branch, which keeps the text, is given a copy of it.
+  std::string_view href;
+  if (ispXMLElement->getAttributeView("xlink:href", href) != VYR_DOM_OK) return;
   if (auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(iopGPElt))
     SVGGradientReferenceStep(ioContext, ispXMLElement, pGradientElt, href);
   else if (iopGPElt->IsAKindOf("VyrPrtBitmapImageElt"))
-    SVGImageReferenceStep(ioContext, ispXMLElement, iopGPElt, href);
+    SVGImageReferenceStep(ioContext, ispXMLElement, iopGPElt, VyrUnicodeString(href));
   else if (auto* pGroupElt = VyrDynamicCast<VyrPrtGroupElt>(iopGPElt); pGroupElt && ioUse)
     UseReferenceStep(ioContext, ispXMLElement, pGroupElt, href, *ioUse);
 }

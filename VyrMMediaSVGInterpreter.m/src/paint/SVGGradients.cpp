@@ -105,10 +105,12 @@ constexpr GradientKind kGradientKinds[] = {
 };
 
 const GradientKind* FindGradientKind(const VyrIDOMElement_var& ispXMLElement) {
-  VyrUnicodeString tag;
-  if (VyrGetSVGTagName(ispXMLElement, tag) < 0) return nullptr;
+  // The name is read as a view where the DOM gives one: nothing is copied.
+  VyrUnicodeString storage;
+  std::string_view tag;
+  if (VyrGetSVGTagName(ispXMLElement, storage, tag) < 0) return nullptr;
   for (const GradientKind& kind : kGradientKinds)
-    if (tag.Compare(kind.tag) > 0) return &kind;
+    if (VyrUnicodeString::Compare(tag, kind.tag) > 0) return &kind;
   return nullptr;
 }
 
@@ -413,10 +415,10 @@ int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPr
 }
 
 void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var&,
-                              VyrPrtBaseGradientElt* iopGradientElt, const VyrUnicodeString& iHref) {
-  if (!iHref.StartsWith("#")) return;
+                              VyrPrtBaseGradientElt* iopGradientElt, std::string_view iHref) {
+  if (!iHref.starts_with('#')) return;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
-  SVGFindPaintServerToRead(ioContext, iHref.View().substr(1), referenced);
+  SVGFindPaintServerToRead(ioContext, iHref.substr(1), referenced);
   if (!referenced) return;
   SVGApplyFillGradient(ioContext, referenced.Get());
   SVGCopyPrintGradientToElement(ioContext.currentFill.GetGradient().Get(), iopGradientElt);

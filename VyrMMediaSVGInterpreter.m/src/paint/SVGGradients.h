@@ -5,6 +5,8 @@
 // carry, and back. SVGApplyFillGradient, SVGApplyStrokeGradient and the
 // last-stop writes of the style step are declared in styling/SVGPaint.h.
 
+#include <string_view>
+
 #include "core/VyrObject.h"
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
@@ -31,4 +33,4 @@ int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPr
 /// defined earlier gives the gradient element that gradient's transform,
 /// geometry, spread and stops, through the fill's scratch gradient.
 void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
-                              VyrPrtBaseGradientElt* iopGradientElt, const VyrUnicodeString& iHref);
+                              VyrPrtBaseGradientElt* iopGradientElt, std::string_view iHref);
