@@ -63,8 +63,12 @@ bool WalkFolder(const std::string& iFolder, std::vector<VyrCliBatchInput>& ioInp
 std::string Duration(double iSeconds) {
   const long long total = static_cast<long long>(std::max(0.0, iSeconds) + 0.5);
   const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
-  auto two = [](long long iValue) { return (iValue < 10 ? "0" : "") + Int(iValue); };
-  return (hours > 0 ? Int(hours) + ":" + two(minutes) : Int(minutes)) + ":" + two(seconds);
+  char text[32];
+  if (hours > 0)
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, minutes, seconds);
+  else
+    std::snprintf(text, sizeof text, "%lld:%02lld", minutes, seconds);
+  return text;
 }
 
 std::string Decimal(double iValue) {
