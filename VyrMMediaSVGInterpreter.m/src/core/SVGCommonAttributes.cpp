@@ -67,10 +67,10 @@ void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& is
 }
 
 int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
-                              const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+                              std::string_view iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (!VYR_CHECK(iopGPElt)) return -1;
-  bool isDescription = iTagName.Compare("desc") > 0;
-  if (!isDescription && iTagName.Compare("title") <= 0) return 1;
+  bool isDescription = VyrUnicodeString::Compare(iTagName, "desc") > 0;
+  if (!isDescription && VyrUnicodeString::Compare(iTagName, "title") <= 0) return 1;
   if (!VYR_CHECK(ispChildElement)) return -1;
   VyrUnicodeString text;
   bool failed = false;
@@ -87,7 +87,7 @@ int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_
 
 void SVGReadDescriptionsAndTitles(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                                   VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
     return SVGReadDescriptionOrTitle(ioContext, iChild, iTag, iopGPElt) >= 0;
   });
 }

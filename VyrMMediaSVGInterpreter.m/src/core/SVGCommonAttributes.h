@@ -33,7 +33,7 @@ void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& is
 /// "title" child's text as the title. Answers 0 when handled, 1 for any
 /// other tag, -1 on failure.
 int SVGReadDescriptionOrTitle(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
-                              const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt);
+                              std::string_view iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt);
 
 /// Runs the description and title step on every child element, in order,
 /// stopping at the first failure.

@@ -149,7 +149,7 @@ SVGTag SVGTagOf(std::string_view iTagName) {
 }
 
 int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
-                     const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
+                     std::string_view iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
                      unsigned iSteps) {
   return SVGDispatchChild(ioContext, ispChildElement, SVGTagOf(iTagName), iopGPElt, ioDefinitionCount, iSteps);
 }

@@ -108,7 +108,7 @@ constexpr int kSVGMaxNestingDepth = 512;
 
 /// Runs the steps of iSteps, in chain order, on one child element.
 int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement,
-                     const VyrUnicodeString& iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
+                     std::string_view iTagName, VyrPrtGraphicPrimitiveElt* iopGPElt, int* ioDefinitionCount,
                      unsigned iSteps = SVGAllSteps);
 /// The same for a child whose tag was looked up already.
 int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChildElement, SVGTag iTag,

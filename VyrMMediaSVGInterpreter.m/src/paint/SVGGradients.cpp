@@ -231,7 +231,7 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
 
 // One child of a gradient: "desc" and "title" describe it, "stop" adds a
 // stop, and the rest goes through the dispatch steps a gradient offers.
-int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, const VyrUnicodeString& iTag,
+int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, std::string_view iTag,
                        VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount) {
   const SVGTag tag = SVGTagOf(iTag);
   if (tag == SVGTag::Desc || tag == SVGTag::Title) {
@@ -240,7 +240,7 @@ int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   }
   int result = SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kFirstChildSteps);
   if (result != 1) return result;
-  if (iTag.Compare("stop") > 0) {
+  if (VyrUnicodeString::Compare(iTag, "stop") > 0) {
     ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount);
     return 0;
   }
@@ -316,7 +316,7 @@ int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
 
   int result = 0;
   int definitionCount = 0;
-  SVGForEachChildElement(ispGradientElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+  SVGForEachChildElement(ispGradientElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
     result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount);
     return true;
   });

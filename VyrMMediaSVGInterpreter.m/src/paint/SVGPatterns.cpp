@@ -31,7 +31,7 @@ bool IsIgnoredContent(SVGTag iTag) { return iTag == SVGTag::ClipPath || iTag == 
 void ReadContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispPatternElement,
                  VyrPrtPatternElt& ioPattern) {
   int definitionCount = 0;
-  SVGForEachChildElement(ispPatternElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
+  SVGForEachChildElement(ispPatternElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
     const SVGTag tag = SVGTagOf(iTagName);
     if (tag == SVGTag::Desc || tag == SVGTag::Title)
       SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, &ioPattern);

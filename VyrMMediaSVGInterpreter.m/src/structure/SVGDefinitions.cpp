@@ -104,9 +104,9 @@ int SVGHandleDefs(SVGParserContext& ioContext, const VyrIDOMElement_var& ispDefs
   SVGApplyTransformAttribute(ioContext, ispDefsElement, container.Get());
   ioContext.ResetToUnsetDefaults();
   int result = 0;
-  SVGForEachChildElement(ispDefsElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTag) {
+  SVGForEachChildElement(ispDefsElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
     result = SVGDispatchChild(ioContext, iChild, iTag, container.Get(), ioDefinitionCount);
-    if (result == 1 && iTag.Compare("color-profile") > 0) {
+    if (result == 1 && VyrUnicodeString::Compare(iTag, "color-profile") > 0) {
       ReadColourProfile(ioContext, iChild);
       result = 0;
     }

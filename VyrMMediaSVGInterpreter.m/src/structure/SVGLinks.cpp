@@ -56,7 +56,7 @@ void ReadLinkShow(const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& ioGr
 int ParseLinkContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& ioGroup) {
   int result = 0;
   int definitionCount = 0;
-  SVGForEachChildElement(ispLinkElement, [&](const VyrIDOMElement_var& iChild, const VyrUnicodeString& iTagName) {
+  SVGForEachChildElement(ispLinkElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
     const SVGTag tag = SVGTagOf(iTagName);
     if (tag == SVGTag::ClipPath || tag == SVGTag::Mask) return true;
     if (SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, &ioGroup) != 1) return true;
