@@ -342,12 +342,15 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
   SVGPaintFlags flags;
   std::string_view value;
   if (ispXMLElement->getAttributeView("fill", value) < 0) return;
-  SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
+  if (!value.empty())
+    SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
   if (SVGReadGivenAttribute(ispXMLElement, "fill-rule", value)) SVGApplyFillRule(ioContext.currentFill, value);
   if (SVGReadGivenAttribute(ispXMLElement, "stroke", value))
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Stroke, SVGPaintForm::Attribute, iopGPElt, flags);
-  for (const StrokeAttribute& attribute : kStrokeAttributes)
-    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value)) attribute.apply(ioContext.currentStroke, value);
+  SVGForEachGivenAttribute<kStrokeAttributes>(
+      ispXMLElement, [&](const StrokeAttribute& iAttribute, std::string_view iValue) {
+        iAttribute.apply(ioContext.currentStroke, iValue);
+      });
   double width = 0.0;
   if (SVGReadLengthAttribute(ioContext, ispXMLElement, "stroke-width", width) > 0)
     ioContext.currentStroke.SetStrokeWidth(width);
