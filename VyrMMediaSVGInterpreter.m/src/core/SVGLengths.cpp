@@ -144,18 +144,18 @@ int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_vi
   return result == 2 ? SVGConvertLength(iContext, iText, oValue) : result;
 }
 
-int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                           const VyrDOMName& iName, double& oValue) {
-  std::string_view text;
-  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
-  return SVGConvertLength(iContext, text, oValue);
-}
-
-int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                      const VyrDOMName& iName, int iVertical, double& oValue) {
-  std::string_view text;
-  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
-  return SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
+int SVGConvertLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                              VyrDOMStatus iStatus, std::string_view iText, int iVertical, double& oValue) {
+  if (!ispXMLElement) {
+    VYR_REPORT("ispXMLElement");
+    return -1;
+  }
+  if (iStatus < 0) {
+    VYR_REPORT("SUCCEEDED(hr)");
+    return -1;
+  }
+  return iVertical < 0 ? SVGConvertLength(iContext, iText, oValue)
+                       : SVGConvertDirectionalLength(iContext, iText, iVertical, oValue);
 }
 
 int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
@@ -165,11 +165,6 @@ int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_va
   double number = 0.0;
   if (!MMParsingTools::ParseNumber(text, number)) return 0;
   return StoreFinite(number, oValue);
-}
-
-int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                            const VyrDOMName& iName, double& oValue) {
-  return SVGReadDirectionalLengthAttribute(iContext, ispXMLElement, iName, 0, oValue);
 }
 
 int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,

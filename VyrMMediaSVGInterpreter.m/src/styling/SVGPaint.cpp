@@ -46,8 +46,10 @@ constexpr std::string_view kUrlStart = "url(";
 constexpr std::string_view kUrlPrefix = "url(#";
 
 std::string_view SkipBlanks(std::string_view iText) {
-  std::size_t first = iText.find_first_not_of(" \t\r\n");
-  return first == std::string_view::npos ? std::string_view() : iText.substr(first);
+  const char* pFirst = iText.data();
+  const char* pEnd = pFirst + iText.size();
+  const char* pText = MMParsingTools::PassSVGSpaces(pFirst, pEnd);
+  return pText == pEnd ? std::string_view() : iText.substr(static_cast<std::size_t>(pText - pFirst));
 }
 
 // Paint servers are told apart by class name, so that the branches work
