@@ -62,8 +62,8 @@ bool MayHoldUnit(std::string_view iText) {
 // missing or the read fails (the report is left out when iReport is false).
 // Inline: most reads are of an absent attribute, which the DOM answers in
 // a few instructions.
-[[gnu::always_inline]] inline int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText,
-                      bool iReport) {
+[[gnu::always_inline]] inline int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName,
+                                                   std::string_view& oText, bool iReport) {
   if (!ispXMLElement) {
     VYR_REPORT("ispXMLElement");
     return -1;
