@@ -8,6 +8,7 @@
 #include "VyrModelJson.h"
 #include "VyrMMediaSVGInterpreter.h"
 #include "VyrTestSupport.h"
+#include "core/SVGBudget.h"
 #include "model/VyrPrtBlockCache.h"
 #include "parsing/MMParsingTools.h"
 
@@ -135,6 +136,45 @@ TEST(Budgets, EveryLimitHasItsName) {
   VyrSVGLimits limits;
   EXPECT_FALSE(VyrSetSVGLimit(limits, "maxElements", 7));
   EXPECT_FALSE(VyrSetSVGLimit(limits, "", 7));
+}
+
+// The charge of a counted budget, settled inline within the limit: a charge
+// that reaches the limit exactly passes, one past it is refused and not
+// added, and the budget then refuses everything with one report.
+TEST(Budgets, ChargesUpToTheLimitAndRefusesAfterIt) {
+  VyrCheckCapture capture;
+  VyrSVGLimits limits;
+  limits.maxPathSegments = 10;
+  SVGBudget budget(limits);
+  struct Step {
+    std::uint64_t count;
+    bool charged;
+    std::uint64_t used;
+  } steps[] = {{4, true, 4}, {6, true, 10}, {0, true, 10}, {1, false, 10}, {0, false, 10}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(budget.Charge(SVGBudgetKind::PathSegments, step.count), step.charged) << step.count;
+    EXPECT_EQ(budget.pathSegments, step.used) << step.count;
+  }
+  EXPECT_EQ(budget.Remaining(SVGBudgetKind::PathSegments), 0u);
+  EXPECT_TRUE(budget.Exhausted());
+  EXPECT_EQ(capture.Reports().size(), 1u);
+  EXPECT_TRUE(capture.Has("pathSegments <= limits.maxPathSegments"));
+  // The other counted budgets are untouched.
+  EXPECT_TRUE(budget.Charge(SVGBudgetKind::Elements, 1));
+  EXPECT_EQ(budget.elementsMade, 1u);
+}
+
+// Depth and attributes are measured, never counted: a charge of one used
+// to write through a null member pointer; it is refused with its check.
+TEST(Budgets, AMeasuredBudgetRefusesACharge) {
+  for (SVGBudgetKind kind : {SVGBudgetKind::Nesting, SVGBudgetKind::Attributes}) {
+    VyrCheckCapture capture;
+    SVGBudget budget;
+    EXPECT_FALSE(budget.Charge(kind, 1));
+    EXPECT_EQ(budget.Remaining(kind), 0u);
+    EXPECT_EQ(capture.Reports().size(), 1u);
+    EXPECT_TRUE(budget.Allows(kind, 0));
+  }
 }
 
 TEST(Budgets, EachInterpretGetsAFreshBudget) {

@@ -90,6 +90,34 @@ TEST(Lengths, DirectionalPercentages) {
   }
 }
 
+// Every converter reads the whole text as a number first; a text that is
+// no number goes on to the search for "%" and the units as before.
+TEST(Lengths, AFailedPlainReadStillFindsTheUnit) {
+  SVGParserContext context = MakeContext(200, 100);
+  struct Case {
+    const char* text;
+    int result;
+    double length, horizontal, vertical;
+  } cases[] = {
+      {" -1.5e+1px ", 1, -15.0, -15.0, -15.0},
+      {"5 mm", 1, 5 * 3.5433070866141736, 5 * 3.5433070866141736, 5 * 3.5433070866141736},
+      {"1e1%", 1, std::sqrt((200.0 * 200.0 + 100.0 * 100.0) * 0.5) * 0.1, 20.0, 10.0},
+      {"12pt", 1, 15.0, 15.0, 15.0},
+      {"1em", 1, 15.0, 15.0, 15.0},
+      {"1e", 0, kUntouched, kUntouched, kUntouched},
+      {"px", 0, kUntouched, kUntouched, kUntouched},
+  };
+  for (const Case& c : cases) {
+    double length = kUntouched, horizontal = kUntouched, vertical = kUntouched;
+    EXPECT_EQ(SVGConvertLength(context, c.text, length), c.result) << c.text;
+    EXPECT_EQ(SVGConvertDirectionalLength(context, c.text, 0, horizontal), c.result) << c.text;
+    EXPECT_EQ(SVGConvertDirectionalLength(context, c.text, 1, vertical), c.result) << c.text;
+    EXPECT_NEAR(length, c.length, 1e-9) << c.text;
+    EXPECT_NEAR(horizontal, c.horizontal, 1e-9) << c.text;
+    EXPECT_NEAR(vertical, c.vertical, 1e-9) << c.text;
+  }
+}
+
 TEST(Lengths, VerticalCoordinateIsTurned) {
   SVGParserContext context = MakeContext(300, 400);
   VyrIDOMElement_var element;

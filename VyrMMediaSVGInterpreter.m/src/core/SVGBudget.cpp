@@ -6,10 +6,9 @@
 
 namespace {
 
-// One budget: its counter (null for a measured one), its limit, the check
-// reported past it and its name among the host settings.
+// One budget: its limit among the host settings, the check reported past
+// it and its name there.
 struct BudgetRow {
-  std::uint64_t SVGBudget::*used;
   std::uint64_t VyrSVGLimits::*limit;
   const char* check;
   std::string_view name;
@@ -17,21 +16,17 @@ struct BudgetRow {
 
 // In the order of SVGBudgetKind.
 const BudgetRow kBudgets[] = {
-    {&SVGBudget::elementsMade, &VyrSVGLimits::maxElements, "elementsMade <= limits.maxElements", "elements"},
-    {&SVGBudget::referencedElements, &VyrSVGLimits::maxReferencedElements,
-     "referencedElements <= limits.maxReferencedElements", "references"},
-    {nullptr, &VyrSVGLimits::maxNestingDepth, "nestingDepth <= limits.maxNestingDepth", "depth"},
-    {&SVGBudget::pathSegments, &VyrSVGLimits::maxPathSegments, "pathSegments <= limits.maxPathSegments",
-     "path-segments"},
-    {&SVGBudget::modelBytes, &VyrSVGLimits::maxModelBytes, "modelBytes <= limits.maxModelBytes", "model-bytes"},
-    {nullptr, &VyrSVGLimits::maxAttributesPerElement, "attributeCount <= limits.maxAttributesPerElement",
-     "attributes"},
+    {&VyrSVGLimits::maxElements, "elementsMade <= limits.maxElements", "elements"},
+    {&VyrSVGLimits::maxReferencedElements, "referencedElements <= limits.maxReferencedElements", "references"},
+    {&VyrSVGLimits::maxNestingDepth, "nestingDepth <= limits.maxNestingDepth", "depth"},
+    {&VyrSVGLimits::maxPathSegments, "pathSegments <= limits.maxPathSegments", "path-segments"},
+    {&VyrSVGLimits::maxModelBytes, "modelBytes <= limits.maxModelBytes", "model-bytes"},
+    {&VyrSVGLimits::maxAttributesPerElement, "attributeCount <= limits.maxAttributesPerElement", "attributes"},
 };
 
 static_assert(VyrSVGLimits().maxNestingDepth == kSVGMaxNestingDepth);
 
 const BudgetRow& RowOf(SVGBudgetKind iKind) { return kBudgets[static_cast<unsigned>(iKind)]; }
-unsigned Bit(SVGBudgetKind iKind) { return 1u << static_cast<unsigned>(iKind); }
 
 // Removes the roots added after it was made unless Finish was called, so
 // that an exception leaves no half-built root behind.
@@ -69,24 +64,20 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
   return false;
 }
 
-bool SVGBudget::Charge(SVGBudgetKind iKind, std::uint64_t iCount) {
+bool SVGBudget::ChargeOrRefuse(SVGBudgetKind iKind, std::uint64_t iCount) {
   // A refused charge is not added, so the counters never pass their limits;
   // a budget once past refuses everything after.
   if (_reported & Bit(iKind)) return false;
-  if (iCount > Remaining(iKind)) return Exceed(iKind);
-  this->*RowOf(iKind).used += iCount;
+  std::uint64_t* pUsed = Counter(iKind);
+  if (!pUsed || iCount > Remaining(iKind)) return Exceed(iKind);
+  *pUsed += iCount;
   return true;
 }
 
-bool SVGBudget::Allows(SVGBudgetKind iKind, std::uint64_t iValue) {
-  return iValue <= limits.*RowOf(iKind).limit || Exceed(iKind);
-}
-
 std::uint64_t SVGBudget::Remaining(SVGBudgetKind iKind) const {
-  const BudgetRow& row = RowOf(iKind);
-  std::uint64_t limit = limits.*row.limit;
-  std::uint64_t used = this->*row.used;
-  return used < limit ? limit - used : 0;
+  const std::uint64_t* pUsed = Counter(iKind);
+  std::uint64_t limit = LimitOf(iKind);
+  return pUsed && *pUsed < limit ? limit - *pUsed : 0;
 }
 
 bool SVGBudget::Exceed(SVGBudgetKind iKind) {

@@ -29,14 +29,51 @@ struct SVGBudget {
   std::uint64_t modelBytes = 0;
 
   /// Adds iCount to a counted budget; false once it is past its limit.
-  bool Charge(SVGBudgetKind iKind, std::uint64_t iCount);
+  /// Inline: an element, its storage and its segments are charged on every
+  /// element made, and a charge within the limit is a compare and an add.
+  bool Charge(SVGBudgetKind iKind, std::uint64_t iCount) {
+    std::uint64_t* pUsed = Counter(iKind);
+    if (pUsed && !(_reported & Bit(iKind)) && *pUsed <= LimitOf(iKind) && iCount <= LimitOf(iKind) - *pUsed) {
+      *pUsed += iCount;
+      return true;
+    }
+    return ChargeOrRefuse(iKind, iCount);
+  }
   /// Measures iValue against a budget's limit; false past it.
-  bool Allows(SVGBudgetKind iKind, std::uint64_t iValue);
+  bool Allows(SVGBudgetKind iKind, std::uint64_t iValue) { return iValue <= LimitOf(iKind) || Exceed(iKind); }
   /// What a counted budget has left (0 once spent).
   std::uint64_t Remaining(SVGBudgetKind iKind) const;
   bool Exhausted() const { return _exhausted; }
 
 private:
+  /// The counter of a counted budget; null for a measured one.
+  std::uint64_t* Counter(SVGBudgetKind iKind) {
+    switch (iKind) {
+      case SVGBudgetKind::Elements: return &elementsMade;
+      case SVGBudgetKind::References: return &referencedElements;
+      case SVGBudgetKind::PathSegments: return &pathSegments;
+      case SVGBudgetKind::ModelBytes: return &modelBytes;
+      case SVGBudgetKind::Nesting:
+      case SVGBudgetKind::Attributes: break;
+    }
+    return nullptr;
+  }
+  const std::uint64_t* Counter(SVGBudgetKind iKind) const { return const_cast<SVGBudget*>(this)->Counter(iKind); }
+  std::uint64_t LimitOf(SVGBudgetKind iKind) const {
+    switch (iKind) {
+      case SVGBudgetKind::Elements: return limits.maxElements;
+      case SVGBudgetKind::References: return limits.maxReferencedElements;
+      case SVGBudgetKind::Nesting: return limits.maxNestingDepth;
+      case SVGBudgetKind::PathSegments: return limits.maxPathSegments;
+      case SVGBudgetKind::ModelBytes: return limits.maxModelBytes;
+      case SVGBudgetKind::Attributes: return limits.maxAttributesPerElement;
+    }
+    return 0;
+  }
+  static unsigned Bit(SVGBudgetKind iKind) { return 1u << static_cast<unsigned>(iKind); }
+  /// The charge Charge does not settle inline: a budget already past, one
+  /// the charge would pass, or a measured budget (never charged: refused).
+  bool ChargeOrRefuse(SVGBudgetKind iKind, std::uint64_t iCount);
   bool Exceed(SVGBudgetKind iKind);
 
   bool _exhausted = false;

@@ -50,9 +50,8 @@ constexpr auto kUnitStarts = [] {
   return starts;
 }();
 
-// Whether the text holds a byte that starts a unit name ("%" among them).
-// Most lengths are plain numbers, and this one pass spares them the search
-// for "%" and for every unit.
+// Whether the text holds a byte that starts a unit name ("%" among them):
+// a text without one that is no plain number is no length either.
 bool MayHoldUnit(std::string_view iText) {
   for (char c : iText)
     if (kUnitStarts[static_cast<unsigned char>(c)]) return true;
@@ -61,8 +60,10 @@ bool MayHoldUnit(std::string_view iText) {
 
 // Reads an attribute for the readers: -1 and a report when the element is
 // missing or the read fails (the report is left out when iReport is false).
-int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText,
-                      bool iReport) {
+// Inline: most reads are of an absent attribute, which the DOM answers in
+// a few instructions.
+[[gnu::always_inline]] inline int ReadAttributeText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName,
+                                                   std::string_view& oText, bool iReport) {
   if (!ispXMLElement) {
     VYR_REPORT("ispXMLElement");
     return -1;
@@ -94,20 +95,30 @@ int ConvertPercentOf(std::string_view iText, double iBase, double& oValue) {
   return StoreFinite(iBase * number * 0.01, oValue);
 }
 
-// A text that MayHoldUnit refuses: a number in user units, or nothing.
-// Most lengths are such plain numbers, which then need no search for "%"
-// or a unit.
-int ConvertPlainNumber(std::string_view iText, double& oValue) {
+// The start every converter shares. Most lengths are plain numbers: when
+// the whole text reads as one it is in user units, with no search for "%"
+// or a unit. Such a text holds no unit name (a number's letters are an
+// exponent's "e" and a "px" suffix), so that search would find none and
+// read the same number. True with the result when that settles it: -1 for
+// an empty text, the number's result, or 0 for a text that is no number and
+// holds no byte starting a unit; false when the units are to be searched.
+[[gnu::always_inline]] inline bool ConvertWithoutUnit(std::string_view iText, double& oValue, int& oResult) {
+  oResult = -1;
+  if (iText.empty()) return true;
   double number = 0.0;
-  if (!MMParsingTools::ParseNumber(iText, number)) return 0;
-  return StoreFinite(number, oValue);
+  if (MMParsingTools::ParseNumber(iText, number)) {
+    oResult = StoreFinite(number, oValue);
+    return true;
+  }
+  oResult = 0;
+  return !MayHoldUnit(iText);
 }
 
 }  // namespace
 
 int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, double& oValue) {
-  if (iText.empty()) return -1;
-  if (!MayHoldUnit(iText)) return ConvertPlainNumber(iText, oValue);
+  int result = 0;
+  if (ConvertWithoutUnit(iText, oValue, result)) return result;
   Unit unit = Unit::None;
   std::size_t unitPosition = iText.size();
   for (const UnitName& candidate : kUnits) {
@@ -126,25 +137,25 @@ int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, d
 
 int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_view iText, int iVertical,
                                 double& oValue) {
-  if (iText.empty()) return -1;
-  if (!MayHoldUnit(iText)) return ConvertPlainNumber(iText, oValue);
+  int result = 0;
+  if (ConvertWithoutUnit(iText, oValue, result)) return result;
   double base = iVertical ? iContext.viewportHeight : iContext.viewportWidth;
-  int result = ConvertPercentOf(iText, base, oValue);
+  result = ConvertPercentOf(iText, base, oValue);
   return result == 2 ? SVGConvertLength(iContext, iText, oValue) : result;
 }
 
-int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                           const VyrDOMName& iName, double& oValue) {
-  std::string_view text;
-  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
-  return SVGConvertLength(iContext, text, oValue);
-}
-
-int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                      const VyrDOMName& iName, int iVertical, double& oValue) {
-  std::string_view text;
-  if (ReadAttributeText(ispXMLElement, iName, text, true) < 0) return -1;
-  return SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
+int SVGConvertLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                              VyrDOMStatus iStatus, std::string_view iText, int iVertical, double& oValue) {
+  if (!ispXMLElement) {
+    VYR_REPORT("ispXMLElement");
+    return -1;
+  }
+  if (iStatus < 0) {
+    VYR_REPORT("SUCCEEDED(hr)");
+    return -1;
+  }
+  return iVertical < 0 ? SVGConvertLength(iContext, iText, oValue)
+                       : SVGConvertDirectionalLength(iContext, iText, iVertical, oValue);
 }
 
 int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
@@ -156,11 +167,6 @@ int SVGReadPlainNumberAttribute(const SVGParserContext&, const VyrIDOMElement_va
   return StoreFinite(number, oValue);
 }
 
-int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                            const VyrDOMName& iName, double& oValue) {
-  return SVGReadDirectionalLengthAttribute(iContext, ispXMLElement, iName, 0, oValue);
-}
-
 int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                               const VyrDOMName& iName, double& oValue) {
   std::string_view text;
@@ -169,19 +175,13 @@ int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMEle
     return -1;
   }
   int result = ReadAttributeText(ispXMLElement, iName, text, false);
-  if (result >= 0) {
-    if (text.empty()) {
-      result = -1;
-    } else if (!MayHoldUnit(text)) {
-      result = ConvertPlainNumber(text, oValue);
-    } else {
-      // Only a "%" after a readable number makes a percentage ("5in%" is a
-      // length in inches); everything else is the converter's, and a value
-      // that cannot be read keeps the caller's y, which is turned below
-      // like any other.
-      result = ConvertPercentOf(text, iContext.viewportHeight, oValue);
-      if (result != 1) result = SVGConvertLength(iContext, text, oValue);
-    }
+  if (result >= 0 && !ConvertWithoutUnit(text, oValue, result)) {
+    // Only a "%" after a readable number makes a percentage ("5in%" is a
+    // length in inches); everything else is the converter's, and a value
+    // that cannot be read keeps the caller's y, which is turned below like
+    // any other.
+    result = ConvertPercentOf(text, iContext.viewportHeight, oValue);
+    if (result != 1) result = SVGConvertLength(iContext, text, oValue);
   }
   if (iContext.clockwiseRef) oValue = iContext.viewportHeight - oValue;
   return result;

@@ -18,16 +18,45 @@ int SVGConvertLength(const SVGParserContext& iContext, std::string_view iText, d
 int SVGConvertDirectionalLength(const SVGParserContext& iContext, std::string_view iText, int iVertical,
                                 double& oValue);
 
-int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                           const VyrDOMName& iName, double& oValue);
-int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                      const VyrDOMName& iName, int iVertical, double& oValue);
+/// The end of the length attribute readers below, once the attribute was
+/// read: iStatus and iText as getAttributeView gave them (iStatus negative
+/// for a missing element). A missing element and a failed read are reported
+/// and answer -1; else iText is converted, by SVGConvertLength for an
+/// iVertical of -1, by SVGConvertDirectionalLength otherwise.
+int SVGConvertLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                              VyrDOMStatus iStatus, std::string_view iText, int iVertical, double& oValue);
+
+/// Reads an attribute and converts it as SVGConvertLengthAttribute does.
+/// Inline: most length attributes a step asks for are absent, and an
+/// absent one, an empty text, is answered here with -1 (no report), without
+/// a call.
+[[gnu::always_inline]] inline int SVGReadLengthAttributeAs(const SVGParserContext& iContext,
+                                                          const VyrIDOMElement_var& ispXMLElement,
+                                                          const VyrDOMName& iName, int iVertical, double& oValue) {
+  std::string_view text;
+  VyrDOMStatus status = ispXMLElement ? ispXMLElement->getAttributeView(iName, text) : VYR_DOM_E_FAIL;
+  if (status >= 0 && text.empty()) return -1;
+  return SVGConvertLengthAttribute(iContext, ispXMLElement, status, text, iVertical, oValue);
+}
+
+/// A length attribute, as SVGConvertLength reads it.
+inline int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                  const VyrDOMName& iName, double& oValue) {
+  return SVGReadLengthAttributeAs(iContext, ispXMLElement, iName, -1, oValue);
+}
+/// A length attribute, as SVGConvertDirectionalLength reads it.
+inline int SVGReadDirectionalLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                             const VyrDOMName& iName, int iVertical, double& oValue) {
+  return SVGReadLengthAttributeAs(iContext, ispXMLElement, iName, iVertical, oValue);
+}
 /// A plain number (no unit): 1 when read, else 0.
 int SVGReadPlainNumberAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                                 const VyrDOMName& iName, double& oValue);
 /// For x coordinates and widths: "%" of the viewport width.
-int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                            const VyrDOMName& iName, double& oValue);
+inline int SVGReadHorizontalLength(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                   const VyrDOMName& iName, double& oValue) {
+  return SVGReadLengthAttributeAs(iContext, ispXMLElement, iName, 0, oValue);
+}
 /// For y coordinates: "%" of the viewport height, then turned against the
 /// viewport height when the y axis is turned. The turn applies to whatever
 /// oValue holds even when nothing was read, so a default of 0 becomes the

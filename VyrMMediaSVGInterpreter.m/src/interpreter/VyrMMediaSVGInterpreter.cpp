@@ -203,26 +203,21 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
 }
 
 VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const {
-  // Only element siblings are walked; text and comments between roots are skipped.
-  VyrIDOMNode_var node = ioElement;
-  while (true) {
-    VyrIDOMNode_var next;
-    VyrDOMStatus status = MMParsingTools::GetNextNode(node, next, oName);
-    if (status < 0 || !next) {
-      ioElement.Reset();
-      return status < 0 ? status : VYR_DOM_NOTHING;
+  // Only element siblings are walked; text and comments between roots are
+  // passed over without a handle or a copy of their names.
+  VyrIDOMElement_var next;
+  VyrDOMStatus status = ioElement->getNextElementSibling(next);
+  if (status >= 0 && next) {
+    // The name compared is the one the child walk compares, so that a
+    // prefixed svg is found here too.
+    status = VyrGetSVGTagName(next, oName);
+    if (status >= 0) {
+      ioElement = std::move(next);
+      return VYR_DOM_OK;
     }
-    int type = 0;
-    if (next->getNodeType(type) >= 0 && type == VYR_DOM_ELEMENT_NODE) {
-      ioElement = VyrCastTo<VyrIDOMElement>(next);
-      // The name compared is the one the child walk compares, so that a
-      // prefixed svg is found here too.
-      status = VyrGetSVGTagName(ioElement, oName);
-      if (status < 0) ioElement.Reset();
-      return status < 0 ? status : VYR_DOM_OK;
-    }
-    node = next;
   }
+  ioElement.Reset();
+  return status < 0 ? status : VYR_DOM_NOTHING;
 }
 
 void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel,

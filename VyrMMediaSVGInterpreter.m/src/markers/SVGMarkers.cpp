@@ -21,6 +21,7 @@
 #include "structure/SVGContainerSteps.h"
 #include "structure/SVGReferenceBudget.h"
 #include "structure/SVGViewBox.h"
+#include "styling/SVGGivenAttribute.h"
 #include "styling/SVGMarkerProperties.h"
 #include "styling/SVGPaint.h"
 
@@ -245,11 +246,10 @@ void SVGApplyMarkerProperties(SVGParserContext& ioContext, const VyrIDOMElement_
   }
   // Most elements have none of the four: an absent one is answered by the
   // DOM and goes no further.
-  for (const MarkerProperty& property : kMarkerProperties) {
-    std::string_view value;
-    if (ispXMLElement->getAttributeView(property.name, value) == VYR_DOM_OK)
-      SVGApplyMarkerValue(ioContext, property.governed, value);
-  }
+  SVGForEachGivenAttribute<kMarkerProperties>(
+      ispXMLElement, [&](const MarkerProperty& iProperty, std::string_view iValue) {
+        SVGApplyMarkerValue(ioContext, iProperty.governed, iValue);
+      });
 }
 
 void SVGApplyMarkerValue(SVGParserContext& ioContext, unsigned iGoverned, std::string_view iValue) {

@@ -4,6 +4,7 @@
 #include "styling/SVGColour.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -12,6 +13,7 @@
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "core/VyrUnicodeString.h"
+#include "parsing/MMParsingTools.h"
 #include "styling/SVGGivenAttribute.h"
 
 namespace {
@@ -31,7 +33,9 @@ struct SVGRgb {
   unsigned char blue = 0;
 };
 
-bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
+// The blanks of the number grammar: space, tab, line feed and carriage
+// return, told from the usual byte with one comparison.
+bool IsBlank(char iChar) { return MMParsingTools::IsSVGSpace(iChar); }
 
 void RemoveBlanks(VyrUnicodeString& ioText) { std::erase_if(ioText.Str(), IsBlank); }
 
@@ -46,12 +50,20 @@ std::string_view WithoutBlanks(std::string_view iText, std::string& ioStorage) {
 
 unsigned char ClampToByte(unsigned iValue) { return static_cast<unsigned char>(std::min(iValue, 255u)); }
 
-// Digits in either ASCII case; -1 for any other byte.
-int HexDigitValue(char iChar) {
-  if (iChar >= '0' && iChar <= '9') return iChar - '0';
-  const char lower = VyrUnicodeString::LowerAscii(iChar);
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
+// The value of each byte as a hexadecimal digit in either ASCII case; -1
+// for any other byte.
+constexpr auto kHexDigitValues = [] {
+  std::array<signed char, 256> values{};
+  values.fill(-1);
+  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<signed char>(digit);
+  for (int letter = 0; letter < 6; ++letter) {
+    values['a' + letter] = static_cast<signed char>(10 + letter);
+    values['A' + letter] = static_cast<signed char>(10 + letter);
+  }
+  return values;
+}();
+
+int HexDigitValue(char iChar) { return kHexDigitValues[static_cast<unsigned char>(iChar)]; }
 
 // iDigits: the text after "#", three or six hexadecimal digits; each of
 // three stands for itself twice (f80 is ff8800).

@@ -65,11 +65,13 @@ void SVGApplyOpacityAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   SVGOpacityFactors factors;
-  std::string_view value;
-  for (const OpacityAttribute& attribute : kOpacityAttributes)
-    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value))
-      SVGReadOpacityFactor(value, factors.*attribute.factor);
-  SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
+  bool given = false;
+  SVGForEachGivenAttribute<kOpacityAttributes>(
+      ispXMLElement, [&](const OpacityAttribute& iAttribute, std::string_view iValue) {
+        given |= SVGReadOpacityFactor(iValue, factors.*iAttribute.factor);
+      });
+  // Most elements give none, and factors not given change nothing.
+  if (given) SVGApplyOpacityFactors(ioContext, iopGPElt, factors);
 }
 
 bool SVGHidesByDrawStyle(const SVGParserContext& iContext) {
@@ -131,9 +133,10 @@ void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& isp
     double share = 0.0;
     if (MMParsingTools::ParseNumber(value, share)) adobe.SetOpacityShare(share);
   }
-  // Knockout is a property of groups; other elements ignore it.
-  if (iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject()) &&
-      SVGReadGivenAttribute(ispXMLElement, "a:adobe-knockout", value)) {
+  // Knockout is a property of groups; other elements ignore it. The
+  // attribute is read first: most elements have none.
+  if (SVGReadGivenAttribute(ispXMLElement, "a:adobe-knockout", value) &&
+      iopGPElt->IsAKindOf(VyrPrtGroupElt::MetaObject())) {
     if (const SVGKeywordValue* pKnockout = kKnockouts.Find(value))
       adobe.SetKnockout(pKnockout->value);
   }

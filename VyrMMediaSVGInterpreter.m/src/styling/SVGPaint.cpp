@@ -46,8 +46,10 @@ constexpr std::string_view kUrlStart = "url(";
 constexpr std::string_view kUrlPrefix = "url(#";
 
 std::string_view SkipBlanks(std::string_view iText) {
-  std::size_t first = iText.find_first_not_of(" \t\r\n");
-  return first == std::string_view::npos ? std::string_view() : iText.substr(first);
+  const char* pFirst = iText.data();
+  const char* pEnd = pFirst + iText.size();
+  const char* pText = MMParsingTools::PassSVGSpaces(pFirst, pEnd);
+  return pText == pEnd ? std::string_view() : iText.substr(static_cast<std::size_t>(pText - pFirst));
 }
 
 // Paint servers are told apart by class name, so that the branches work
@@ -342,12 +344,15 @@ void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_v
   SVGPaintFlags flags;
   std::string_view value;
   if (ispXMLElement->getAttributeView("fill", value) < 0) return;
-  SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
+  if (!value.empty())
+    SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
   if (SVGReadGivenAttribute(ispXMLElement, "fill-rule", value)) SVGApplyFillRule(ioContext.currentFill, value);
   if (SVGReadGivenAttribute(ispXMLElement, "stroke", value))
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Stroke, SVGPaintForm::Attribute, iopGPElt, flags);
-  for (const StrokeAttribute& attribute : kStrokeAttributes)
-    if (SVGReadGivenAttribute(ispXMLElement, attribute.name, value)) attribute.apply(ioContext.currentStroke, value);
+  SVGForEachGivenAttribute<kStrokeAttributes>(
+      ispXMLElement, [&](const StrokeAttribute& iAttribute, std::string_view iValue) {
+        iAttribute.apply(ioContext.currentStroke, iValue);
+      });
   double width = 0.0;
   if (SVGReadLengthAttribute(ioContext, ispXMLElement, "stroke-width", width) > 0)
     ioContext.currentStroke.SetStrokeWidth(width);
