@@ -68,7 +68,7 @@ void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
     pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
     std::string_view id;
     if (element->getAttributeView("id", id) < 0 || id.empty()) continue;
-    ioContext.elementsById.try_emplace(std::string(id), element);
+    ioContext.elementsById.Add(id, element);
     if (id == iId) return;
   }
 }
@@ -82,12 +82,12 @@ VyrIDOMElement_var FindDocumentElement(SVGParserContext& ioContext, const VyrIDO
     ioContext.elementsToIndex.push_back(TopElement(ispFrom));
     ioContext.elementsByIdBuilt = true;
   }
-  auto found = ioContext.elementsById.find(iId.Str());
-  if (found == ioContext.elementsById.end() && !ioContext.elementsToIndex.empty()) {
+  VyrIDOMElement_var found = ioContext.elementsById.Find(iId.View());
+  if (!found && !ioContext.elementsToIndex.empty()) {
     IndexElementsUntil(ioContext, iId.View());
-    found = ioContext.elementsById.find(iId.Str());
+    found = ioContext.elementsById.Find(iId.View());
   }
-  return found == ioContext.elementsById.end() ? VyrIDOMElement_var() : found->second;
+  return found;
 }
 
 // True when the use lies inside the element with the identifier: an
