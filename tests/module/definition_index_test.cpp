@@ -218,7 +218,8 @@ TEST(DefinitionIndex, IdentifierTableNumbersInOrderOfFirstAddition) {
     EXPECT_EQ(table.Find(ids[i]), i);
   }
   EXPECT_EQ(table.Size(), ids.size());
-  for (const char* absent : {"", "i", "id", "ID0", "id0x"}) EXPECT_EQ(table.Find(absent), SVGIdentifierTable::kNone) << absent;
+  for (const char* absent : {"", "i", "id", "ID0", "id0x"})
+    EXPECT_EQ(table.Find(absent), SVGIdentifierTable::kNone) << absent;
   table.Clear();
   EXPECT_EQ(table.Find("id0"), SVGIdentifierTable::kNone);
   EXPECT_EQ(table.FindOrAdd("id0"), 0u);

@@ -1,7 +1,8 @@
 #pragma once
 // The definition containers made so far and their identified children,
 // indexed so that a reference finds its definition without walking every
-// container.
+// container; the document's elements by identifier, for the targets of
+// uses; and the flat identifier table both stand on.
 
 #include <cstddef>
 #include <cstdint>

@@ -204,7 +204,8 @@ VyrPrintGradient* TakeScratch(const VyrPrintGradient& iKind, VyrSmartPtr<VyrPrin
 // element, when the stop's own attributes gave one; its "style" may still
 // change that stop's colour and opacity first.
 void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopElement,
-               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount, VyrSmartPtr<VyrPrintGradient>& ioScratch) {
+               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
+               VyrSmartPtr<VyrPrintGradient>& ioScratch) {
   VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return;
   SVGRecordPaint(ioContext, container.Get());
