@@ -29,7 +29,7 @@ std::size_t HashOf(const void* ipPointer) {
 std::string_view SVGIdentifierTable::CopyText(std::string_view iText) {
   if (iText.size() > _textLeft) {
     const std::size_t size = std::max(_textBlockSize * 2, iText.size());
-    _textBlocks.push_back(std::make_unique<char[]>(size));
+    _textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));  // written before it is read
     _textBlockSize = size;
     _textAt = _textBlocks.back().get();
     _textLeft = size;
