@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "VyrTestSupport.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGParserContext.h"
@@ -29,19 +31,51 @@ TEST(CommonAttributes, UrlStripper) {
   for (const auto& c : cases) EXPECT_EQ(SVGStripUrl(c.text).Str(), c.stripped) << c.text;
 }
 
+// Each reference reader, on an element that held no identifier, one held
+// by an element with other notes, or one of its own: an absent or empty
+// attribute leaves the identifier empty, a given one replaces it.
 TEST(CommonAttributes, ReferencesAreRecordedEvenWhenAbsent) {
+  using Setter = void (VyrPrtGraphicPrimitiveElt::*)(const VyrUnicodeString&);
+  using Getter = const VyrUnicodeString& (VyrPrtGraphicPrimitiveElt::*)() const;
+  using Reader = void (*)(SVGParserContext&, const VyrIDOMElement_var&, VyrPrtGraphicPrimitiveElt*);
+  struct Kind {
+    const char* attribute;
+    Reader read;
+    Setter set;
+    Getter get;
+  };
+  const Kind kinds[] = {
+      {"clip-path", SVGReadClipPathReference, &VyrPrtGraphicPrimitiveElt::SetClipPathID,
+       &VyrPrtGraphicPrimitiveElt::GetClipPathID},
+      {"mask", SVGReadMaskReference, &VyrPrtGraphicPrimitiveElt::SetMaskID, &VyrPrtGraphicPrimitiveElt::GetMaskID},
+      {"filter", SVGReadFilterReference, &VyrPrtGraphicPrimitiveElt::SetFilterID,
+       &VyrPrtGraphicPrimitiveElt::GetFilterID},
+  };
+  enum class Before { Nothing, OtherNote, Own };
+  struct Case {
+    const char* value;  // null: no attribute
+    Before before;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, Before::Nothing, ""},      {nullptr, Before::OtherNote, ""}, {nullptr, Before::Own, ""},
+      {"", Before::Own, ""},               {"url(#c)", Before::Nothing, "c"}, {"url(#c)", Before::Own, "c"},
+      {"none", Before::OtherNote, "none"},
+  };
   SVGParserContext context;
-  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
-  rect->SetMaskID("old");
-  VyrIDOMElement_var element = Parse(R"svg(<rect clip-path="url(#c)" filter="none"/>)svg");
-  SVGReadClipPathReference(context, element, rect.Get());
-  SVGReadMaskReference(context, element, rect.Get());
-  SVGReadFilterReference(context, element, rect.Get());
-  EXPECT_EQ(rect->GetClipPathID().Str(), "c");
-  EXPECT_EQ(rect->GetMaskID().Str(), "");
-  EXPECT_EQ(rect->GetFilterID().Str(), "none");
+  for (const Kind& kind : kinds)
+    for (const Case& c : cases) {
+      auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+      if (c.before == Before::OtherNote) rect->SetID("r");
+      if (c.before == Before::Own) ((*rect).*kind.set)("old");
+      std::string svg = "<rect";
+      if (c.value) svg += std::string(" ") + kind.attribute + "=\"" + c.value + "\"";
+      svg += "/>";
+      kind.read(context, Parse(svg.c_str()), rect.Get());
+      EXPECT_EQ(((*rect).*kind.get)().Str(), c.expected) << kind.attribute << " " << svg;
+    }
   VyrCheckCapture capture;
-  SVGReadMaskReference(context, element, nullptr);
+  SVGReadMaskReference(context, Parse("<rect/>"), nullptr);
   EXPECT_TRUE(capture.Has("iopGPElt"));
 }
 

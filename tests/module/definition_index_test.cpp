@@ -7,6 +7,7 @@
 #include "core/SVGDefinitionIndex.h"
 #include "model/VyrPrtEltFactory.h"
 #include "model/VyrPrtShapes.h"
+#include "parsing/MMParsingTools.h"
 
 namespace {
 
@@ -174,6 +175,66 @@ TEST(DefinitionIndex, AnswersAsAWalkThroughGrowthAndReleases) {
   drive.Index().ReleaseFrom(0);
   EXPECT_EQ(drive.Found("id1"), nullptr);
   EXPECT_TRUE(drive.Index().Empty());
+}
+
+// Children given to the container made last, which is found without its
+// table entry, between children given to earlier ones, which fill the table
+// as they are needed, and across a release.
+TEST(DefinitionIndex, TheLastContainerAndEarlierOnesAgree) {
+  IndexDrive drive;
+  const std::vector<std::string> probes = {"a", "b", "c", "d"};
+  auto check = [&](const char* iStage) {
+    for (const std::string& id : probes) EXPECT_EQ(drive.Found(id), drive.Walk(id)) << iStage << " " << id;
+  };
+  drive.MakeContainer();
+  drive.AddChild(0, "a");
+  drive.MakeContainer();
+  drive.AddChild(1, "b");
+  drive.AddChild(0, "b");
+  drive.MakeContainer();
+  drive.AddChild(2, "a");
+  drive.AddChild(0, "c");
+  drive.AddChild(2, "c");
+  check("filled");
+  drive.Index().ReleaseFrom(2);
+  check("released");
+  drive.MakeContainer();
+  drive.AddChild(1, "d");
+  drive.AddChild(2, "d");
+  drive.AddChild(0, "a");
+  check("made again");
+}
+
+TEST(DefinitionIndex, IdentifierTableNumbersInOrderOfFirstAddition) {
+  SVGIdentifierTable table;
+  EXPECT_EQ(table.Find("a"), SVGIdentifierTable::kNone);
+  // Enough identifiers to grow the table and the text blocks several
+  // times; identifiers differing only in case or by a prefix stay apart.
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2000; ++i) ids.push_back((i % 2 ? "Id" : "id") + std::to_string(i / 2) + std::string(i % 7, 'x'));
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(table.FindOrAdd(ids[i]), i);
+  for (std::size_t i = 0; i < ids.size(); i += 37) {
+    EXPECT_EQ(table.FindOrAdd(ids[i]), i);
+    EXPECT_EQ(table.Find(ids[i]), i);
+  }
+  EXPECT_EQ(table.Size(), ids.size());
+  for (const char* absent : {"", "i", "id", "ID0", "id0x"})
+    EXPECT_EQ(table.Find(absent), SVGIdentifierTable::kNone) << absent;
+  table.Clear();
+  EXPECT_EQ(table.Find("id0"), SVGIdentifierTable::kNone);
+  EXPECT_EQ(table.FindOrAdd("id0"), 0u);
+
+  // The document's identifiers keep the first element given each.
+  SVGDocumentIdentifiers elements;
+  VyrIDOMElement_var first, second;
+  ASSERT_GE(MMParsingTools::BuildParser("<g/>", "SVG", first), 0);
+  ASSERT_GE(MMParsingTools::BuildParser("<g/>", "SVG", second), 0);
+  elements.Add("a", first);
+  elements.Add("a", second);
+  elements.Add("b", second);
+  EXPECT_EQ(elements.Find("a").Get(), first.Get());
+  EXPECT_EQ(elements.Find("b").Get(), second.Get());
+  EXPECT_EQ(elements.Find("c").Get(), nullptr);
 }
 
 TEST(DefinitionIndex, ChildrenOfOtherElementsAreNotIndexed) {

@@ -160,6 +160,48 @@ TEST(GradientStops, ColourComesFromTheAttributeThenTheStyle) {
   EXPECT_EQ((std::vector<double>{red, green, blue, alpha}), (std::vector<double>{0, 0, 1, 1}));
 }
 
+// The stops share one scratch gradient where they can; each must read as
+// it does alone in a gradient of its own, whatever the stops before it
+// did to the fill: a style that edits the stop, one that puts another
+// gradient in the fill, none at all.
+TEST(GradientStops, EachStopReadsAsItDoesAlone) {
+  const std::vector<std::string> stops = {
+      "<stop offset='0.1' stop-color='#ff0000' style='stop-color:#00ff00;stop-opacity:0.25'/>",
+      "<stop offset='0.2'/>",
+      "<stop offset='0.3' stop-color='#102030' style='fill:url(#h)'/>",
+      "<stop offset='0.4' stop-opacity='0.5'/>",
+      "<stop offset='0.5' style='stop-opacity:0.75'/>",
+      "<stop offset='60%' stop-color='blue'/>",
+  };
+  const std::string other = "<linearGradient id='h' x2='7'><stop offset='0.9' stop-color='#abcdef'/></linearGradient>";
+  auto colours = [](const VyrPrtBaseGradientElt& iGradient) {
+    std::vector<double> values;
+    for (const auto& stop : iGradient.GetGradientStopArray()) {
+      double red = 0, green = 0, blue = 0, alpha = 0;
+      stop->GetColor(red, green, blue, alpha);
+      values.insert(values.end(), {stop->GetOffset(), red, green, blue, alpha});
+    }
+    return values;
+  };
+  for (const char* kind : {"linearGradient", "radialGradient"}) {
+    std::string together = other + "<" + kind + " id='all'>";
+    for (const std::string& stop : stops) together += stop;
+    together += std::string("</") + kind + ">";
+    GradientFixture all;
+    all.Run(together);
+    ASSERT_NE(all.Gradient("all"), nullptr) << kind;
+    std::vector<double> alone;
+    for (const std::string& stop : stops) {
+      GradientFixture one;
+      one.Run(other + "<" + kind + " id='one'>" + stop + "</" + kind + ">");
+      ASSERT_NE(one.Gradient("one"), nullptr) << kind << stop;
+      const std::vector<double> values = colours(*one.Gradient("one"));
+      alone.insert(alone.end(), values.begin(), values.end());
+    }
+    EXPECT_EQ(colours(*all.Gradient("all")), alone) << kind;
+  }
+}
+
 TEST(GradientReference, StopsAreInheritedThenOwn) {
   GradientFixture fixture;
   fixture.Run(

@@ -7,14 +7,19 @@
 namespace {
 
 using ReferenceSetter = void (VyrPrtGraphicPrimitiveElt::*)(const VyrUnicodeString&);
+using ReferenceGetter = const VyrUnicodeString& (VyrPrtGraphicPrimitiveElt::*)() const;
 
+// An absent or empty attribute clears the identifier, which most elements
+// never had: they are left alone, and no empty text is made for them.
 void ReadReference(const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
-                   const VyrDOMName& iAttribute, ReferenceSetter iSetter) {
+                   const VyrDOMName& iAttribute, ReferenceSetter iSetter, ReferenceGetter iGetter) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   std::string_view value;
-  bool present = ispXMLElement->getAttributeView(iAttribute, value) >= 0 && !value.empty();
-  (iopGPElt->*iSetter)(present ? SVGStripUrl(value) : VyrUnicodeString());
+  if (ispXMLElement->getAttributeView(iAttribute, value) >= 0 && !value.empty())
+    (iopGPElt->*iSetter)(SVGStripUrl(value));
+  else if (const VyrUnicodeString& held = (iopGPElt->*iGetter)(); !held.IsEmpty())
+    (iopGPElt->*iSetter)(VyrUnicodeString());
 }
 
 // The text of a "desc" or "title" child: false when it has none.
@@ -38,17 +43,20 @@ VyrUnicodeString SVGStripUrl(std::string_view iReference) {
 
 void SVGReadClipPathReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
                               VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  ReadReference(ispXMLElement, iopGPElt, "clip-path", &VyrPrtGraphicPrimitiveElt::SetClipPathID);
+  ReadReference(ispXMLElement, iopGPElt, "clip-path", &VyrPrtGraphicPrimitiveElt::SetClipPathID,
+                &VyrPrtGraphicPrimitiveElt::GetClipPathID);
 }
 
 void SVGReadMaskReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
                           VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  ReadReference(ispXMLElement, iopGPElt, "mask", &VyrPrtGraphicPrimitiveElt::SetMaskID);
+  ReadReference(ispXMLElement, iopGPElt, "mask", &VyrPrtGraphicPrimitiveElt::SetMaskID,
+                &VyrPrtGraphicPrimitiveElt::GetMaskID);
 }
 
 void SVGReadFilterReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  ReadReference(ispXMLElement, iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID);
+  ReadReference(ispXMLElement, iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID,
+                &VyrPrtGraphicPrimitiveElt::GetFilterID);
 }
 
 void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,

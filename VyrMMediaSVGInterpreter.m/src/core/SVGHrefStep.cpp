@@ -52,23 +52,24 @@ VyrIDOMElement_var TopElement(const VyrIDOMElement_var& ispElement) {
 // names: only the identifiers are kept.
 void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
   std::vector<VyrIDOMElement_var>& pending = ioContext.elementsToIndex;
-  std::vector<VyrIDOMElement_var> children;
   while (!pending.empty()) {
     VyrIDOMElement_var element = std::move(pending.back());
     pending.pop_back();
-    children.clear();
+    // The children go on the stack in document order and are then turned
+    // around in place, so that the first is taken next.
+    const std::size_t firstChild = pending.size();
     VyrIDOMElement_var child;
     VyrDOMStatus status = element->getFirstElementChild(child);
     while (status >= 0 && child) {
       VyrIDOMElement_var next;
       status = child->getNextElementSibling(next);
-      children.push_back(std::move(child));
+      pending.push_back(std::move(child));
       child = std::move(next);
     }
-    pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
     std::string_view id;
     if (element->getAttributeView("id", id) < 0 || id.empty()) continue;
-    ioContext.elementsById.try_emplace(std::string(id), element);
+    ioContext.elementsById.Add(id, element);
     if (id == iId) return;
   }
 }
@@ -82,12 +83,12 @@ VyrIDOMElement_var FindDocumentElement(SVGParserContext& ioContext, const VyrIDO
     ioContext.elementsToIndex.push_back(TopElement(ispFrom));
     ioContext.elementsByIdBuilt = true;
   }
-  auto found = ioContext.elementsById.find(iId.Str());
-  if (found == ioContext.elementsById.end() && !ioContext.elementsToIndex.empty()) {
+  VyrIDOMElement_var found = ioContext.elementsById.Find(iId.View());
+  if (!found && !ioContext.elementsToIndex.empty()) {
     IndexElementsUntil(ioContext, iId.View());
-    found = ioContext.elementsById.find(iId.Str());
+    found = ioContext.elementsById.Find(iId.View());
   }
-  return found == ioContext.elementsById.end() ? VyrIDOMElement_var() : found->second;
+  return found;
 }
 
 // True when the use lies inside the element with the identifier: an

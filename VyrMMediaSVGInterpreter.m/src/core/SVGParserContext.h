@@ -83,7 +83,7 @@ struct SVGParserContext {
   /// The document's elements by identifier (the first of each wins), built
   /// in document order as far as the uses need it: elementsToIndex holds
   /// where the walk goes on (it started once elementsByIdBuilt is set).
-  std::unordered_map<std::string, VyrIDOMElement_var> elementsById;
+  SVGDocumentIdentifiers elementsById;
   std::vector<VyrIDOMElement_var> elementsToIndex;
   bool elementsByIdBuilt = false;
   /// Identifiers of the elements uses are instantiating from the document,

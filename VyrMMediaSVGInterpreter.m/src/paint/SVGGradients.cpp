@@ -188,11 +188,24 @@ bool ReadStopAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& i
   return true;
 }
 
+// Makes ioScratch the one-stop gradient a stop is read into, of iKind's
+// kind and without stops: the one the stop before left, when nothing else
+// holds it and it is of that kind, else a new one. It is held throughout,
+// so an edit through a bundle copies it first and it stays as made.
+VyrPrintGradient* TakeScratch(const VyrPrintGradient& iKind, VyrSmartPtr<VyrPrintGradient>& ioScratch) {
+  if (ioScratch && ioScratch->GetRefCount() == 1 && ioScratch->GetMetaObject() == iKind.GetMetaObject())
+    ioScratch->stops.clear();
+  else
+    ioScratch = VyrSmartPtr<VyrPrintGradient>::Adopt(static_cast<VyrPrintGradient*>(iKind.CreateItself()));
+  return ioScratch.Get();
+}
+
 // Adds the scratch gradient's last stop to the gradient as a new stop
 // element, when the stop's own attributes gave one; its "style" may still
 // change that stop's colour and opacity first.
 void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopElement,
-               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount) {
+               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
+               VyrSmartPtr<VyrPrintGradient>& ioScratch) {
   VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return;
   SVGRecordPaint(ioContext, container.Get());
@@ -211,12 +224,10 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
   // Only the new last stop is read back, and the snapshot puts the scratch
   // gradient back afterwards: while the stop is read the scratch holds that
   // stop alone, so a stop costs the same however many came before it.
-  VyrSmartPtr<VyrPrintGradient> scratch =
-      VyrSmartPtr<VyrPrintGradient>::Adopt(static_cast<VyrPrintGradient*>(pGradient->CreateItself()));
-  if (!VYR_CHECK(scratch)) return;
-  scratch->stops.push_back(*stop);
-  ioContext.currentFill.GetGradient().Set(scratch);
-  scratch.Reset();
+  VyrPrintGradient* pScratch = TakeScratch(*pGradient, ioScratch);
+  if (!VYR_CHECK(pScratch)) return;
+  pScratch->stops.push_back(*stop);
+  ioContext.currentFill.GetGradient().Set(ioScratch);
 
   SVGApplyStyleAttribute(ioContext, ispStopElement, iopGradientElt);
   // The style may have put another gradient in the fill; its last stop is
@@ -232,7 +243,8 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
 // One child of a gradient: "desc" and "title" describe it, "stop" adds a
 // stop, and the rest goes through the dispatch steps a gradient offers.
 int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, std::string_view iTag,
-                       VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount) {
+                       VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
+                       VyrSmartPtr<VyrPrintGradient>& ioStopScratch) {
   const SVGTag tag = SVGTagOf(iTag);
   if (tag == SVGTag::Desc || tag == SVGTag::Title) {
     SVGReadDescriptionOrTitle(ioContext, ispChild, iTag, iopGradientElt);
@@ -241,7 +253,7 @@ int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   int result = SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kFirstChildSteps);
   if (result != 1) return result;
   if (VyrUnicodeString::Compare(iTag, "stop") > 0) {
-    ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount);
+    ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount, ioStopScratch);
     return 0;
   }
   return SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kLastChildSteps);
@@ -316,8 +328,10 @@ int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
 
   int result = 0;
   int definitionCount = 0;
+  // The stops' scratch gradient, made once for all of them where it can be.
+  VyrSmartPtr<VyrPrintGradient> stopScratch;
   SVGForEachChildElement(ispGradientElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
-    result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount);
+    result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount, stopScratch);
     return true;
   });
   SVGCount(ioContext.statistics, SVGStatGradients);
