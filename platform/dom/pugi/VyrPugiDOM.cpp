@@ -855,9 +855,13 @@ public:
     // The first read of an element never counted is answered from the
     // attributes themselves: a walk that reads one attribute of each
     // element (the identifier index) builds no tables.
-    if (_keyGeneration != _pHolder->_attributeGeneration && _scanGeneration != _pHolder->_attributeGeneration)
-      return ReadWithoutKeys(iName.Name(), oValue);
-    VyrPugiKeyTable& table = Keys();
+    VyrPugiKeyTable* pTable = CurrentKeys();
+    if (!pTable) {
+      if (_keyGeneration != _pHolder->_attributeGeneration && _scanGeneration != _pHolder->_attributeGeneration)
+        return ReadWithoutKeys(iName.Name(), oValue);
+      pTable = &BuildKeys();
+    }
+    const VyrPugiKeyTable& table = *pTable;
     oValue = {};
     const std::uint32_t hash = iName.Hash();
     if (!(PublishedNameMask() & VyrDOMNameMaskBit(hash))) return VYR_DOM_NOTHING;
@@ -930,12 +934,12 @@ private:
   // that may be bound to the XLink namespace ("x:href") also has an alias
   // entry after the attributes, hashed as "xlink:href", so that the mask
   // stays exact for such elements too.
-  VyrPugiKeyTable& Keys() {
-    if (_keyGeneration == _pHolder->_attributeGeneration) {
-      VyrPugiKeyTable& table = _pHolder->KeyTable(_keyTable);
-      if (table.pOwner == this) return table;
-    }
-    return BuildKeys();
+  // The table built for the element's current attributes, null when there
+  // is none or another handle took it.
+  VyrPugiKeyTable* CurrentKeys() {
+    if (_keyGeneration != _pHolder->_attributeGeneration) return nullptr;
+    VyrPugiKeyTable& table = _pHolder->KeyTable(_keyTable);
+    return table.pOwner == this ? &table : nullptr;
   }
 
   // The attribute's value found as the table would find it: the name, else
