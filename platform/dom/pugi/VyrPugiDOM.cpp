@@ -61,7 +61,9 @@ struct VyrPugiNodeRecord {
 };
 constexpr std::uintptr_t kRecordTypeMask = 15;
 
-const VyrPugiNodeRecord* RecordOf(pugi::xml_node iNode) { return static_cast<const VyrPugiNodeRecord*>(ObjectOf(iNode)); }
+const VyrPugiNodeRecord* RecordOf(pugi::xml_node iNode) {
+  return static_cast<const VyrPugiNodeRecord*>(ObjectOf(iNode));
+}
 const VyrPugiAttributeRecord* RecordOf(pugi::xml_attribute iAttr) {
   return static_cast<const VyrPugiAttributeRecord*>(ObjectOf(iAttr));
 }
@@ -480,14 +482,17 @@ VyrDOMStatus Deliver(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDO
 
 // The first element from iNode on along its siblings; the orphanage is
 // never one. A null node's type is node_null, so a step asks one thing.
-pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
+// This and DeliverElement are the element walk's every step: inlined.
+[[gnu::always_inline]] inline pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder,
+                                                            pugi::xml_node iNode) {
   for (;; iNode = NextSiblingOf(iNode)) {
     const pugi::xml_node_type type = TypeOf(iNode);
     if (type == pugi::node_null || (type == pugi::node_element && !Same(iNode, iHolder._orphanage))) return iNode;
   }
 }
 
-VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMElement_var& oElement) {
+[[gnu::always_inline]] inline VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound,
+                                                          VyrIDOMElement_var& oElement) {
   oElement = IsNull(iFound) ? VyrIDOMElement_var() : iData._pHolder->ElementHandle(iFound);
   return oElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
 }
