@@ -20,18 +20,26 @@ VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeSt
 
 VyrDOMStatus VyrGetSVGTagName(const VyrIDOMElement_var& ispElement, VyrUnicodeString& ioStorage, std::string_view& oName) {
   oName = {};
-  std::string_view tag;
-  if (!ispElement || ispElement->getTagNameView(tag) < 0) {
+  if (!ispElement || ispElement->getSVGTagNameView(oName) < 0) {
     const VyrDOMStatus status = VyrGetSVGTagName(ispElement, ioStorage);
     oName = ioStorage.Str();
     return status;
+  }
+  return VYR_DOM_OK;
+}
+
+VyrDOMStatus VyrIDOMElement::getSVGTagNameView(std::string_view& oName) {
+  std::string_view tag;
+  if (getTagNameView(tag) < 0) {
+    oName = {};
+    return VYR_DOM_E_FAIL;
   }
   oName = tag;
   const std::size_t colon = tag.find(':');
   if (colon == std::string_view::npos) return VYR_DOM_OK;
   // The local name of a prefixed name is what follows its first colon.
   VyrUnicodeString uri;
-  if (ispElement->getNamespaceURI(uri) >= 0 && uri == kVyrSVGNamespace) oName = tag.substr(colon + 1);
+  if (getNamespaceURI(uri) >= 0 && uri == kVyrSVGNamespace) oName = tag.substr(colon + 1);
   return VYR_DOM_OK;
 }
 

@@ -138,6 +138,10 @@ public:
   /// implementation that cannot give one answers VYR_DOM_E_FAIL and an
   /// empty view (getTagName still answers).
   virtual VyrDOMStatus getTagNameView(std::string_view& oName);
+  /// The name VyrGetSVGTagName gives, as a view valid while the document
+  /// lives. The generic form reads getTagNameView and, for a prefixed
+  /// name, the namespace; VYR_DOM_E_FAIL when the tag gives no view.
+  virtual VyrDOMStatus getSVGTagNameView(std::string_view& oName);
   /// The attribute's value; an absent attribute gives VYR_DOM_NOTHING and "".
   /// A name with the prefix "xlink" also finds the attribute of that local
   /// name written with another prefix bound to the XLink namespace (as do
@@ -180,6 +184,8 @@ protected:
     _maskGeneration = iGeneration;
     _nameMask = ipGeneration ? iMask : kNoMask;
   }
+  /// The mask last published (all bits set when none was).
+  std::uint64_t PublishedNameMask() const { return _nameMask; }
 
 private:
   static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};

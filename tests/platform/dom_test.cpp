@@ -323,11 +323,14 @@ TEST(DomAttributes, ReadsFollowChangesMadeThroughAnotherHandle) {
   EXPECT_EQ(value.Str(), "39");
 }
 
+// Each name is read first from a fresh element (the first read of an
+// element never counted is answered without its key table), then from one
+// element read many times, as a view and as a copy.
 TEST(DomAttributes, ViewsAnswerAsCopiesDo) {
-  VyrIDOMElement_var root = Parse(
+  const std::string_view text =
       "<svg xmlns:x=\"http://www.w3.org/1999/xlink\" xmlns:o=\"urn:other\">"
-      "<use x:href=\"#a\" stroke=\"\" fill=\"a&lt;b\" o:fill=\"o\" xml:space=\"preserve\"/></svg>");
-  VyrIDOMElement_var use = Child(root, 0);
+      "<use x:href=\"#a\" stroke=\"\" fill=\"a&lt;b\" o:fill=\"o\" xml:space=\"preserve\"/></svg>";
+  VyrIDOMElement_var use = Child(Parse(text), 0);
   const std::string runtimeFill = "fill";
   struct Case {
     VyrDOMName name;
@@ -349,6 +352,10 @@ TEST(DomAttributes, ViewsAnswerAsCopiesDo) {
   };
   for (const Case& c : cases) {
     std::string_view view = "stale";
+    VyrIDOMElement_var fresh = Child(Parse(text), 0);
+    EXPECT_EQ(fresh->getAttributeView(c.name, view), c.status) << c.name.Name();
+    EXPECT_EQ(view, c.value) << c.name.Name();
+    view = "stale";
     VyrUnicodeString copy("stale");
     EXPECT_EQ(use->getAttributeView(c.name, view), c.status) << c.name.Name();
     EXPECT_EQ(view, c.value) << c.name.Name();
@@ -394,8 +401,8 @@ TEST(DomAttributes, CountAgreesWithTheMapAfterChanges) {
   EXPECT_EQ(count, length);
 }
 
-// The count is taken from the attribute list before any read builds the
-// key table, and again after: aliases the table adds are not attributes.
+// The count is taken before any read (it builds the key table) and again
+// after reads: aliases the table adds are not attributes.
 TEST(DomAttributes, CountMatchesTheMapBeforeAndAfterReads) {
   std::string many = "<r";
   for (int i = 0; i < 70; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
@@ -434,6 +441,42 @@ TEST(DomAttributes, CountMatchesTheMapBeforeAndAfterReads) {
   EXPECT_EQ(manyElement->getAttributeView("a69", value), VYR_DOM_OK);
   EXPECT_EQ(value, "69");
   EXPECT_EQ(manyElement->getAttributeView("a70", value), VYR_DOM_NOTHING);
+}
+
+// Element handles share a few key tables. Handles read in turn, many more
+// of them than there are tables, each answer for their own element, aliases
+// included, also after a change made while other handles held their tables.
+TEST(DomAttributes, ManyHandlesReadInTurnAnswerForTheirOwnElement) {
+  constexpr int kCount = 100;
+  std::string text = "<svg xmlns:x=\"http://www.w3.org/1999/xlink\">";
+  for (int i = 0; i < kCount; ++i)
+    text += "<g id=\"g" + std::to_string(i) + "\" x:href=\"#" + std::to_string(i) + "\"/>";
+  VyrIDOMElement_var root = Parse(text + "</svg>");
+  std::vector<VyrIDOMElement_var> elements;
+  VyrIDOMElement_var child;
+  for (VyrDOMStatus status = root->getFirstElementChild(child); status == VYR_DOM_OK && child;) {
+    VyrIDOMElement_var next;
+    status = child->getNextElementSibling(next);
+    elements.push_back(std::move(child));
+    child = std::move(next);
+  }
+  ASSERT_EQ(elements.size(), static_cast<std::size_t>(kCount));
+  auto expectElement = [&](int iIndex, bool iFilled) {
+    const VyrIDOMElement_var& element = elements[static_cast<std::size_t>(iIndex)];
+    std::string_view value;
+    EXPECT_EQ(element->getAttributeView("id", value), VYR_DOM_OK) << iIndex;
+    EXPECT_EQ(value, "g" + std::to_string(iIndex));
+    EXPECT_EQ(element->getAttributeView("xlink:href", value), VYR_DOM_OK) << iIndex;
+    EXPECT_EQ(value, "#" + std::to_string(iIndex));
+    EXPECT_EQ(element->getAttributeView("fill", value), iFilled ? VYR_DOM_OK : VYR_DOM_NOTHING) << iIndex;
+    std::int32_t count = -1;
+    EXPECT_EQ(element->getAttributeCount(count), VYR_DOM_OK);
+    EXPECT_EQ(count, iFilled ? 3 : 2) << iIndex;
+  };
+  for (int i = 0; i < kCount; ++i) expectElement(i, false);
+  ASSERT_EQ(elements[5]->setAttribute("fill", "red"), VYR_DOM_OK);
+  for (int i = kCount - 1; i >= 0; --i) expectElement(i, i == 5);
+  for (int i = 0; i < kCount; ++i) expectElement(i, i == 5);
 }
 
 TEST(DomAttributes, MapListsThemInDocumentOrder) {

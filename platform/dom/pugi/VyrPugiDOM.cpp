@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -35,6 +36,114 @@ bool Same(THandle iOne, THandle iOther) {
   return ObjectOf(iOne) == ObjectOf(iOther);
 }
 
+// pugixml's node and attribute records as the library lays them out when
+// it is built without its compact option. The steps run for every element
+// and attribute (the element walk, the key tables, tag names) read them
+// directly rather than calling into the library for each field; a check on
+// a small document when the program starts confirms the layout, and where
+// it does not hold they call the library as the rest of this file does.
+struct VyrPugiAttributeRecord {
+  std::uintptr_t header;
+  const char* name;
+  const char* value;
+  const VyrPugiAttributeRecord* previousCyclic;
+  const VyrPugiAttributeRecord* next;
+};
+struct VyrPugiNodeRecord {
+  std::uintptr_t header;  // the node type in its low four bits
+  const char* name;
+  const char* value;
+  const VyrPugiNodeRecord* parent;
+  const VyrPugiNodeRecord* firstChild;
+  const VyrPugiNodeRecord* previousCyclic;
+  const VyrPugiNodeRecord* nextSibling;
+  const VyrPugiAttributeRecord* firstAttribute;
+};
+constexpr std::uintptr_t kRecordTypeMask = 15;
+
+const VyrPugiNodeRecord* RecordOf(pugi::xml_node iNode) {
+  return static_cast<const VyrPugiNodeRecord*>(ObjectOf(iNode));
+}
+const VyrPugiAttributeRecord* RecordOf(pugi::xml_attribute iAttr) {
+  return static_cast<const VyrPugiAttributeRecord*>(ObjectOf(iAttr));
+}
+template <class THandle, class TRecord>
+THandle HandleOf(const TRecord* ipRecord) {
+  return std::bit_cast<THandle>(static_cast<const void*>(ipRecord));
+}
+// pugixml gives "" for a name or value it holds none for.
+const char* TextOf(const char* ipText) { return ipText ? ipText : ""; }
+
+// A record's text is the library's own (the same characters), or absent
+// where the library gives "".
+bool SameText(const char* ipRecord, const char* ipCall) { return ipRecord ? ipRecord == ipCall : *ipCall == '\0'; }
+
+// True when every field the records give agrees with the library's calls,
+// over every node and attribute of a small document.
+bool RecordsMatchCalls() {
+  pugi::xml_document document;
+  if (!document.load_string("<a b=\"c\" d=\"e\"><f g=\"h\"/>text<!--c--><i/></a>",
+                            pugi::parse_default | pugi::parse_comments))
+    return false;
+  int visited = 0;
+  for (pugi::xml_node node = document.first_child(); node; ++visited) {
+    const VyrPugiNodeRecord* pRecord = RecordOf(node);
+    if (!pRecord || static_cast<int>(pRecord->header & kRecordTypeMask) != static_cast<int>(node.type()) ||
+        !SameText(pRecord->name, node.name()) || !SameText(pRecord->value, node.value()) ||
+        pRecord->parent != RecordOf(node.parent()) || pRecord->firstChild != RecordOf(node.first_child()) ||
+        pRecord->nextSibling != RecordOf(node.next_sibling()) ||
+        pRecord->firstAttribute != RecordOf(node.first_attribute()))
+      return false;
+    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+      const VyrPugiAttributeRecord* pAttr = RecordOf(attr);
+      if (!SameText(pAttr->name, attr.name()) || !SameText(pAttr->value, attr.value()) ||
+          pAttr->next != RecordOf(attr.next_attribute()))
+        return false;
+    }
+    // Pre-order: first child, else the next sibling of the nearest node
+    // that has one.
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    node = node ? node.next_sibling() : node;
+  }
+  return visited == 5;
+}
+
+// Decided when the program starts; false until then, so that a document
+// read earlier still calls the library.
+const bool gReadsRecords = RecordsMatchCalls();
+bool ReadsRecords() { return gReadsRecords; }
+
+pugi::xml_node_type TypeOf(pugi::xml_node iNode) {
+  if (!ReadsRecords()) return iNode.type();
+  const VyrPugiNodeRecord* pRecord = RecordOf(iNode);
+  return pRecord ? static_cast<pugi::xml_node_type>(pRecord->header & kRecordTypeMask) : pugi::node_null;
+}
+// These take a node or attribute that is not null, as every caller has.
+pugi::xml_node NextSiblingOf(pugi::xml_node iNode) {
+  return ReadsRecords() ? HandleOf<pugi::xml_node>(RecordOf(iNode)->nextSibling) : iNode.next_sibling();
+}
+pugi::xml_node ParentOf(pugi::xml_node iNode) {
+  return ReadsRecords() ? HandleOf<pugi::xml_node>(RecordOf(iNode)->parent) : iNode.parent();
+}
+pugi::xml_node FirstChildOf(pugi::xml_node iNode) {
+  return ReadsRecords() ? HandleOf<pugi::xml_node>(RecordOf(iNode)->firstChild) : iNode.first_child();
+}
+pugi::xml_attribute FirstAttributeOf(pugi::xml_node iNode) {
+  return ReadsRecords() ? HandleOf<pugi::xml_attribute>(RecordOf(iNode)->firstAttribute) : iNode.first_attribute();
+}
+pugi::xml_attribute NextAttributeOf(pugi::xml_attribute iAttr) {
+  return ReadsRecords() ? HandleOf<pugi::xml_attribute>(RecordOf(iAttr)->next) : iAttr.next_attribute();
+}
+const char* NameOf(pugi::xml_node iNode) { return ReadsRecords() ? TextOf(RecordOf(iNode)->name) : iNode.name(); }
+const char* NameOf(pugi::xml_attribute iAttr) { return ReadsRecords() ? TextOf(RecordOf(iAttr)->name) : iAttr.name(); }
+const char* ValueOf(pugi::xml_attribute iAttr) {
+  return ReadsRecords() ? TextOf(RecordOf(iAttr)->value) : iAttr.value();
+}
+
 /// What every node handle of this implementation knows: its document and
 /// its node. An attribute handle holds the attribute and its element.
 struct VyrPugiNodeData {
@@ -46,7 +155,45 @@ struct VyrPugiNodeData {
   pugi::xml_node _node;
   pugi::xml_attribute _attribute;
   VyrPugiNodeData* _pNextFree = nullptr;  // while waiting to be used again
-  VyrPugiNodeData* _pNextMade = nullptr;  // the document's list of its handles
+};
+
+// Compares a stored name with iName without measuring the stored one first:
+// attribute lookups run for every property of every element.
+// A name holding '\0' matches nothing, and the stored name is never read
+// past its end.
+bool NameEquals(const char* ipName, std::string_view iName) {
+  for (std::size_t i = 0; i < iName.size(); ++i)
+    if (ipName[i] != iName[i] || ipName[i] == '\0') return false;
+  return ipName[iName.size()] == '\0';
+}
+
+/// One entry of an element's key table: an attribute's name, the hash
+/// lookups compare first and its value, measured when first read (most
+/// attributes are read once or never). An alias entry has the attribute's
+/// name and value under the hash of its "xlink:" name.
+struct VyrPugiKey {
+  static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
+  const char* name;
+  const char* value;
+  std::uint32_t hash;
+  std::uint32_t valueSize;
+
+  std::string_view Value() {
+    if (valueSize != kUnmeasured) return {value, valueSize};
+    std::string_view measured(value);
+    if (measured.size() < kUnmeasured) valueSize = static_cast<std::uint32_t>(measured.size());
+    return measured;
+  }
+};
+
+/// The keys of one element, in document order and then its aliases, as
+/// the handle that owns the table now built them.
+struct VyrPugiKeyTable {
+  const void* pOwner = nullptr;
+  VyrPugiKey* pKeys = nullptr;  // in the document's arena
+  std::uint32_t attributeCount = 0;
+  std::uint32_t keyCount = 0;
+  std::uint32_t capacity = 0;
 };
 
 /// The kinds of handles a document recycles, each with its own free list.
@@ -117,13 +264,8 @@ public:
   VyrPugiDocumentHolder() = default;
   VyrPugiDocumentHolder(const VyrPugiDocumentHolder&) = delete;
   VyrPugiDocumentHolder& operator=(const VyrPugiDocumentHolder&) = delete;
-  ~VyrPugiDocumentHolder() override {
-    for (VyrPugiNodeData* pHandle = _pMade; pHandle;) {
-      VyrPugiNodeData* pNext = pHandle->_pNextMade;
-      pHandle->~VyrPugiNodeData();
-      pHandle = pNext;
-    }
-  }
+  // The handles and key tables own nothing: the arena frees them whole.
+  ~VyrPugiDocumentHolder() override = default;
 
   pugi::xml_node Orphanage() {
     if (!_orphanage) _orphanage = _document.prepend_child(pugi::node_element);
@@ -139,6 +281,39 @@ public:
   /// The handle of an element node.
   VyrIDOMElement_var ElementHandle(pugi::xml_node iElement);
   void* Allocate(std::size_t iSize) { return _arena.Allocate(iSize); }
+
+  /// The key tables the element handles share. A handle builds its keys
+  /// in the next table round the ring and builds them again if another
+  /// handle took that table since: only the handles being read need a
+  /// table, however many handles are kept (an index of identifiers keeps
+  /// thousands).
+  static constexpr std::uint32_t kKeyTableCount = 32;
+  VyrPugiKeyTable& KeyTable(std::uint32_t iSlot) { return _pKeyTables[iSlot]; }
+  bool OwnsKeyTable(const void* ipOwner, std::uint32_t iSlot) const {
+    return _pKeyTables && _pKeyTables[iSlot].pOwner == ipOwner;
+  }
+  std::uint32_t NextKeyTable() {
+    if (!_pKeyTables) {
+      _pKeyTables = static_cast<VyrPugiKeyTable*>(Allocate(kKeyTableCount * sizeof(VyrPugiKeyTable)));
+      std::uninitialized_default_construct_n(_pKeyTables, kKeyTableCount);
+    }
+    const std::uint32_t slot = _nextKeyTable;
+    _nextKeyTable = (slot + 1) % kKeyTableCount;
+    return slot;
+  }
+  /// Appends a key; a full array is doubled (at least 8) and the old one
+  /// stays in the arena. Tables are few and keep their arrays, so this
+  /// runs only while elements with more attributes come.
+  void AppendKey(VyrPugiKeyTable& ioTable, const VyrPugiKey& iKey) {
+    if (ioTable.keyCount == ioTable.capacity) {
+      const std::uint32_t capacity = ioTable.capacity ? 2 * ioTable.capacity : 8;
+      auto* pKeys = static_cast<VyrPugiKey*>(Allocate(capacity * sizeof(VyrPugiKey)));
+      std::uninitialized_copy_n(ioTable.pKeys, ioTable.keyCount, pKeys);
+      ioTable.pKeys = pKeys;
+      ioTable.capacity = capacity;
+    }
+    ioTable.pKeys[ioTable.keyCount++] = iKey;
+  }
 
   /// Takes back a handle no one holds any more.
   void Recycle(VyrPugiNodeData* ipHandle, VyrPugiHandleKind iKind) {
@@ -157,8 +332,9 @@ private:
   VyrSmartPtr<TInterface> Take(pugi::xml_node iNode);
 
   VyrPugiArena _arena;
-  VyrPugiNodeData* _pMade = nullptr;  // every one made, in the arena
   VyrPugiNodeData* _pFree[kVyrPugiKindCount] = {};
+  VyrPugiKeyTable* _pKeyTables = nullptr;  // in the arena, made on the first read
+  std::uint32_t _nextKeyTable = 0;
 };
 VYR_DEFINE_CLASS(VyrPugiDocumentHolder, VyrBaseUnknown)
 
@@ -205,25 +381,15 @@ pugi::xml_node DocumentElementOf(const VyrPugiDocumentHolder& iHolder) {
 // The attribute of a handle, or null once it was removed from its element
 // (pugixml frees removed attributes, so a stale handle must not touch it).
 pugi::xml_attribute LiveAttribute(const VyrPugiNodeData& iData) {
-  for (pugi::xml_attribute attr = iData._node.first_attribute(); attr; attr = attr.next_attribute())
-    if (attr == iData._attribute) return attr;
+  for (pugi::xml_attribute attr = FirstAttributeOf(iData._node); !IsNull(attr); attr = NextAttributeOf(attr))
+    if (Same(attr, iData._attribute)) return attr;
   return {};
-}
-
-// Compares a stored name with iName without measuring the stored one first:
-// attribute lookups run for every property of every element.
-// A name holding '\0' matches nothing, and the stored name is never read
-// past its end.
-bool NameEquals(const char* ipName, std::string_view iName) {
-  for (std::size_t i = 0; i < iName.size(); ++i)
-    if (ipName[i] != iName[i] || ipName[i] == '\0') return false;
-  return ipName[iName.size()] == '\0';
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node iElement, std::string_view iName) {
   if (iName.find('\0') != std::string_view::npos) return {};
-  for (pugi::xml_attribute attr = iElement.first_attribute(); attr; attr = attr.next_attribute())
-    if (NameEquals(attr.name(), iName)) return attr;
+  for (pugi::xml_attribute attr = FirstAttributeOf(iElement); !IsNull(attr); attr = NextAttributeOf(attr))
+    if (NameEquals(NameOf(attr), iName)) return attr;
   return {};
 }
 
@@ -250,7 +416,7 @@ std::string_view ResolvePrefix(pugi::xml_node iElement, std::string_view iPrefix
   if (iPrefix == "xml") return kXmlNamespace;
   if (iPrefix == "xmlns") return kXmlnsNamespace;
   std::string declaration = iPrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(iPrefix);
-  for (pugi::xml_node node = iElement; node.type() == pugi::node_element; node = node.parent())
+  for (pugi::xml_node node = iElement; TypeOf(node) == pugi::node_element; node = ParentOf(node))
     if (pugi::xml_attribute attr = FindAttribute(node, declaration)) return attr.value();
   return {};
 }
@@ -262,6 +428,9 @@ constexpr std::uint32_t kXLinkPrefixHash = VyrDOMNameHash(kXLinkPrefix);
 bool MayBindXLink(std::string_view iPrefix) {
   return !iPrefix.empty() && iPrefix != "xlink" && iPrefix != "xml" && iPrefix != "xmlns";
 }
+
+// Where the local part of a prefixed name begins (past its first colon).
+std::size_t LocalStartOf(const char* ipName) { return static_cast<std::size_t>(std::strchr(ipName, ':') - ipName) + 1; }
 
 // True when the attribute name ipName of iElement, whose local part begins
 // at iLocalStart (past the first colon), stands for iName ("xlink:href"):
@@ -276,8 +445,8 @@ bool IsXLinkAlias(pugi::xml_node iElement, const char* ipName, std::size_t iLoca
 // up as "xlink:href"; null for any other name.
 pugi::xml_attribute FindXLinkAlias(pugi::xml_node iElement, std::string_view iName) {
   if (!iName.starts_with(kXLinkPrefix)) return {};
-  for (pugi::xml_attribute attr = iElement.first_attribute(); attr; attr = attr.next_attribute()) {
-    std::string_view name = attr.name();
+  for (pugi::xml_attribute attr = FirstAttributeOf(iElement); !IsNull(attr); attr = NextAttributeOf(attr)) {
+    std::string_view name = NameOf(attr);
     std::size_t colon = name.find(':');
     if (colon != std::string_view::npos && MayBindXLink(name.substr(0, colon)) &&
         IsXLinkAlias(iElement, name.data(), colon + 1, iName))
@@ -313,14 +482,17 @@ VyrDOMStatus Deliver(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDO
 
 // The first element from iNode on along its siblings; the orphanage is
 // never one. A null node's type is node_null, so a step asks one thing.
-pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder, pugi::xml_node iNode) {
-  for (;; iNode = iNode.next_sibling()) {
-    const pugi::xml_node_type type = iNode.type();
+// This and DeliverElement are the element walk's every step: inlined.
+[[gnu::always_inline]] inline pugi::xml_node ElementForward(const VyrPugiDocumentHolder& iHolder,
+                                                            pugi::xml_node iNode) {
+  for (;; iNode = NextSiblingOf(iNode)) {
+    const pugi::xml_node_type type = TypeOf(iNode);
     if (type == pugi::node_null || (type == pugi::node_element && !Same(iNode, iHolder._orphanage))) return iNode;
   }
 }
 
-VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound, VyrIDOMElement_var& oElement) {
+[[gnu::always_inline]] inline VyrDOMStatus DeliverElement(const VyrPugiNodeData& iData, pugi::xml_node iFound,
+                                                          VyrIDOMElement_var& oElement) {
   oElement = IsNull(iFound) ? VyrIDOMElement_var() : iData._pHolder->ElementHandle(iFound);
   return oElement ? VYR_DOM_OK : VYR_DOM_NOTHING;
 }
@@ -436,7 +608,7 @@ VyrDOMStatus OwnerDocument(const VyrPugiNodeData& iData, VyrIDOMDocument_var& oD
 
 bool CanHaveChildren(const VyrPugiNodeData& iData) {
   return IsNull(iData._attribute) &&
-         (iData._node.type() == pugi::node_element || iData._node.type() == pugi::node_document);
+         (TypeOf(iData._node) == pugi::node_element || TypeOf(iData._node) == pugi::node_document);
 }
 
 // The hierarchy rules of insertion, in the order the statuses are meant.
@@ -606,13 +778,13 @@ public:
     return VYR_DOM_OK;
   }
   VyrDOMStatus getFirstElementChild(VyrIDOMElement_var& oChild) override {
-    pugi::xml_node child = CanHaveChildren(*this) ? this->_node.first_child() : pugi::xml_node();
+    pugi::xml_node child = CanHaveChildren(*this) ? FirstChildOf(this->_node) : pugi::xml_node();
     return DeliverElement(*this, ElementForward(*this->_pHolder, child), oChild);
   }
   VyrDOMStatus getNextElementSibling(VyrIDOMElement_var& oSibling) override {
     const bool hasSiblings = IsNull(this->_attribute) && !IsDetached(*this->_pHolder, this->_node);
     return DeliverElement(
-        *this, hasSiblings ? ElementForward(*this->_pHolder, this->_node.next_sibling()) : pugi::xml_node(), oSibling);
+        *this, hasSiblings ? ElementForward(*this->_pHolder, NextSiblingOf(this->_node)) : pugi::xml_node(), oSibling);
   }
   bool IsSameNode(const VyrIDOMNode* ipOther) const override { return SameNode(*this, ipOther); }
 
@@ -656,7 +828,19 @@ public:
   // pugixml keeps an element's name until the document goes: nothing here
   // renames an element.
   VyrDOMStatus getTagNameView(std::string_view& oName) override {
-    oName = _node.name();
+    oName = NameOf(_node);
+    return VYR_DOM_OK;
+  }
+  // One pass over the name finds its end and its first colon.
+  VyrDOMStatus getSVGTagNameView(std::string_view& oName) override {
+    const char* const pName = NameOf(_node);
+    const char* p = pName;
+    while (*p && *p != ':') ++p;
+    if (!*p) {
+      oName = std::string_view(pName, static_cast<std::size_t>(p - pName));
+      return VYR_DOM_OK;
+    }
+    oName = NamespaceOf(*this) == kVyrSVGNamespace ? std::string_view(p + 1) : std::string_view(pName);
     return VYR_DOM_OK;
   }
   VyrDOMStatus getAttribute(std::string_view iName, VyrUnicodeString& oValue) override {
@@ -665,29 +849,38 @@ public:
     oValue.Str().assign(value);
     return status;
   }
-  // Counted from the attribute list, which the key table is then made
-  // from: an element whose attributes are counted and never read (one the
-  // walk passes over) is not hashed.
+  // Counted when the keys are built; a table taken by another handle since
+  // leaves the count as it was.
   VyrDOMStatus getAttributeCount(std::int32_t& oCount) override {
-    CollectAttributes();
+    if (_keyGeneration != _pHolder->_attributeGeneration) BuildKeys();
     oCount = static_cast<std::int32_t>(_attributeCount);
     return VYR_DOM_OK;
   }
   VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
-    BuildKeys();
+    // The first read of an element never counted is answered from the
+    // attributes themselves: a walk that reads one attribute of each
+    // element (the identifier index) builds no tables.
+    VyrPugiKeyTable* pTable = CurrentKeys();
+    if (!pTable) {
+      if (_keyGeneration != _pHolder->_attributeGeneration && _scanGeneration != _pHolder->_attributeGeneration)
+        return ReadWithoutKeys(iName.Name(), oValue);
+      pTable = &BuildKeys();
+    }
+    const VyrPugiKeyTable& table = *pTable;
     oValue = {};
     const std::uint32_t hash = iName.Hash();
-    if (!(_mask & VyrDOMNameMaskBit(hash))) return VYR_DOM_NOTHING;
-    for (std::uint32_t i = 0; i < _attributeCount; ++i)
-      if (_pKeys[i].hash == hash && NameEquals(_pKeys[i].name, iName.Name())) {
-        oValue = _pKeys[i].Value();
+    if (!(PublishedNameMask() & VyrDOMNameMaskBit(hash))) return VYR_DOM_NOTHING;
+    VyrPugiKey* const pKeys = table.pKeys;
+    for (std::uint32_t i = 0; i < table.attributeCount; ++i)
+      if (pKeys[i].hash == hash && NameEquals(pKeys[i].name, iName.Name())) {
+        oValue = pKeys[i].Value();
         return VYR_DOM_OK;
       }
     // The aliases, in document order: only a name written as that alias
     // has their hash, and the binding is looked up when one matches.
-    for (std::uint32_t i = _attributeCount; i < _keyCount; ++i)
-      if (_pKeys[i].hash == hash && IsXLinkAlias(_node, _pKeys[i].name, _pKeys[i].localStart, iName.Name())) {
-        oValue = _pKeys[i].Value();
+    for (std::uint32_t i = table.attributeCount; i < table.keyCount; ++i)
+      if (pKeys[i].hash == hash && IsXLinkAlias(_node, pKeys[i].name, LocalStartOf(pKeys[i].name), iName.Name())) {
+        oValue = pKeys[i].Value();
         return VYR_DOM_OK;
       }
     return VYR_DOM_NOTHING;
@@ -738,112 +931,92 @@ public:
 
 private:
   // Handlers read some twenty attributes of every element, most of them
-  // absent. On the first read the element's attributes are put in a table
-  // kept with the handle: name hash, name and value, so that a read calls
-  // nothing in the parser. A 64-bit mask of the hashes answers most absent
-  // names at once, the table the rest. An attribute with a prefix that may
-  // be bound to the XLink namespace ("x:href") also has an alias entry
-  // after the attributes, hashed as "xlink:href", so that the mask stays
-  // exact for such elements too.
-  struct Key {
-    static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
-    pugi::xml_attribute attr;
-    const char* name = nullptr;
-    const char* value = nullptr;
-    std::uint32_t hash = 0;
-    // Values are measured when first read: most of an element's
-    // attributes are read once or never.
-    std::uint32_t valueSize = kUnmeasured;
-    std::uint32_t localStart = 0;  // of an alias: where the local part begins
-
-    std::string_view Value() {
-      if (valueSize != kUnmeasured) return {value, valueSize};
-      std::string_view measured(value);
-      if (measured.size() < kUnmeasured) valueSize = static_cast<std::uint32_t>(measured.size());
-      return measured;
-    }
-  };
-
-  // The slot for one more key. A full array is doubled (at least 8),
-  // keeping the keys so far; the old array stays in the arena. A recycled
-  // handle keeps its array, so this runs only while elements with more
-  // attributes come.
-  Key* NextKeySlot() {
-    if (_keyCount == _keyCapacity) {
-      std::uint32_t capacity = _keyCapacity ? 2 * _keyCapacity : 8;
-      auto* pKeys = static_cast<Key*>(_pHolder->Allocate(capacity * sizeof(Key)));
-      std::uninitialized_copy(_pKeys, _pKeys + _keyCount, pKeys);
-      _pKeys = pKeys;
-      _keyCapacity = capacity;
-    }
-    return &_pKeys[_keyCount++];
+  // absent. When the element is counted or read a second time its
+  // attributes are put in a key table (name hash, name and value), so that
+  // a read calls nothing in the parser, and the handle publishes the 64-bit
+  // mask of the hashes, which
+  // answers most absent names before any call. An attribute with a prefix
+  // that may be bound to the XLink namespace ("x:href") also has an alias
+  // entry after the attributes, hashed as "xlink:href", so that the mask
+  // stays exact for such elements too.
+  // The table built for the element's current attributes, null when there
+  // is none or another handle took it.
+  VyrPugiKeyTable* CurrentKeys() {
+    if (_keyGeneration != _pHolder->_attributeGeneration) return nullptr;
+    VyrPugiKeyTable& table = _pHolder->KeyTable(_keyTable);
+    return table.pOwner == this ? &table : nullptr;
   }
 
-  // The first step: the element's attributes, in order, without reading
-  // their names.
-  void CollectAttributes() {
-    if (_countGeneration == _pHolder->_attributeGeneration) return;
-    _countGeneration = _pHolder->_attributeGeneration;
-    _keyGeneration = 0;
-    _keyCount = 0;
-    for (pugi::xml_attribute attr = _node.first_attribute(); !IsNull(attr); attr = attr.next_attribute())
-      new (NextKeySlot()) Key{attr};
-    _attributeCount = _keyCount;
+  // The attribute's value found as the table would find it: the name, else
+  // an alias of it.
+  [[gnu::noinline]] VyrDOMStatus ReadWithoutKeys(std::string_view iName, std::string_view& oValue) {
+    _scanGeneration = _pHolder->_attributeGeneration;
+    const pugi::xml_attribute attr = FindAttributeOrAlias(_node, iName);
+    oValue = IsNull(attr) ? std::string_view() : std::string_view(ValueOf(attr));
+    return IsNull(attr) ? VYR_DOM_NOTHING : VYR_DOM_OK;
   }
 
-  // The second: names hashed, aliases added and the mask published.
-  void BuildKeys() {
-    if (_keyGeneration == _pHolder->_attributeGeneration) return;
-    CollectAttributes();
-    _keyGeneration = _countGeneration;
-    _keyCount = _attributeCount;  // drops the aliases of an earlier build
-    _mask = 0;
-    for (std::uint32_t i = 0; i < _attributeCount; ++i) {
-      Key& key = _pKeys[i];
-      key.name = key.attr.name();
-      key.value = key.attr.value();
-      // One pass over the name gives its hash, its prefix and, past the
-      // first colon, the hash of the alias it may stand for.
-      const char* p = key.name;
+  [[gnu::noinline]] VyrPugiKeyTable& BuildKeys() {
+    // A table still ours (the attributes changed) is built again in place.
+    if (!_pHolder->OwnsKeyTable(this, _keyTable)) _keyTable = _pHolder->NextKeyTable();
+    VyrPugiKeyTable& table = _pHolder->KeyTable(_keyTable);
+    table.pOwner = this;
+    table.keyCount = 0;
+    std::uint64_t mask = 0;
+    bool mayHaveAliases = false;
+    for (pugi::xml_attribute attr = FirstAttributeOf(_node); !IsNull(attr); attr = NextAttributeOf(attr)) {
+      // One pass over the name gives its hash and tells whether its prefix
+      // may be bound to XLink.
+      const char* const pName = NameOf(attr);
+      const char* p = pName;
       std::uint32_t hash = kVyrDOMNameHashSeed;
       for (; *p && *p != ':'; ++p) hash = VyrDOMNameHashStep(hash, *p);
-      const std::size_t colon = *p ? static_cast<std::size_t>(p - key.name) + 1 : 0;
-      std::uint32_t aliasHash = kXLinkPrefixHash;
-      if (colon)
-        for (hash = VyrDOMNameHashStep(hash, *p++); *p; ++p) {
-          hash = VyrDOMNameHashStep(hash, *p);
-          aliasHash = VyrDOMNameHashStep(aliasHash, *p);
-        }
-      key.hash = hash;
-      _mask |= VyrDOMNameMaskBit(hash);
-      if (colon > 1 && MayBindXLink(std::string_view(key.name, colon - 1))) {
-        // NextKeySlot may move the array: no reference into it is kept.
-        Key alias = _pKeys[i];
-        alias.hash = aliasHash;
-        alias.localStart = static_cast<std::uint32_t>(colon);
-        new (NextKeySlot()) Key(alias);
-        _mask |= VyrDOMNameMaskBit(aliasHash);
+      if (*p) {
+        mayHaveAliases = mayHaveAliases || (p != pName && MayBindXLink(std::string_view(pName, p - pName)));
+        for (; *p; ++p) hash = VyrDOMNameHashStep(hash, *p);
       }
+      _pHolder->AppendKey(table, {pName, ValueOf(attr), hash, VyrPugiKey::kUnmeasured});
+      mask |= VyrDOMNameMaskBit(hash);
     }
-    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, _mask);
+    table.attributeCount = table.keyCount;
+    if (mayHaveAliases) mask |= AddAliases(table);
+    _attributeCount = table.attributeCount;
+    _keyGeneration = _pHolder->_attributeGeneration;
+    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, mask);
+    return table;
+  }
+
+  // The alias entries of the attributes whose prefix may be bound to
+  // XLink, hashed as their "xlink:" names; gives the mask of their hashes.
+  std::uint64_t AddAliases(VyrPugiKeyTable& ioTable) {
+    std::uint64_t mask = 0;
+    for (std::uint32_t i = 0; i < ioTable.attributeCount; ++i) {
+      // AppendKey may move the array: the key is copied first.
+      VyrPugiKey alias = ioTable.pKeys[i];
+      const char* pColon = std::strchr(alias.name, ':');
+      if (!pColon || pColon == alias.name || !MayBindXLink(std::string_view(alias.name, pColon - alias.name)))
+        continue;
+      alias.hash = kXLinkPrefixHash;
+      for (const char* p = pColon + 1; *p; ++p) alias.hash = VyrDOMNameHashStep(alias.hash, *p);
+      _pHolder->AppendKey(ioTable, alias);
+      mask |= VyrDOMNameMaskBit(alias.hash);
+    }
+    return mask;
   }
 
 public:
   void Reuse(pugi::xml_node iNode) {
     VyrPugiNodeImpl::Reuse(iNode);
-    _countGeneration = 0;  // the key array stays for the next element
-    _keyGeneration = 0;
+    _keyGeneration = 0;  // a table it still owns is built again in place
+    _scanGeneration = 0;
     PublishNameMask(nullptr, 0, 0);
   }
 
 private:
-  Key* _pKeys = nullptr;  // in the document's arena
+  std::uint64_t _keyGeneration = 0;   // 0 until built
+  std::uint64_t _scanGeneration = 0;  // of the one read answered without a table
+  std::uint32_t _keyTable = 0;       // of the holder's, valid while it owns it
   std::uint32_t _attributeCount = 0;
-  std::uint32_t _keyCount = 0;  // the attributes and their aliases
-  std::uint32_t _keyCapacity = 0;
-  std::uint64_t _mask = 0;
-  std::uint64_t _countGeneration = 0;  // 0 until collected
-  std::uint64_t _keyGeneration = 0;    // 0 until built
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
 
@@ -911,8 +1084,6 @@ VyrSmartPtr<TInterface> VyrPugiDocumentHolder::Take(pugi::xml_node iNode) {
     pHandle->AddRef();  // from zero
   } else {
     pHandle = new (_arena.Allocate(sizeof(T))) T(this, iNode, pugi::xml_attribute());
-    pHandle->_pNextMade = _pMade;
-    _pMade = pHandle;
   }
   AddRef();
   return VyrSmartPtr<TInterface>::Adopt(pHandle);
