@@ -229,6 +229,24 @@ void VyrPrtTransformAttributes::Append(const VyrPrtTransformStep* ipSteps, std::
   for (std::size_t i = 0; i < iCount; ++i) own.Add(ipSteps[i]);
 }
 
+bool VyrPrtTransformAttributes::AppendIfFinite(const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  if (!ipSteps) iCount = 0;
+  // Folded onto the map of the steps held, in order: the bits a walk over
+  // all the steps gives.
+  VyrMath3x3Matrix product = GetMatrix();
+  for (std::size_t i = 0; i < iCount; ++i)
+    UseStepMatrix(ipSteps[i], [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+  for (const auto& row : product.a)
+    for (double coefficient : row)
+      if (!std::isfinite(coefficient)) return false;
+  if (iCount == 0) return true;
+  SharedSteps& own = Own(iCount);
+  own.steps.insert(own.steps.end(), ipSteps, ipSteps + iCount);
+  own.composed = product;
+  own.matrixState.store(SharedSteps::kKept, std::memory_order_relaxed);
+  return true;
+}
+
 void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {
   Push(VyrPrtTransformStep::Translate(iOffset));
 }

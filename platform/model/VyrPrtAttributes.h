@@ -302,6 +302,10 @@ public:
   void AddMatrix(const VyrMath2x2Matrix& iMatrix);
   /// Appends iCount steps in order, growing the list once.
   void Append(const VyrPrtTransformStep* ipSteps, std::size_t iCount);
+  /// The same when the list with the steps added composes to a finite map,
+  /// which is then kept (GetMatrix gives it without a walk); false and the
+  /// list unchanged otherwise.
+  bool AppendIfFinite(const VyrPrtTransformStep* ipSteps, std::size_t iCount);
 
   const std::vector<VyrPrtTransformStep>& GetSteps() const;
   bool IsEmpty() const { return !_pSteps; }
