@@ -1,7 +1,9 @@
 #include "VyrPrtAttributes.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "VyrPrtEltFactory.h"
@@ -108,6 +110,46 @@ void UseStepMatrix(const VyrPrtTransformStep& iStep, Use&& iUse) {
   iUse(m);
 }
 
+// The first two rows of ioProduct * iMap, in place, each entry with the
+// operations of the full product in the same order. Those rows read only
+// the first two of ioProduct. Inlined where a step's map is made, so that
+// the map's constant entries are seen.
+[[gnu::always_inline]] inline void MultiplyFirstRows(VyrMath3x3Matrix& ioProduct, const VyrMath3x3Matrix& iMap) {
+  for (int i = 0; i < 2; ++i) {
+    double* const row = ioProduct.a[i];
+    double product[3];
+    for (int j = 0; j < 3; ++j) product[j] = row[0] * iMap.a[0][j] + row[1] * iMap.a[1][j] + row[2] * iMap.a[2][j];
+    for (int j = 0; j < 3; ++j) row[j] = product[j];
+  }
+}
+
+bool IsFiniteRow(const double* iRow) {
+  return std::isfinite(iRow[0]) && std::isfinite(iRow[1]) && std::isfinite(iRow[2]);
+}
+
+// Folds the steps' maps onto ioComposed in order: the bits of the full
+// products. Every step map's third row is (0 0 1), and a third row of
+// exactly (+0 +0 1) stays so under the map of a step whose entries are
+// finite. A map that is not finite makes the first two rows non-finite, and
+// they stay so (an infinite or NaN term never cancels out). So when the
+// first two rows come out finite, the third is known and is not worked
+// out; otherwise the full products are taken.
+void FoldSteps(VyrMath3x3Matrix& ioComposed, const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  const double* const third = ioComposed.a[2];
+  if (std::bit_cast<std::uint64_t>(third[0]) == 0 && std::bit_cast<std::uint64_t>(third[1]) == 0 &&
+      std::bit_cast<std::uint64_t>(third[2]) == std::bit_cast<std::uint64_t>(1.0)) {
+    VyrMath3x3Matrix product = ioComposed;
+    for (std::size_t i = 0; i < iCount; ++i)
+      UseStepMatrix(ipSteps[i], [&product](const VyrMath3x3Matrix& iMap) { MultiplyFirstRows(product, iMap); });
+    if (IsFiniteRow(product.a[0]) && IsFiniteRow(product.a[1])) {
+      ioComposed = product;
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < iCount; ++i)
+    UseStepMatrix(ipSteps[i], [&ioComposed](const VyrMath3x3Matrix& iMap) { ioComposed = ioComposed * iMap; });
+}
+
 }  // namespace
 
 VyrPrtTransformStep VyrPrtTransformStep::Translate(const VyrMathVector2D& iOffset) {
@@ -155,15 +197,13 @@ struct VyrPrtTransformAttributes::SharedSteps {
   // Only while the steps are this list's own.
   void Add(const VyrPrtTransformStep& iStep) {
     steps.push_back(iStep);
-    if (matrixState.load(std::memory_order_relaxed) == kKept)
-      UseStepMatrix(iStep, [this](const VyrMath3x3Matrix& iMap) { composed = composed * iMap; });
+    if (matrixState.load(std::memory_order_relaxed) == kKept) FoldSteps(composed, &iStep, 1);
   }
 
   VyrMath3x3Matrix Matrix() const {
     if (matrixState.load(std::memory_order_acquire) == kKept) return composed;
     VyrMath3x3Matrix product;
-    for (const VyrPrtTransformStep& step : steps)
-      UseStepMatrix(step, [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+    FoldSteps(product, steps.data(), steps.size());
     std::uint8_t expected = kNotKept;
     if (matrixState.compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) {
       composed = product;
@@ -234,8 +274,7 @@ bool VyrPrtTransformAttributes::AppendIfFinite(const VyrPrtTransformStep* ipStep
   // Folded onto the map of the steps held, in order: the bits a walk over
   // all the steps gives.
   VyrMath3x3Matrix product = GetMatrix();
-  for (std::size_t i = 0; i < iCount; ++i)
-    UseStepMatrix(ipSteps[i], [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+  FoldSteps(product, ipSteps, iCount);
   for (const auto& row : product.a)
     for (double coefficient : row)
       if (!std::isfinite(coefficient)) return false;
