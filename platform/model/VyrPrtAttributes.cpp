@@ -110,16 +110,59 @@ void UseStepMatrix(const VyrPrtTransformStep& iStep, Use&& iUse) {
   iUse(m);
 }
 
-// The first two rows of ioProduct * iMap, in place, each entry with the
-// operations of the full product in the same order. Those rows read only
-// the first two of ioProduct. Inlined where a step's map is made, so that
-// the map's constant entries are seen.
-[[gnu::always_inline]] inline void MultiplyFirstRows(VyrMath3x3Matrix& ioProduct, const VyrMath3x3Matrix& iMap) {
-  for (int i = 0; i < 2; ++i) {
-    double* const row = ioProduct.a[i];
-    double product[3];
-    for (int j = 0; j < 3; ++j) product[j] = row[0] * iMap.a[0][j] + row[1] * iMap.a[1][j] + row[2] * iMap.a[2][j];
-    for (int j = 0; j < 3; ++j) row[j] = product[j];
+// The first two rows of ioProduct times the map of iStep, in place: each
+// entry takes the terms of the full product in the same order, less its
+// factors 1, which are exact; terms with a factor 0 stay, for the signs of
+// zeros. Those rows read only the first two of ioProduct.
+void MultiplyFirstRows(VyrMath3x3Matrix& ioProduct, const VyrPrtTransformStep& iStep) {
+  const double angle = iStep.angle;
+  double cosine = 0.0, sine = 0.0, tangent = 0.0;
+  if (iStep.type == VyrPrtTransformStep::Rotation) {
+    cosine = std::cos(angle);
+    sine = std::sin(angle);
+  } else if (iStep.type == VyrPrtTransformStep::SkewX || iStep.type == VyrPrtTransformStep::SkewY) {
+    tangent = std::tan(angle);
+  }
+  for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
+    const double x = row[0], y = row[1], t = row[2];
+    const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
+    switch (iStep.type) {
+      case VyrPrtTransformStep::Translation:
+        row[0] = (x + y0) + t0;
+        row[1] = (x0 + y) + t0;
+        row[2] = (x * iStep.translation.x + y * iStep.translation.y) + t;
+        continue;
+      case VyrPrtTransformStep::ScaleX:
+        row[0] = (x * iStep.scale + y0) + t0;
+        row[1] = (x0 + y) + t0;
+        break;
+      case VyrPrtTransformStep::ScaleY:
+        row[0] = (x + y0) + t0;
+        row[1] = (x0 + y * iStep.scale) + t0;
+        break;
+      case VyrPrtTransformStep::Rotation:
+        row[0] = (x * cosine + y * sine) + t0;
+        row[1] = (x * -sine + y * cosine) + t0;
+        break;
+      case VyrPrtTransformStep::SkewX:
+        row[0] = (x + y0) + t0;
+        row[1] = (x * tangent + y) + t0;
+        break;
+      case VyrPrtTransformStep::SkewY:
+        row[0] = (x + y * tangent) + t0;
+        row[1] = (x0 + y) + t0;
+        break;
+      case VyrPrtTransformStep::Matrix:
+        row[0] = (x * iStep.matrix.m11 + y * iStep.matrix.m21) + t0;
+        row[1] = (x * iStep.matrix.m12 + y * iStep.matrix.m22) + t0;
+        break;
+      default:
+        row[0] = (x + y0) + t0;
+        row[1] = (x0 + y) + t0;
+        break;
+    }
+    // No step but a translation moves: the third column keeps its terms.
+    row[2] = (x0 + y0) + t;
   }
 }
 
@@ -140,7 +183,7 @@ void FoldSteps(VyrMath3x3Matrix& ioComposed, const VyrPrtTransformStep* ipSteps,
       std::bit_cast<std::uint64_t>(third[2]) == std::bit_cast<std::uint64_t>(1.0)) {
     VyrMath3x3Matrix product = ioComposed;
     for (std::size_t i = 0; i < iCount; ++i)
-      UseStepMatrix(ipSteps[i], [&product](const VyrMath3x3Matrix& iMap) { MultiplyFirstRows(product, iMap); });
+      MultiplyFirstRows(product, ipSteps[i]);
     if (IsFiniteRow(product.a[0]) && IsFiniteRow(product.a[1])) {
       ioComposed = product;
       return;
