@@ -110,60 +110,93 @@ void UseStepMatrix(const VyrPrtTransformStep& iStep, Use&& iUse) {
   iUse(m);
 }
 
+// The first two rows of ioProduct times a step map that does not move,
+// in place: iLinear gives each row's first two entries before the third
+// column's term, from the row's entries and their products by 0.
+template <class Linear>
+[[gnu::always_inline]] inline void MultiplyFirstRowsLinear(VyrMath3x3Matrix& ioProduct, Linear&& iLinear) {
+  for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
+    const double x = row[0], y = row[1], t = row[2];
+    const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
+    double first = 0.0, second = 0.0;
+    iLinear(x, y, x0, y0, first, second);
+    row[0] = first + t0;
+    row[1] = second + t0;
+    row[2] = (x0 + y0) + t;
+  }
+}
+
 // The first two rows of ioProduct times the map of iStep, in place: each
 // entry takes the terms of the full product in the same order, less its
 // factors 1, which are exact; terms with a factor 0 stay, for the signs of
 // zeros. Those rows read only the first two of ioProduct.
 void MultiplyFirstRows(VyrMath3x3Matrix& ioProduct, const VyrPrtTransformStep& iStep) {
   const double angle = iStep.angle;
-  double cosine = 0.0, sine = 0.0, tangent = 0.0;
-  if (iStep.type == VyrPrtTransformStep::Rotation) {
-    cosine = std::cos(angle);
-    sine = std::sin(angle);
-  } else if (iStep.type == VyrPrtTransformStep::SkewX || iStep.type == VyrPrtTransformStep::SkewY) {
-    tangent = std::tan(angle);
-  }
-  for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
-    const double x = row[0], y = row[1], t = row[2];
-    const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
-    switch (iStep.type) {
-      case VyrPrtTransformStep::Translation:
+  switch (iStep.type) {
+    case VyrPrtTransformStep::Translation: {
+      const double tx = iStep.translation.x, ty = iStep.translation.y;
+      for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
+        const double x = row[0], y = row[1], t = row[2];
+        const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
         row[0] = (x + y0) + t0;
         row[1] = (x0 + y) + t0;
-        row[2] = (x * iStep.translation.x + y * iStep.translation.y) + t;
-        continue;
-      case VyrPrtTransformStep::ScaleX:
-        row[0] = (x * iStep.scale + y0) + t0;
-        row[1] = (x0 + y) + t0;
-        break;
-      case VyrPrtTransformStep::ScaleY:
-        row[0] = (x + y0) + t0;
-        row[1] = (x0 + y * iStep.scale) + t0;
-        break;
-      case VyrPrtTransformStep::Rotation:
-        row[0] = (x * cosine + y * sine) + t0;
-        row[1] = (x * -sine + y * cosine) + t0;
-        break;
-      case VyrPrtTransformStep::SkewX:
-        row[0] = (x + y0) + t0;
-        row[1] = (x * tangent + y) + t0;
-        break;
-      case VyrPrtTransformStep::SkewY:
-        row[0] = (x + y * tangent) + t0;
-        row[1] = (x0 + y) + t0;
-        break;
-      case VyrPrtTransformStep::Matrix:
-        row[0] = (x * iStep.matrix.m11 + y * iStep.matrix.m21) + t0;
-        row[1] = (x * iStep.matrix.m12 + y * iStep.matrix.m22) + t0;
-        break;
-      default:
-        row[0] = (x + y0) + t0;
-        row[1] = (x0 + y) + t0;
-        break;
+        row[2] = (x * tx + y * ty) + t;
+      }
+      return;
     }
-    // No step but a translation moves: the third column keeps its terms.
-    row[2] = (x0 + y0) + t;
+    case VyrPrtTransformStep::ScaleX: {
+      const double s = iStep.scale;
+      MultiplyFirstRowsLinear(ioProduct, [s](double x, double y, double x0, double y0, double& o1, double& o2) {
+        o1 = x * s + y0;
+        o2 = x0 + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::ScaleY: {
+      const double s = iStep.scale;
+      MultiplyFirstRowsLinear(ioProduct, [s](double x, double y, double x0, double y0, double& o1, double& o2) {
+        o1 = x + y0;
+        o2 = x0 + y * s;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::Rotation: {
+      const double c = std::cos(angle), s = std::sin(angle);
+      MultiplyFirstRowsLinear(ioProduct, [c, s](double x, double y, double, double, double& o1, double& o2) {
+        o1 = x * c + y * s;
+        o2 = x * -s + y * c;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::SkewX: {
+      const double k = std::tan(angle);
+      MultiplyFirstRowsLinear(ioProduct, [k](double x, double y, double, double y0, double& o1, double& o2) {
+        o1 = x + y0;
+        o2 = x * k + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::SkewY: {
+      const double k = std::tan(angle);
+      MultiplyFirstRowsLinear(ioProduct, [k](double x, double y, double x0, double, double& o1, double& o2) {
+        o1 = x + y * k;
+        o2 = x0 + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::Matrix: {
+      const VyrMath2x2Matrix m = iStep.matrix;
+      MultiplyFirstRowsLinear(ioProduct, [&m](double x, double y, double, double, double& o1, double& o2) {
+        o1 = x * m.m11 + y * m.m21;
+        o2 = x * m.m12 + y * m.m22;
+      });
+      return;
+    }
   }
+  MultiplyFirstRowsLinear(ioProduct, [](double x, double y, double x0, double y0, double& o1, double& o2) {
+    o1 = x + y0;
+    o2 = x0 + y;
+  });
 }
 
 bool IsFiniteRow(const double* iRow) {
