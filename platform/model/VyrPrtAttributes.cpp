@@ -228,34 +228,6 @@ void FoldSteps(VyrMath3x3Matrix& ioComposed, const VyrPrtTransformStep* ipSteps,
 
 }  // namespace
 
-VyrPrtTransformStep VyrPrtTransformStep::Translate(const VyrMathVector2D& iOffset) {
-  VyrPrtTransformStep step;
-  step.type = Translation;
-  step.translation = iOffset;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Scale(Type iAxis, double iFactor) {
-  VyrPrtTransformStep step;
-  step.type = iAxis;
-  step.scale = iFactor;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Angle(Type iKind, float iAngle) {
-  VyrPrtTransformStep step;
-  step.type = iKind;
-  step.angle = iAngle;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Linear(const VyrMath2x2Matrix& iMatrix) {
-  VyrPrtTransformStep step;
-  step.type = Matrix;
-  step.matrix = iMatrix;
-  return step;
-}
-
 // The composed map is worked out the first time it is asked for and kept;
 // steps added later are folded into a kept map, in the order they are
 // added, so it is always the product a walk over the steps gives. Lists

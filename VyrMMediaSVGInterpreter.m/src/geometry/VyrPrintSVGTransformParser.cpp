@@ -39,13 +39,14 @@ constexpr std::array<SVGLeadTransformRule, 3> kLeadTransformRules = {{
 }};
 
 bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
-char LowerAscii(char iChar) { return iChar >= 'A' && iChar <= 'Z' ? static_cast<char>(iChar - 'A' + 'a') : iChar; }
 
-// Whether the text at iAt begins with the lower-case iKeyword, in any case.
+// Whether the text at iAt begins with iKeyword, made of lower-case letters,
+// in any case. Setting the 0x20 bit gives such a letter only from itself
+// and its upper case.
 bool StartsWithNoCase(const char* iAt, const char* iEnd, std::string_view iKeyword) {
   if (static_cast<std::size_t>(iEnd - iAt) < iKeyword.size()) return false;
   for (std::size_t i = 0; i < iKeyword.size(); ++i)
-    if (LowerAscii(iAt[i]) != iKeyword[i]) return false;
+    if (static_cast<char>(iAt[i] | 0x20) != iKeyword[i]) return false;
   return true;
 }
 
@@ -59,7 +60,7 @@ bool KeywordAt(const char* iAt, const char* iEnd, SVGTransformItemType& oType, s
     oLength = iKeyword.size();
     return true;
   };
-  switch (LowerAscii(*iAt)) {
+  switch (static_cast<char>(*iAt | 0x20)) {
     case 'm': return match("matrix", SVG_TRANSFORM_MATRIX);
     case 't': return match("translate", SVG_TRANSFORM_TRANSLATE);
     case 'r': return match("rotate", SVG_TRANSFORM_ROTATE);
@@ -128,7 +129,7 @@ struct SVGTransformArguments {
   std::size_t count = 0;
 };
 
-bool IsKeywordAt(const char* iAt, const char* iEnd) {
+inline bool IsKeywordAt(const char* iAt, const char* iEnd) {
   SVGTransformItemType type;
   std::size_t length;
   return MayStartKeyword(*iAt) && KeywordAt(iAt, iEnd, type, length);
@@ -136,11 +137,11 @@ bool IsKeywordAt(const char* iAt, const char* iEnd) {
 
 // Whether an item's arguments stop at iAt: at the end of the text, at ")"
 // or where the next item's keyword begins.
-bool EndsArguments(const char* iAt, const char* iEnd) { return iAt == iEnd || *iAt == ')' || IsKeywordAt(iAt, iEnd); }
+inline bool EndsArguments(const char* iAt, const char* iEnd) { return iAt == iEnd || *iAt == ')' || IsKeywordAt(iAt, iEnd); }
 
 // Whether a token of the arguments stops at iAt: where they stop, at a
 // blank or at a comma.
-bool EndsToken(const char* iAt, const char* iEnd) {
+inline bool EndsToken(const char* iAt, const char* iEnd) {
   return iAt == iEnd || *iAt == ',' || IsBlank(*iAt) || EndsArguments(iAt, iEnd);
 }
 
