@@ -48,6 +48,15 @@ Steps Of(void (*ipBuild)(VyrPrtTransformAttributes&)) {
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> MakeGroup() { return VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>(); }
 
+// The steps a list gives a new group, without the flip.
+Steps ParseUnflipped(const char* iText) {
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+  VyrPrintSVGTransformParser parser;
+  parser.SetFlip(false);
+  EXPECT_EQ(parser.Parse(iText, element.Get()), 1) << iText;
+  return element->GetTransformAttributes().GetSteps();
+}
+
 struct ItemCase {
   const char* text;
   void (*expected)(VyrPrtTransformAttributes&);
@@ -138,13 +147,7 @@ TEST(TransformParser, ItemsBeginAtEveryKeywordOccurrence) {
          t.AddTranslation({1, 0});
        }},
   };
-  for (const ItemCase& c : cases) {
-    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
-    VyrPrintSVGTransformParser parser;
-    parser.SetFlip(false);
-    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
-    EXPECT_EQ(element->GetTransformAttributes().GetSteps(), Of(c.expected)) << c.text;
-  }
+  for (const ItemCase& c : cases) EXPECT_EQ(ParseUnflipped(c.text), Of(c.expected)) << c.text;
 }
 
 // The numbers an item's arguments give, read through matrix(): a token is
@@ -189,14 +192,10 @@ TEST(TransformParser, ArgumentTokensReadOrDropWhole) {
       {"matrix(7 8rotate(2) 9)", {7, 8}},
   };
   for (const Case& c : cases) {
-    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
-    VyrPrintSVGTransformParser parser;
-    parser.SetFlip(false);
-    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
     auto value = [&c](std::size_t iPosition, double iDefault) {
       return iPosition <= c.read.size() ? c.read[iPosition - 1] : iDefault;
     };
-    const Steps& steps = element->GetTransformAttributes().GetSteps();
+    const Steps steps = ParseUnflipped(c.text);
     ASSERT_GE(steps.size(), 2u) << c.text;
     EXPECT_EQ(steps[0], VyrPrtTransformStep::Translate({value(5, 0), value(6, 0)})) << c.text;
     EXPECT_EQ(steps[1], VyrPrtTransformStep::Linear({value(1, 1), value(3, 0), value(2, 0), value(4, 1)})) << c.text;
@@ -226,13 +225,7 @@ TEST(TransformParser, ArgumentCountsAndEmptyArguments) {
       {"translate(1)scalescale(2)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 0}); t.AddScaleX(2); t.AddScaleY(2); }},
       {"translate(1)) ) scale(2)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 0}); t.AddScaleX(2); t.AddScaleY(2); }},
   };
-  for (const ItemCase& c : cases) {
-    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
-    VyrPrintSVGTransformParser parser;
-    parser.SetFlip(false);
-    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
-    EXPECT_EQ(element->GetTransformAttributes().GetSteps(), Of(c.expected)) << c.text;
-  }
+  for (const ItemCase& c : cases) EXPECT_EQ(ParseUnflipped(c.text), Of(c.expected)) << c.text;
 }
 
 // A skew reads its arguments as one number: blanks around it and a "px"
@@ -250,11 +243,7 @@ TEST(TransformParser, SkewReadsOneWholeNumber) {
       {"skewX(30scale(2)", true, 30}, {"skewX(30 scale(2)", true, 30}, {"skewX(3e)", false, 0},
   };
   for (const Case& c : cases) {
-    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
-    VyrPrintSVGTransformParser parser;
-    parser.SetFlip(false);
-    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
-    const Steps& steps = element->GetTransformAttributes().GetSteps();
+    const Steps steps = ParseUnflipped(c.text);
     ASSERT_FALSE(steps.empty() && c.read) << c.text;
     if (!c.read) {
       EXPECT_TRUE(steps.empty() || steps[0].type != VyrPrtTransformStep::SkewX) << c.text;
