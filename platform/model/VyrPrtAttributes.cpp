@@ -1,7 +1,9 @@
 #include "VyrPrtAttributes.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "VyrPrtEltFactory.h"
@@ -108,35 +110,123 @@ void UseStepMatrix(const VyrPrtTransformStep& iStep, Use&& iUse) {
   iUse(m);
 }
 
+// The first two rows of ioProduct times a step map that does not move,
+// in place: iLinear gives each row's first two entries before the third
+// column's term, from the row's entries and their products by 0.
+template <class Linear>
+[[gnu::always_inline]] inline void MultiplyFirstRowsLinear(VyrMath3x3Matrix& ioProduct, Linear&& iLinear) {
+  for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
+    const double x = row[0], y = row[1], t = row[2];
+    const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
+    double first = 0.0, second = 0.0;
+    iLinear(x, y, x0, y0, first, second);
+    row[0] = first + t0;
+    row[1] = second + t0;
+    row[2] = (x0 + y0) + t;
+  }
+}
+
+// The first two rows of ioProduct times the map of iStep, in place: each
+// entry takes the terms of the full product in the same order, less its
+// factors 1, which are exact; terms with a factor 0 stay, for the signs of
+// zeros. Those rows read only the first two of ioProduct.
+void MultiplyFirstRows(VyrMath3x3Matrix& ioProduct, const VyrPrtTransformStep& iStep) {
+  const double angle = iStep.angle;
+  switch (iStep.type) {
+    case VyrPrtTransformStep::Translation: {
+      const double tx = iStep.translation.x, ty = iStep.translation.y;
+      for (double* row : {ioProduct.a[0], ioProduct.a[1]}) {
+        const double x = row[0], y = row[1], t = row[2];
+        const double x0 = x * 0.0, y0 = y * 0.0, t0 = t * 0.0;
+        row[0] = (x + y0) + t0;
+        row[1] = (x0 + y) + t0;
+        row[2] = (x * tx + y * ty) + t;
+      }
+      return;
+    }
+    case VyrPrtTransformStep::ScaleX: {
+      const double s = iStep.scale;
+      MultiplyFirstRowsLinear(ioProduct, [s](double x, double y, double x0, double y0, double& o1, double& o2) {
+        o1 = x * s + y0;
+        o2 = x0 + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::ScaleY: {
+      const double s = iStep.scale;
+      MultiplyFirstRowsLinear(ioProduct, [s](double x, double y, double x0, double y0, double& o1, double& o2) {
+        o1 = x + y0;
+        o2 = x0 + y * s;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::Rotation: {
+      const double c = std::cos(angle), s = std::sin(angle);
+      MultiplyFirstRowsLinear(ioProduct, [c, s](double x, double y, double, double, double& o1, double& o2) {
+        o1 = x * c + y * s;
+        o2 = x * -s + y * c;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::SkewX: {
+      const double k = std::tan(angle);
+      MultiplyFirstRowsLinear(ioProduct, [k](double x, double y, double, double y0, double& o1, double& o2) {
+        o1 = x + y0;
+        o2 = x * k + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::SkewY: {
+      const double k = std::tan(angle);
+      MultiplyFirstRowsLinear(ioProduct, [k](double x, double y, double x0, double, double& o1, double& o2) {
+        o1 = x + y * k;
+        o2 = x0 + y;
+      });
+      return;
+    }
+    case VyrPrtTransformStep::Matrix: {
+      const VyrMath2x2Matrix m = iStep.matrix;
+      MultiplyFirstRowsLinear(ioProduct, [&m](double x, double y, double, double, double& o1, double& o2) {
+        o1 = x * m.m11 + y * m.m21;
+        o2 = x * m.m12 + y * m.m22;
+      });
+      return;
+    }
+  }
+  MultiplyFirstRowsLinear(ioProduct, [](double x, double y, double x0, double y0, double& o1, double& o2) {
+    o1 = x + y0;
+    o2 = x0 + y;
+  });
+}
+
+bool IsFiniteRow(const double* iRow) {
+  return std::isfinite(iRow[0]) && std::isfinite(iRow[1]) && std::isfinite(iRow[2]);
+}
+
+// Folds the steps' maps onto ioComposed in order: the bits of the full
+// products. Every step map's third row is (0 0 1), and a third row of
+// exactly (+0 +0 1) stays so under the map of a step whose entries are
+// finite. A map that is not finite makes the first two rows non-finite, and
+// they stay so (an infinite or NaN term never cancels out). So when the
+// first two rows come out finite, the third is known and is not worked
+// out; otherwise the full products are taken.
+void FoldSteps(VyrMath3x3Matrix& ioComposed, const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  const double* const third = ioComposed.a[2];
+  if (std::bit_cast<std::uint64_t>(third[0]) == 0 && std::bit_cast<std::uint64_t>(third[1]) == 0 &&
+      std::bit_cast<std::uint64_t>(third[2]) == std::bit_cast<std::uint64_t>(1.0)) {
+    VyrMath3x3Matrix product = ioComposed;
+    for (std::size_t i = 0; i < iCount; ++i)
+      MultiplyFirstRows(product, ipSteps[i]);
+    if (IsFiniteRow(product.a[0]) && IsFiniteRow(product.a[1])) {
+      ioComposed = product;
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < iCount; ++i)
+    UseStepMatrix(ipSteps[i], [&ioComposed](const VyrMath3x3Matrix& iMap) { ioComposed = ioComposed * iMap; });
+}
+
 }  // namespace
-
-VyrPrtTransformStep VyrPrtTransformStep::Translate(const VyrMathVector2D& iOffset) {
-  VyrPrtTransformStep step;
-  step.type = Translation;
-  step.translation = iOffset;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Scale(Type iAxis, double iFactor) {
-  VyrPrtTransformStep step;
-  step.type = iAxis;
-  step.scale = iFactor;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Angle(Type iKind, float iAngle) {
-  VyrPrtTransformStep step;
-  step.type = iKind;
-  step.angle = iAngle;
-  return step;
-}
-
-VyrPrtTransformStep VyrPrtTransformStep::Linear(const VyrMath2x2Matrix& iMatrix) {
-  VyrPrtTransformStep step;
-  step.type = Matrix;
-  step.matrix = iMatrix;
-  return step;
-}
 
 // The composed map is worked out the first time it is asked for and kept;
 // steps added later are folded into a kept map, in the order they are
@@ -155,15 +245,13 @@ struct VyrPrtTransformAttributes::SharedSteps {
   // Only while the steps are this list's own.
   void Add(const VyrPrtTransformStep& iStep) {
     steps.push_back(iStep);
-    if (matrixState.load(std::memory_order_relaxed) == kKept)
-      UseStepMatrix(iStep, [this](const VyrMath3x3Matrix& iMap) { composed = composed * iMap; });
+    if (matrixState.load(std::memory_order_relaxed) == kKept) FoldSteps(composed, &iStep, 1);
   }
 
   VyrMath3x3Matrix Matrix() const {
     if (matrixState.load(std::memory_order_acquire) == kKept) return composed;
     VyrMath3x3Matrix product;
-    for (const VyrPrtTransformStep& step : steps)
-      UseStepMatrix(step, [&product](const VyrMath3x3Matrix& iMap) { product = product * iMap; });
+    FoldSteps(product, steps.data(), steps.size());
     std::uint8_t expected = kNotKept;
     if (matrixState.compare_exchange_strong(expected, kWriting, std::memory_order_acquire)) {
       composed = product;
@@ -227,6 +315,23 @@ void VyrPrtTransformAttributes::Append(const VyrPrtTransformStep* ipSteps, std::
   if (!ipSteps || iCount == 0) return;
   SharedSteps& own = Own(iCount);
   for (std::size_t i = 0; i < iCount; ++i) own.Add(ipSteps[i]);
+}
+
+bool VyrPrtTransformAttributes::AppendIfFinite(const VyrPrtTransformStep* ipSteps, std::size_t iCount) {
+  if (!ipSteps) iCount = 0;
+  // Folded onto the map of the steps held, in order: the bits a walk over
+  // all the steps gives.
+  VyrMath3x3Matrix product = GetMatrix();
+  FoldSteps(product, ipSteps, iCount);
+  for (const auto& row : product.a)
+    for (double coefficient : row)
+      if (!std::isfinite(coefficient)) return false;
+  if (iCount == 0) return true;
+  SharedSteps& own = Own(iCount);
+  own.steps.insert(own.steps.end(), ipSteps, ipSteps + iCount);
+  own.composed = product;
+  own.matrixState.store(SharedSteps::kKept, std::memory_order_relaxed);
+  return true;
 }
 
 void VyrPrtTransformAttributes::AddTranslation(const VyrMathVector2D& iOffset) {

@@ -271,10 +271,32 @@ struct VyrPrtTransformStep {
   VyrMath2x2Matrix matrix;      ///< Matrix
   bool operator==(const VyrPrtTransformStep&) const = default;
 
-  static VyrPrtTransformStep Translate(const VyrMathVector2D& iOffset);
-  static VyrPrtTransformStep Scale(Type iAxis, double iFactor);  ///< ScaleX or ScaleY
-  static VyrPrtTransformStep Angle(Type iKind, float iAngle);    ///< Rotation, SkewX or SkewY
-  static VyrPrtTransformStep Linear(const VyrMath2x2Matrix& iMatrix);
+  // Inline: a transform list makes a few steps an item.
+  static VyrPrtTransformStep Translate(const VyrMathVector2D& iOffset) {
+    VyrPrtTransformStep step;
+    step.translation = iOffset;
+    return step;
+  }
+  /// ScaleX or ScaleY
+  static VyrPrtTransformStep Scale(Type iAxis, double iFactor) {
+    VyrPrtTransformStep step;
+    step.type = iAxis;
+    step.scale = iFactor;
+    return step;
+  }
+  /// Rotation, SkewX or SkewY
+  static VyrPrtTransformStep Angle(Type iKind, float iAngle) {
+    VyrPrtTransformStep step;
+    step.type = iKind;
+    step.angle = iAngle;
+    return step;
+  }
+  static VyrPrtTransformStep Linear(const VyrMath2x2Matrix& iMatrix) {
+    VyrPrtTransformStep step;
+    step.type = Matrix;
+    step.matrix = iMatrix;
+    return step;
+  }
 };
 
 /// An ordered list of transform steps. The list composes in order, each
@@ -302,6 +324,10 @@ public:
   void AddMatrix(const VyrMath2x2Matrix& iMatrix);
   /// Appends iCount steps in order, growing the list once.
   void Append(const VyrPrtTransformStep* ipSteps, std::size_t iCount);
+  /// The same when the list with the steps added composes to a finite map,
+  /// which is then kept (GetMatrix gives it without a walk); false and the
+  /// list unchanged otherwise.
+  bool AppendIfFinite(const VyrPrtTransformStep* ipSteps, std::size_t iCount);
 
   const std::vector<VyrPrtTransformStep>& GetSteps() const;
   bool IsEmpty() const { return !_pSteps; }

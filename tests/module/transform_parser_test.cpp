@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -45,6 +47,15 @@ Steps Of(void (*ipBuild)(VyrPrtTransformAttributes&)) {
 }
 
 VyrSmartPtr<VyrPrtGraphicPrimitiveElt> MakeGroup() { return VyrPrtEltFactory::Get().Create<VyrPrtGroupElt>(); }
+
+// The steps a list gives a new group, without the flip.
+Steps ParseUnflipped(const char* iText) {
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+  VyrPrintSVGTransformParser parser;
+  parser.SetFlip(false);
+  EXPECT_EQ(parser.Parse(iText, element.Get()), 1) << iText;
+  return element->GetTransformAttributes().GetSteps();
+}
 
 struct ItemCase {
   const char* text;
@@ -136,12 +147,174 @@ TEST(TransformParser, ItemsBeginAtEveryKeywordOccurrence) {
          t.AddTranslation({1, 0});
        }},
   };
-  for (const ItemCase& c : cases) {
-    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
-    VyrPrintSVGTransformParser parser;
-    parser.SetFlip(false);
-    EXPECT_EQ(parser.Parse(c.text, element.Get()), 1) << c.text;
-    EXPECT_EQ(element->GetTransformAttributes().GetSteps(), Of(c.expected)) << c.text;
+  for (const ItemCase& c : cases) EXPECT_EQ(ParseUnflipped(c.text), Of(c.expected)) << c.text;
+}
+
+// The numbers an item's arguments give, read through matrix(): a token is
+// cut at a blank, a comma, ")" or the start of a keyword, and one that is
+// not a number as a whole (a "px" suffix allowed) is dropped.
+TEST(TransformParser, ArgumentTokensReadOrDropWhole) {
+  struct Case {
+    const char* text;
+    std::vector<double> read;  // at most six
+  } cases[] = {
+      {"matrix(7,8)", {7, 8}},
+      {"matrix(7 ,8)", {7, 8}},
+      {"matrix(7,,8)", {7, 8}},
+      {"matrix(,7 8,)", {7, 8}},
+      {"matrix(\t7\r\n8 )", {7, 8}},
+      {"matrix(7px 8px)", {7, 8}},
+      {"matrix(7pxx 8)", {8}},
+      {"matrix(7p 8)", {8}},
+      {"matrix(7 px 8)", {7, 8}},
+      {"matrix(7-8 9)", {9}},
+      {"matrix(7.5.5 9)", {9}},
+      {"matrix(-7 +8 .5 -.5 5. -0)", {-7, 8, 0.5, -0.5, 5, -0.0}},
+      {"matrix(1e2 2E-1 3e+1 4e 5)", {100, 0.2, 30, 5}},
+      {"matrix(7e+ 8em 9)", {9}},
+      {"matrix(1e400 1e-400 7)", {0, 7}},
+      {"matrix(12345678901234567890 0.1234567890123456789)", {12345678901234567890.0, 0.1234567890123456789}},
+      {"matrix(0x10 - + . 7)", {7}},
+      {"matrix(abc 7 x8 8y 9)", {7, 9}},
+      {"matrix(7)8", {7}},
+      {"matrix(7 8) 9 10", {7, 8}},
+      {"matrix(7 8", {7, 8}},
+      {"matrix(7(8) 9", {}},
+      {"matrix (7)", {7}},
+      {"matrix(7 8 9 10 11 12 13)", {7, 8, 9, 10, 11, 12}},
+      // The next keyword ends the arguments, also inside a token.
+      {"matrix(7 8scale(2)", {7, 8}},
+      {"matrix(7 8pxscale(2)", {7, 8}},
+      {"matrix(7 8pscale(2)", {7}},
+      {"matrix(7 abSKEWX(2)", {7}},
+      {"matrix(7 askew(2)", {7}},
+      {"matrix(7 1escale(2)", {7}},
+      {"matrix(7 8rotate(2) 9)", {7, 8}},
+  };
+  for (const Case& c : cases) {
+    auto value = [&c](std::size_t iPosition, double iDefault) {
+      return iPosition <= c.read.size() ? c.read[iPosition - 1] : iDefault;
+    };
+    const Steps steps = ParseUnflipped(c.text);
+    ASSERT_GE(steps.size(), 2u) << c.text;
+    EXPECT_EQ(steps[0], VyrPrtTransformStep::Translate({value(5, 0), value(6, 0)})) << c.text;
+    EXPECT_EQ(steps[1], VyrPrtTransformStep::Linear({value(1, 1), value(3, 0), value(2, 0), value(4, 1)})) << c.text;
+    // -0 and 0 compare equal: the sign is checked on its own.
+    EXPECT_EQ(std::signbit(steps[0].translation.y), std::signbit(value(6, 0))) << c.text;
+  }
+}
+
+// How many numbers an item found, where it matters: rotate() about a
+// centre wants three, scale() repeats its first; blank arguments are
+// arguments, empty ones are none.
+TEST(TransformParser, ArgumentCountsAndEmptyArguments) {
+  const ItemCase cases[] = {
+      {"rotate(10 x 2 3)", [](VyrPrtTransformAttributes& t) { RotateAbout(t, 10, {2, 3}); }},
+      {"rotate(10 2 3px)", [](VyrPrtTransformAttributes& t) { RotateAbout(t, 10, {2, 3}); }},
+      {"rotate(10 2 3-)", [](VyrPrtTransformAttributes& t) { t.AddRotation(Radians(10)); }},
+      {"scale(x 3)", [](VyrPrtTransformAttributes& t) { t.AddScaleX(3); t.AddScaleY(3); }},
+      {"translate( )", [](VyrPrtTransformAttributes& t) { t.AddTranslation({0, 0}); }},
+      {"translate(,)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({0, 0}); }},
+      {"scale(xtranslate(4)",
+       [](VyrPrtTransformAttributes& t) { t.AddScaleX(1); t.AddScaleY(1); t.AddTranslation({4, 0}); }},
+      {"scale(translate(4)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({4, 0}); }},
+      {"matrix()", [](VyrPrtTransformAttributes&) {}},
+      {"matrix x(7)", [](VyrPrtTransformAttributes&) {}},
+      {"rotate( )", [](VyrPrtTransformAttributes&) {}},
+      {"translate(", [](VyrPrtTransformAttributes&) {}},
+      {"translate(1)scalescale(2)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 0}); t.AddScaleX(2); t.AddScaleY(2); }},
+      {"translate(1)) ) scale(2)", [](VyrPrtTransformAttributes& t) { t.AddTranslation({1, 0}); t.AddScaleX(2); t.AddScaleY(2); }},
+  };
+  for (const ItemCase& c : cases) EXPECT_EQ(ParseUnflipped(c.text), Of(c.expected)) << c.text;
+}
+
+// A skew reads its arguments as one number: blanks around it and a "px"
+// suffix are allowed, nothing else.
+TEST(TransformParser, SkewReadsOneWholeNumber) {
+  struct Case {
+    const char* text;
+    bool read;
+    double degrees;
+  } cases[] = {
+      {"skewX(30)", true, 30},     {"skewX( 30 )", true, 30},    {"skewX(30px)", true, 30},
+      {"skewX(\t+3e1\n)", true, 30}, {"skewX(-.5)", true, -0.5}, {"skewX(30", true, 30},
+      {"skewX(30 px)", false, 0},  {"skewX(30,)", false, 0},     {"skewX(,30)", false, 0},
+      {"skewX(30 40)", false, 0},  {"skewX(30pxx)", false, 0},   {"skewX( )", false, 0},
+      {"skewX(30scale(2)", true, 30}, {"skewX(30 scale(2)", true, 30}, {"skewX(3e)", false, 0},
+  };
+  for (const Case& c : cases) {
+    const Steps steps = ParseUnflipped(c.text);
+    ASSERT_FALSE(steps.empty() && c.read) << c.text;
+    if (!c.read) {
+      EXPECT_TRUE(steps.empty() || steps[0].type != VyrPrtTransformStep::SkewX) << c.text;
+      continue;
+    }
+    EXPECT_EQ(steps[0], VyrPrtTransformStep::Angle(VyrPrtTransformStep::SkewX, Radians(c.degrees))) << c.text;
+  }
+}
+
+// The kept matrix must be, bit for bit, the product from the identity of
+// each step's map in order, as written out here: a changed sign of a zero
+// would show in the model. Lists of both kinds of element bundle: empty,
+// and holding steps whose matrix was or was not asked for before.
+TEST(TransformParser, ComposedMatrixHasTheBitsOfTheProductInOrder) {
+  auto stepMap = [](const VyrPrtTransformStep& iStep) {
+    VyrMath3x3Matrix m;
+    const double angle = iStep.angle;
+    switch (iStep.type) {
+      case VyrPrtTransformStep::Translation: m.a[0][2] = iStep.translation.x; m.a[1][2] = iStep.translation.y; break;
+      case VyrPrtTransformStep::ScaleX: m.a[0][0] = iStep.scale; break;
+      case VyrPrtTransformStep::ScaleY: m.a[1][1] = iStep.scale; break;
+      case VyrPrtTransformStep::Rotation:
+        m.a[0][0] = std::cos(angle);
+        m.a[0][1] = -std::sin(angle);
+        m.a[1][0] = std::sin(angle);
+        m.a[1][1] = std::cos(angle);
+        break;
+      case VyrPrtTransformStep::SkewX: m.a[0][1] = std::tan(angle); break;
+      case VyrPrtTransformStep::SkewY: m.a[1][0] = std::tan(angle); break;
+      case VyrPrtTransformStep::Matrix:
+        m.a[0][0] = iStep.matrix.m11;
+        m.a[0][1] = iStep.matrix.m12;
+        m.a[1][0] = iStep.matrix.m21;
+        m.a[1][1] = iStep.matrix.m22;
+        break;
+    }
+    return m;
+  };
+  const char* const texts[] = {
+      "matrix(0.70710678 -0.70710678 0.70710678 0.70710678 -12.5 3.25)",
+      "scale(-1) translate(-0 -0) scale(0 -0)",
+      "matrix(-0 0 0 -0 -0 0) rotate(-0)",
+      "rotate(33.3 -4 5) skewX(-12) skewY(7.5) scale(1e-300 1e300)",
+      "translate(0.1 0.2) matrix(1e-320 -1e-320 3 -0 0.5 -0.5) rotate(180)",
+  };
+  for (int earlier = 0; earlier < 3; ++earlier) {
+    for (bool flip : {false, true}) {
+      for (const char* text : texts) {
+        VyrSmartPtr<VyrPrtGraphicPrimitiveElt> element = MakeGroup();
+        if (earlier > 0) {
+          VyrPrtTransformAttributes steps;
+          steps.AddScaleY(-0.0);
+          steps.AddTranslation({-0.0, 3.5});
+          steps.AddRotation(0.25f);
+          if (earlier == 2) (void)steps.GetMatrix();
+          element->SetTransformAttributes(steps);
+        }
+        VyrPrintSVGTransformParser parser;
+        parser.SetViewportSize(300, 123.456);
+        parser.SetFlip(flip);
+        ASSERT_EQ(parser.Parse(text, element.Get()), 1) << text;
+        VyrMath3x3Matrix expected;
+        for (const VyrPrtTransformStep& step : element->GetTransformAttributes().GetSteps())
+          expected = expected * stepMap(step);
+        const VyrMath3x3Matrix composed = element->GetTransformAttributes().GetMatrix();
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(composed.a[i][j]), std::bit_cast<std::uint64_t>(expected.a[i][j]))
+                << text << " flip " << flip << " earlier " << earlier << " at " << i << "," << j;
+      }
+    }
   }
 }
 

@@ -39,13 +39,14 @@ constexpr std::array<SVGLeadTransformRule, 3> kLeadTransformRules = {{
 }};
 
 bool IsBlank(char iChar) { return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r'; }
-char LowerAscii(char iChar) { return iChar >= 'A' && iChar <= 'Z' ? static_cast<char>(iChar - 'A' + 'a') : iChar; }
 
-// Whether the text at iAt begins with the lower-case iKeyword, in any case.
+// Whether the text at iAt begins with iKeyword, made of lower-case letters,
+// in any case. Setting the 0x20 bit gives such a letter only from itself
+// and its upper case.
 bool StartsWithNoCase(const char* iAt, const char* iEnd, std::string_view iKeyword) {
   if (static_cast<std::size_t>(iEnd - iAt) < iKeyword.size()) return false;
   for (std::size_t i = 0; i < iKeyword.size(); ++i)
-    if (LowerAscii(iAt[i]) != iKeyword[i]) return false;
+    if (static_cast<char>(iAt[i] | 0x20) != iKeyword[i]) return false;
   return true;
 }
 
@@ -59,7 +60,7 @@ bool KeywordAt(const char* iAt, const char* iEnd, SVGTransformItemType& oType, s
     oLength = iKeyword.size();
     return true;
   };
-  switch (LowerAscii(*iAt)) {
+  switch (static_cast<char>(*iAt | 0x20)) {
     case 'm': return match("matrix", SVG_TRANSFORM_MATRIX);
     case 't': return match("translate", SVG_TRANSFORM_TRANSLATE);
     case 'r': return match("rotate", SVG_TRANSFORM_ROTATE);
@@ -109,7 +110,9 @@ public:
   std::size_t Size() const { return _count; }
 
 private:
-  static constexpr std::size_t kInPlace = 8;
+  // Two flips and a rotation about a centre with a translation and a scale
+  // on either side still fit.
+  static constexpr std::size_t kInPlace = 16;
   // Left unset: only the steps added are ever read.
   union InPlace {
     InPlace() {}
@@ -126,26 +129,65 @@ struct SVGTransformArguments {
   std::size_t count = 0;
 };
 
-// Numbers separated by blanks or commas; a token that is not a number is
-// dropped.
-SVGTransformArguments ReadNumberList(std::string_view iArguments) {
-  SVGTransformArguments arguments;
-  const char* at = iArguments.data();
-  const char* const end = at + iArguments.size();
-  auto isSeparator = [](char iChar) { return iChar == ',' || IsBlank(iChar); };
-  while (at < end) {
-    while (at < end && isSeparator(*at)) ++at;
-    const char* tokenEnd = at;
-    while (tokenEnd < end && !isSeparator(*tokenEnd)) ++tokenEnd;
+inline bool IsKeywordAt(const char* iAt, const char* iEnd) {
+  SVGTransformItemType type;
+  std::size_t length;
+  return MayStartKeyword(*iAt) && KeywordAt(iAt, iEnd, type, length);
+}
+
+// Whether an item's arguments stop at iAt: at the end of the text, at ")"
+// or where the next item's keyword begins.
+inline bool EndsArguments(const char* iAt, const char* iEnd) { return iAt == iEnd || *iAt == ')' || IsKeywordAt(iAt, iEnd); }
+
+// Whether a token of the arguments stops at iAt: where they stop, at a
+// blank or at a comma.
+inline bool EndsToken(const char* iAt, const char* iEnd) {
+  return iAt == iEnd || *iAt == ',' || IsBlank(*iAt) || EndsArguments(iAt, iEnd);
+}
+
+// A number at ioAt with an optional "px" suffix; the cursor moves past it.
+// No character a number is made of (digits, signs, ".", "e") stops a token
+// or begins a keyword, so the number read here is the one its token alone
+// gives.
+bool ReadNumberAt(const char*& ioAt, const char* iEnd, double& oValue) {
+  if (!MMParsingTools::ParseNumberAt(ioAt, iEnd, oValue)) return false;
+  if (iEnd - ioAt >= 2 && ioAt[0] == 'p' && ioAt[1] == 'x') ioAt += 2;
+  return true;
+}
+
+// Numbers separated by blanks or commas, from iAt on; a token that is not a
+// number as a whole is dropped. Answers where the arguments stop.
+const char* ReadNumberList(const char* iAt, const char* iEnd, SVGTransformArguments& oArguments) {
+  const char* at = iAt;
+  for (;;) {
+    while (at < iEnd && (*at == ',' || IsBlank(*at))) ++at;
+    if (EndsArguments(at, iEnd)) return at;
     double value = 0.0;
-    if (tokenEnd > at &&
-        MMParsingTools::ParseNumber(std::string_view(at, static_cast<std::size_t>(tokenEnd - at)), value)) {
-      if (arguments.count < SVGTransformArguments::kKept) arguments.values[arguments.count] = value;
-      ++arguments.count;
+    if (ReadNumberAt(at, iEnd, value) && EndsToken(at, iEnd)) {
+      if (oArguments.count < SVGTransformArguments::kKept) oArguments.values[oArguments.count] = value;
+      ++oArguments.count;
+      continue;
     }
-    at = tokenEnd;
+    // A token that is not a number: at is inside it, past what a number
+    // might have read.
+    do ++at;
+    while (!EndsToken(at, iEnd));
   }
-  return arguments;
+}
+
+// The arguments as one number, blanks around it allowed. Answers where the
+// arguments stop; oRead tells whether they were that number.
+const char* ReadOneNumber(const char* iAt, const char* iEnd, double& oValue, bool& oRead) {
+  const char* at = iAt;
+  while (at < iEnd && IsBlank(*at)) ++at;
+  oRead = ReadNumberAt(at, iEnd, oValue);
+  if (oRead) {
+    while (at < iEnd && IsBlank(*at)) ++at;
+    if (EndsArguments(at, iEnd)) return at;
+    oRead = false;
+  }
+  while (!EndsArguments(at, iEnd)) ++at;
+  return at;
 }
 
 // Beyond the range of a float the conversion has no defined value: an
@@ -156,30 +198,12 @@ float DegreesToRadians(double iDegrees) {
   return static_cast<float>(radians);
 }
 
-// True when the steps compose to a finite map. Readable numbers can still
-// multiply past the range of a double (scale(1e308) translate(1e308)); the
-// model must not hold such a transform.
-bool ComposesToFiniteMap(const VyrPrtTransformAttributes& iTransform) {
-  const VyrMath3x3Matrix matrix = iTransform.GetMatrix();
-  for (const auto& row : matrix.a)
-    for (double coefficient : row)
-      if (!std::isfinite(coefficient)) return false;
-  return true;
-}
-
-void AppendItem(SVGTransformItemType iType, std::string_view iArguments, SVGTransformStepBuffer& ioSteps) {
+void AppendItem(SVGTransformItemType iType, const SVGTransformArguments& iArguments,
+                SVGTransformStepBuffer& ioSteps) {
   using Step = VyrPrtTransformStep;
-  if (iType == SVG_TRANSFORM_SKEWX || iType == SVG_TRANSFORM_SKEWY) {
-    double angle = 0.0;
-    if (!MMParsingTools::ParseNumber(iArguments, angle)) return;
-    ioSteps.Add(Step::Angle(iType == SVG_TRANSFORM_SKEWX ? Step::SkewX : Step::SkewY, DegreesToRadians(angle)));
-    return;
-  }
-
-  const SVGTransformArguments arguments = ReadNumberList(iArguments);
-  const double* values = arguments.values;
-  auto value = [&arguments](std::size_t iPosition, double iDefault) {
-    return iPosition <= arguments.count ? arguments.values[iPosition - 1] : iDefault;
+  const double* values = iArguments.values;
+  auto value = [&iArguments](std::size_t iPosition, double iDefault) {
+    return iPosition <= iArguments.count ? iArguments.values[iPosition - 1] : iDefault;
   };
   switch (iType) {
     case SVG_TRANSFORM_MATRIX:
@@ -194,9 +218,9 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, SVGTran
       ioSteps.Add(Step::Scale(Step::ScaleY, value(2, value(1, 1.0))));
       break;
     case SVG_TRANSFORM_ROTATE:
-      if (arguments.count == 0) break;
+      if (iArguments.count == 0) break;
       // A lone second value names no centre and is ignored.
-      if (arguments.count >= 3) {
+      if (iArguments.count >= 3) {
         ioSteps.Add(Step::Translate(VyrMathVector2D(values[1], values[2])));
         ioSteps.Add(Step::Angle(Step::Rotation, DegreesToRadians(values[0])));
         ioSteps.Add(Step::Translate(VyrMathVector2D(-values[1], -values[2])));
@@ -209,16 +233,30 @@ void AppendItem(SVGTransformItemType iType, std::string_view iArguments, SVGTran
   }
 }
 
-// One item after its keyword: blanks up to "(", then its arguments up to
-// the next ")" (or the end of the item when none closes them).
-void AppendItemText(SVGTransformItemType iType, std::string_view iRest, SVGTransformStepBuffer& ioSteps) {
-  std::size_t open = 0;
-  while (open < iRest.size() && IsBlank(iRest[open])) ++open;
-  if (open == iRest.size() || iRest[open] != '(') return;
-  std::string_view arguments = iRest.substr(open + 1);
-  arguments = arguments.substr(0, arguments.find(')'));
-  if (arguments.empty()) return;
+// One item from the end of its keyword at iAt: blanks up to "(", then its
+// arguments up to the next ")" (or the next keyword or the end when none
+// closes them). Empty arguments give no step. Answers where the reading
+// stopped; the next item is the first keyword from there.
+const char* ReadItem(SVGTransformItemType iType, const char* iAt, const char* iEnd, SVGTransformStepBuffer& ioSteps) {
+  const char* at = iAt;
+  while (at < iEnd && IsBlank(*at)) ++at;
+  if (at == iEnd || *at != '(') return at;
+  ++at;
+  if (EndsArguments(at, iEnd)) return at;
+  if (iType == SVG_TRANSFORM_SKEWX || iType == SVG_TRANSFORM_SKEWY) {
+    double angle = 0.0;
+    bool read = false;
+    at = ReadOneNumber(at, iEnd, angle, read);
+    if (read)
+      ioSteps.Add(VyrPrtTransformStep::Angle(
+          iType == SVG_TRANSFORM_SKEWX ? VyrPrtTransformStep::SkewX : VyrPrtTransformStep::SkewY,
+          DegreesToRadians(angle)));
+    return at;
+  }
+  SVGTransformArguments arguments;
+  at = ReadNumberList(at, iEnd, arguments);
   AppendItem(iType, arguments, ioSteps);
+  return at;
 }
 
 bool ReadTransformText(const VyrIDOMElement_var& ispXMLElement, const VyrDOMName& iName, std::string_view& oText) {
@@ -260,26 +298,26 @@ int VyrPrintSVGTransformParser::Parse(std::string_view iText, VyrPrtGraphicPrimi
   };
 
   appendFlip();
-  // One pass: each item runs from the end of its keyword to the next one.
+  // One pass: each item reads on from its keyword, and the next item is the
+  // first keyword from where it stopped.
   const char* const end = iText.data() + iText.size();
   SVGTransformItemType type = SVG_TRANSFORM_MATRIX;
   std::size_t length = 0;
-  for (const char* item = FindNextKeyword(iText.data(), end, type, length); item;) {
-    const char* const rest = item + length;
-    SVGTransformItemType nextType = type;
-    const char* const next = FindNextKeyword(rest, end, nextType, length);
-    AppendItemText(type, std::string_view(rest, static_cast<std::size_t>((next ? next : end) - rest)), steps);
-    item = next;
-    type = nextType;
+  const char* item = FindNextKeyword(iText.data(), end, type, length);
+  while (item) {
+    const char* const stop = ReadItem(type, item + length, end, steps);
+    item = FindNextKeyword(stop, end, type, length);
   }
   appendFlip();
 
+  // The element lets go of its steps while they grow, so that steps no one
+  // else holds grow in place instead of being copied.
   VyrPrtTransformAttributes transform = ipGPElt->GetTransformAttributes();
-  transform.Append(steps.Data(), steps.Size());
+  if (!transform.IsEmpty()) ipGPElt->SetTransformAttributes(VyrPrtTransformAttributes());
   // An overflowing list reads as no list at all: the element keeps its bundle.
-  if (!ComposesToFiniteMap(transform)) return -1;
-  ipGPElt->SetTransformAttributes(transform);
-  return 1;
+  const bool finite = transform.AppendIfFinite(steps.Data(), steps.Size());
+  if (!transform.IsEmpty()) ipGPElt->SetTransformAttributes(transform);
+  return finite ? 1 : -1;
 }
 
 void SVGApplyTransformAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
