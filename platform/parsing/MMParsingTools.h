@@ -80,6 +80,14 @@ inline bool SVGEndsEveryToken(char iChar) {
          iChar != ',' && (iChar | 0x20) != 'e';
 }
 
+/// The bytes that carry a number on past its integer digits: its point and
+/// the exponent letters, marked in a table so that one load tells them from
+/// the separator or letter that ends most numbers there.
+inline constexpr struct SVGNumberGoesOnTable {
+  bool marks[256] = {};
+  constexpr SVGNumberGoesOnTable() { marks['.'] = marks['e'] = marks['E'] = true; }
+} kSVGNumberGoesOn;
+
 /// Adds the decimal digits from iCursor on to ioMantissa (which wraps past
 /// 19 digits) and answers where they end.
 template <bool kStopAhead = false>
@@ -118,8 +126,17 @@ template <bool kStopAhead>
   std::uint64_t mantissa = 0;
   p = ReadSVGDigits<kStopAhead>(p, iEnd, mantissa);
   std::ptrdiff_t digits = p - integerStart;
+  // An integer: no point, exponent nor division.
+  if (!SVGWithin<kStopAhead>(p, iEnd) || !kSVGNumberGoesOn.marks[static_cast<unsigned char>(*p)]) {
+    if (static_cast<std::size_t>(digits - 1) >= static_cast<std::size_t>(kMaxDigits))
+      return digits != 0 && ParseNumberInFull(ioCursor, iEnd, oValue);
+    const double value = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    oValue = negative ? -value : value;
+    ioCursor = p;
+    return true;
+  }
   std::ptrdiff_t fractionDigits = 0;
-  if (SVGWithin<kStopAhead>(p, iEnd) && *p == '.') {
+  if (*p == '.') {
     const char* const fractionStart = ++p;
     p = ReadSVGDigits<kStopAhead>(p, iEnd, mantissa);
     fractionDigits = p - fractionStart;
