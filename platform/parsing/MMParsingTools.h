@@ -80,13 +80,18 @@ inline bool SVGEndsEveryToken(char iChar) {
          iChar != ',' && (iChar | 0x20) != 'e';
 }
 
-/// The bytes that carry a number on past its integer digits: its point and
-/// the exponent letters, marked in a table so that one load tells them from
-/// the separator or letter that ends most numbers there.
-inline constexpr struct SVGNumberGoesOnTable {
-  bool marks[256] = {};
-  constexpr SVGNumberGoesOnTable() { marks['.'] = marks['e'] = marks['E'] = true; }
-} kSVGNumberGoesOn;
+/// Tables of bytes for the number reader. goesOn marks what carries a
+/// number on past its integer digits (its point and the exponent
+/// letters), so that one load tells them from the separator or letter
+/// that ends most numbers there; sign is the length of a leading sign.
+inline constexpr struct SVGNumberByteTables {
+  bool goesOn[256] = {};
+  unsigned char sign[256] = {};
+  constexpr SVGNumberByteTables() {
+    goesOn['.'] = goesOn['e'] = goesOn['E'] = true;
+    sign['+'] = sign['-'] = 1;
+  }
+} kSVGNumberBytes;
 
 /// Adds the decimal digits from iCursor on to ioMantissa (which wraps past
 /// 19 digits) and answers where they end.
@@ -121,13 +126,13 @@ template <bool kStopAhead>
   const char* p = ioCursor;
   if (!SVGWithin<kStopAhead>(p, iEnd)) return false;
   const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
+  p += kSVGNumberBytes.sign[static_cast<unsigned char>(*p)];
   const char* const integerStart = p;
   std::uint64_t mantissa = 0;
   p = ReadSVGDigits<kStopAhead>(p, iEnd, mantissa);
   std::ptrdiff_t digits = p - integerStart;
   // An integer: no point, exponent nor division.
-  if (!SVGWithin<kStopAhead>(p, iEnd) || !kSVGNumberGoesOn.marks[static_cast<unsigned char>(*p)]) {
+  if (!SVGWithin<kStopAhead>(p, iEnd) || !kSVGNumberBytes.goesOn[static_cast<unsigned char>(*p)]) {
     if (static_cast<std::size_t>(digits - 1) >= static_cast<std::size_t>(kMaxDigits))
       return digits != 0 && ParseNumberInFull(ioCursor, iEnd, oValue);
     const double value = static_cast<double>(static_cast<std::int64_t>(mantissa));

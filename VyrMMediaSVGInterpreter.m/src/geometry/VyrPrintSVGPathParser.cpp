@@ -70,7 +70,7 @@ bool SVGReadable(SVGPathParseState& ioState, const Points&... iPoints) {
 
 // Moves past blanks and at most one comma.
 template <bool kStopAhead>
-void SVGPassSeparator(SVGPathParseState& ioState) {
+[[gnu::always_inline]] inline void SVGPassSeparator(SVGPathParseState& ioState) {
   ioState.cursor = MMParsingTools::PassSVGSeparator<kStopAhead>(ioState.cursor, ioState.end);
 }
 
@@ -143,8 +143,10 @@ void SVGWatchStorageLimit(SVGPathParseState& ioState) {
 // Appends one absolute segment by value. A segment that cannot be stored
 // reports iCheck, the check text of its kind; a path past its storage
 // limit keeps what it holds and the data ends there.
+// Inlined into each command's loop, as the readers are: a call per
+// segment costs a fifth of a short segment.
 template <class T>
-bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
+[[gnu::always_inline]] inline bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
   const VyrPrtPathAppend appended = ioState.pPath->AppendPathSegment(iSegment);
   if (appended == VyrPrtPathAppend::Failed) {
     VYR_REPORT(iCheck);
@@ -159,7 +161,8 @@ bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char*
 }
 
 template <class T>
-bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const char* iCheck) {
+[[gnu::always_inline]] inline bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget,
+                                                  const char* iCheck) {
   T segment;
   segment.SetTarget(iTarget);
   return SVGAppendSegment(ioState, segment, iCheck);
@@ -488,9 +491,11 @@ bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPath
   while (stopEnd > state.cursor && !MMParsingTools::SVGEndsEveryToken(stopEnd[-1])) --stopEnd;
   bool read = true;
   while (pCommand->run) {
-    state.cursor = MMParsingTools::PassSVGSpaces(state.cursor, state.end);
-    const SVGPathCommand run = state.cursor < stopEnd ? pCommand->runStopAhead : pCommand->run;
-    read = run(state, pCommand->absoluteType, pCommand->relative);
+    // Blanks never pass that byte either.
+    const bool stopAhead = state.cursor < stopEnd;
+    state.cursor = stopAhead ? MMParsingTools::PassSVGSpaces<true>(state.cursor, state.end)
+                             : MMParsingTools::PassSVGSpaces(state.cursor, state.end);
+    read = (stopAhead ? pCommand->runStopAhead : pCommand->run)(state, pCommand->absoluteType, pCommand->relative);
     if (!read || state.stopped) break;
     pCommand = &SVGReadCommandLetter(state);
   }
