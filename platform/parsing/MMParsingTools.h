@@ -194,6 +194,8 @@ template <bool kStopAhead = false>
 }
 
 /// Past blanks, at most one delimiter and blanks again (iCursor not null).
+/// With kStopAhead the delimiter must be the comma, which is no byte that
+/// ends every separator.
 template <bool kStopAhead = false>
 [[gnu::always_inline]] inline const char* PassSVGSeparator(const char* iCursor, const char* iEnd,
                                                            char iDelimiter = ',') {
