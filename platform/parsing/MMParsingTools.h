@@ -64,11 +64,41 @@ inline bool IsSVGDigit(char iChar) { return static_cast<unsigned char>(iChar - '
 inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+/// The readers below that take kStopAhead never compare the cursor with
+/// the end when it is true: their caller knows that a byte that ends every
+/// number and separator (SVGEndsEveryToken) lies ahead of the cursor, so
+/// no loop of theirs can reach the end first.
+template <bool kStopAhead>
+[[gnu::always_inline]] inline bool SVGWithin(const char* iCursor, const char* iEnd) {
+  return kStopAhead || iCursor < iEnd;
+}
+
+/// Whether no number, separator or flag reader moves past iChar: neither a
+/// digit, a blank, a sign, a point, a comma nor an exponent letter.
+inline bool SVGEndsEveryToken(char iChar) {
+  return !IsSVGDigit(iChar) && !IsSVGSpace(iChar) && iChar != '+' && iChar != '-' && iChar != '.' &&
+         iChar != ',' && (iChar | 0x20) != 'e';
+}
+
+/// Tables of bytes for the number reader. goesOn marks what carries a
+/// number on past its integer digits (its point and the exponent
+/// letters), so that one load tells them from the separator or letter
+/// that ends most numbers there; sign is the length of a leading sign.
+inline constexpr struct SVGNumberByteTables {
+  bool goesOn[256] = {};
+  unsigned char sign[256] = {};
+  constexpr SVGNumberByteTables() {
+    goesOn['.'] = goesOn['e'] = goesOn['E'] = true;
+    sign['+'] = sign['-'] = 1;
+  }
+} kSVGNumberBytes;
+
 /// Adds the decimal digits from iCursor on to ioMantissa (which wraps past
 /// 19 digits) and answers where they end.
+template <bool kStopAhead = false>
 [[gnu::always_inline]] inline const char* ReadSVGDigits(const char* iCursor, const char* iEnd,
                                                         std::uint64_t& ioMantissa) {
-  for (; iCursor < iEnd && IsSVGDigit(*iCursor); ++iCursor)
+  for (; SVGWithin<kStopAhead>(iCursor, iEnd) && IsSVGDigit(*iCursor); ++iCursor)
     ioMantissa = ioMantissa * 10 + static_cast<std::uint64_t>(*iCursor - '0');
   return iCursor;
 }
@@ -84,11 +114,9 @@ bool ParseNumberInFull(const char*& ioCursor, const char* iEnd, double& oValue);
 bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const char* iEnd, std::uint64_t iMantissa,
                          std::ptrdiff_t iFractionDigits, bool iNegative, double& oValue);
 
-/// ParseNumber below at a cursor that is not null, for readers that walk
-/// their own cursor through a list. Always inlined: it is the innermost
-/// step of every number list, and a call would cost as much as reading a
-/// short number.
-[[gnu::always_inline]] inline bool ParseNumberAt(const char*& ioCursor, const char* iEnd, double& oValue) {
+/// ParseNumberAt below, with kStopAhead as the readers above take it.
+template <bool kStopAhead>
+[[gnu::always_inline]] inline bool ReadSVGNumber(const char*& ioCursor, const char* iEnd, double& oValue) {
   // Most numbers of path data and attributes are a few digits with or
   // without a fraction. Up to 15 digits make an integer below 2^53, and a
   // division by an exact power of ten of at most 15 then rounds correctly.
@@ -96,25 +124,37 @@ bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const cha
   // in full from the start.
   constexpr std::ptrdiff_t kMaxDigits = 15;
   const char* p = ioCursor;
-  if (p >= iEnd) return false;
+  if (!SVGWithin<kStopAhead>(p, iEnd)) return false;
   const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
+  p += kSVGNumberBytes.sign[static_cast<unsigned char>(*p)];
   const char* const integerStart = p;
   std::uint64_t mantissa = 0;
-  p = ReadSVGDigits(p, iEnd, mantissa);
+  p = ReadSVGDigits<kStopAhead>(p, iEnd, mantissa);
   std::ptrdiff_t digits = p - integerStart;
+  // An integer: no point, exponent nor division.
+  if (!SVGWithin<kStopAhead>(p, iEnd) || !kSVGNumberBytes.goesOn[static_cast<unsigned char>(*p)]) {
+    if (static_cast<std::size_t>(digits - 1) >= static_cast<std::size_t>(kMaxDigits))
+      return digits != 0 && ParseNumberInFull(ioCursor, iEnd, oValue);
+    const double value = static_cast<double>(static_cast<std::int64_t>(mantissa));
+    oValue = negative ? -value : value;
+    ioCursor = p;
+    return true;
+  }
   std::ptrdiff_t fractionDigits = 0;
-  if (p < iEnd && *p == '.') {
+  if (*p == '.') {
     const char* const fractionStart = ++p;
-    p = ReadSVGDigits(p, iEnd, mantissa);
+    p = ReadSVGDigits<kStopAhead>(p, iEnd, mantissa);
     fractionDigits = p - fractionStart;
     digits += fractionDigits;
   }
-  // No digit: a letter, a separator, a lone sign or point.
-  if (digits == 0) return false;
-  if (digits > kMaxDigits) return ParseNumberInFull(ioCursor, iEnd, oValue);
+  // No digit (a letter, a separator, a lone sign or point) or too many: one
+  // unsigned comparison tells both from the common case.
+  if (static_cast<std::size_t>(digits - 1) >= static_cast<std::size_t>(kMaxDigits)) {
+    if (digits == 0) return false;
+    return ParseNumberInFull(ioCursor, iEnd, oValue);
+  }
   // 'e' and 'E' are the only bytes that give 'e' with the case bit set.
-  if (p < iEnd && (*p | 0x20) == 'e')
+  if (SVGWithin<kStopAhead>(p, iEnd) && (*p | 0x20) == 'e')
     return ParseNumberExponent(ioCursor, p, iEnd, mantissa, fractionDigits, negative, oValue);
   // Below 2^53 the signed conversion gives the same double, without the
   // unsigned one's check of the top bit.
@@ -123,6 +163,14 @@ bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const cha
   oValue = negative ? -value : value;
   ioCursor = p;
   return true;
+}
+
+/// ParseNumber below at a cursor that is not null, for readers that walk
+/// their own cursor through a list. Always inlined: it is the innermost
+/// step of every number list, and a call would cost as much as reading a
+/// short number.
+[[gnu::always_inline]] inline bool ParseNumberAt(const char*& ioCursor, const char* iEnd, double& oValue) {
+  return ReadSVGNumber<false>(ioCursor, iEnd, oValue);
 }
 
 /// Reads one SVG number at ioCursor (leading white space is not skipped);
@@ -139,15 +187,21 @@ bool ParseNumberExponent(const char*& ioCursor, const char* iExponent, const cha
 bool ParseNumber(std::string_view iText, double& oValue);
 
 /// The first byte at or after iCursor that is no blank (iCursor not null).
-inline const char* PassSVGSpaces(const char* iCursor, const char* iEnd) {
-  while (iCursor < iEnd && IsSVGSpace(*iCursor)) ++iCursor;
+template <bool kStopAhead = false>
+[[gnu::always_inline]] inline const char* PassSVGSpaces(const char* iCursor, const char* iEnd) {
+  while (SVGWithin<kStopAhead>(iCursor, iEnd) && IsSVGSpace(*iCursor)) ++iCursor;
   return iCursor;
 }
 
 /// Past blanks, at most one delimiter and blanks again (iCursor not null).
-inline const char* PassSVGSeparator(const char* iCursor, const char* iEnd, char iDelimiter = ',') {
-  iCursor = PassSVGSpaces(iCursor, iEnd);
-  return iCursor < iEnd && *iCursor == iDelimiter ? PassSVGSpaces(iCursor + 1, iEnd) : iCursor;
+/// With kStopAhead the delimiter must be the comma, which is no byte that
+/// ends every separator.
+template <bool kStopAhead = false>
+[[gnu::always_inline]] inline const char* PassSVGSeparator(const char* iCursor, const char* iEnd,
+                                                           char iDelimiter = ',') {
+  iCursor = PassSVGSpaces<kStopAhead>(iCursor, iEnd);
+  return SVGWithin<kStopAhead>(iCursor, iEnd) && *iCursor == iDelimiter ? PassSVGSpaces<kStopAhead>(iCursor + 1, iEnd)
+                                                                        : iCursor;
 }
 
 /// Moves past white space; answers true while text remains.
@@ -182,8 +236,9 @@ bool ParseSVGPointList(const char*& ioCursor, const char* iEnd, std::vector<VyrM
 
 /// Reads one arc flag at ioCursor (not null): a single '0' or '1', which
 /// may touch what follows; false and the cursor unchanged otherwise.
+template <bool kStopAhead = false>
 inline bool ParseSVGFlag(const char*& ioCursor, const char* iEnd, bool& oFlag) {
-  if (ioCursor >= iEnd || (*ioCursor != '0' && *ioCursor != '1')) return false;
+  if (!SVGWithin<kStopAhead>(ioCursor, iEnd) || (*ioCursor != '0' && *ioCursor != '1')) return false;
   oFlag = *ioCursor == '1';
   ++ioCursor;
   return true;

@@ -72,6 +72,11 @@ TEST_P(PathData, GivesTheSegments) {
   const bool result = parser.Parse(c.data, sPath.Get());
   EXPECT_EQ(Describe(*sPath), c.segments);
   EXPECT_EQ(result, c.result);
+  // Before a letter that is no command every command reads without
+  // comparing with the end of the text, and reads alike.
+  VyrSmartPtr<VyrPrtPathElt> sStopped = VyrPrtEltFactory::Get().Create<VyrPrtPathElt>();
+  EXPECT_EQ(parser.Parse(std::string(c.data) + "X", sStopped.Get()), c.result);
+  EXPECT_EQ(Describe(*sStopped), c.segments);
 }
 
 const PathCase kPathCases[] = {

@@ -130,6 +130,12 @@ TEST(SkipSVGSpacesAndDelimiters, PassesBlanksAndAtMostOneDelimiter) {
     const char* cursor = text.data();
     EXPECT_EQ(MMParsingTools::SkipSVGSpacesAndDelimiters(cursor, text.data() + text.size()), c.remains) << c.text;
     EXPECT_EQ(static_cast<std::size_t>(cursor - text.data()), c.stop) << c.text;
+    // With a byte ahead that ends every separator, the reader that never
+    // compares with the end stops at the same place.
+    const std::string stopped = std::string(c.text) + "X";
+    EXPECT_EQ(MMParsingTools::PassSVGSeparator<true>(stopped.data(), stopped.data() + stopped.size()) - stopped.data(),
+              static_cast<std::ptrdiff_t>(c.stop))
+        << c.text;
   }
   std::string_view text = " ;x";
   const char* cursor = text.data();
@@ -536,11 +542,34 @@ TEST(ParseNumberRoads, LeadingZerosAndLargePowersKeepTheGeneralBits) {
   }
 }
 
+namespace {
+
+// Reads data with the reader and with the full reading: the same answer,
+// the same cursor and the same bits.
+template <class Read>
+void ExpectReadsAsInFull(const std::string& iData, Read iRead) {
+  const char* const end = iData.data() + iData.size();
+  const char* cursor = iData.data();
+  const char* fullCursor = iData.data();
+  double value = 12345.0;
+  double fullValue = 12345.0;
+  const bool read = iRead(cursor, end, value);
+  ASSERT_EQ(read, MMParsingTools::ParseNumberInFull(fullCursor, end, fullValue)) << iData;
+  ASSERT_EQ(cursor, fullCursor) << iData;
+  std::uint64_t valueBits = 0, fullBits = 0;
+  std::memcpy(&valueBits, &value, sizeof value);
+  std::memcpy(&fullBits, &fullValue, sizeof fullValue);
+  ASSERT_EQ(valueBits, fullBits) << iData;
+}
+
+}  // namespace
+
 // The reader against the full reading it falls back on, over generated
 // numbers of every shape (signs, leading zeros, bare points, short and
-// long mantissas, exponents with and without digits, tiny and huge
-// scales) followed by what may end a number: the same answer, the same
-// cursor and the same bits.
+// long mantissas, exponents with and without digits, tiny and huge scales) followed by what may end
+// a number: the same answer, the same cursor and the same bits. The
+// reader that never compares with the end reads them alike before a
+// letter that ends every number.
 TEST(ParseNumberRoads, GeneratedNumbersReadAsTheFullReadingDoes) {
   const char* const tails[] = {"", " ", ",", "L", "-", ".", "e", "E+", "x", "5"};
   TextRandom next(20261224);
@@ -566,17 +595,11 @@ TEST(ParseNumberRoads, GeneratedNumbersReadAsTheFullReadingDoes) {
       if (size > 0) text += std::to_string(size < 5 ? next(25) : size < 7 ? next(400) : next(100000));
     }
     const std::string data = text + tails[next(std::size(tails))];
-    const char* const end = data.data() + data.size();
-    const char* cursor = data.data();
-    const char* fullCursor = data.data();
-    double value = 12345.0;
-    double fullValue = 12345.0;
-    const bool read = MMParsingTools::ParseNumber(cursor, end, value);
-    ASSERT_EQ(read, MMParsingTools::ParseNumberInFull(fullCursor, end, fullValue)) << data;
-    ASSERT_EQ(cursor, fullCursor) << data;
-    std::uint64_t valueBits = 0, fullBits = 0;
-    std::memcpy(&valueBits, &value, sizeof value);
-    std::memcpy(&fullBits, &fullValue, sizeof fullValue);
-    ASSERT_EQ(valueBits, fullBits) << data;
+    ExpectReadsAsInFull(data, [](const char*& ioCursor, const char* iEnd, double& oValue) {
+      return MMParsingTools::ParseNumber(ioCursor, iEnd, oValue);
+    });
+    ExpectReadsAsInFull(data + "Z", [](const char*& ioCursor, const char* iEnd, double& oValue) {
+      return MMParsingTools::ReadSVGNumber<true>(ioCursor, iEnd, oValue);
+    });
   }
 }

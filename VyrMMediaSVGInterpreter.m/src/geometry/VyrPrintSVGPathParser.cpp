@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "core/VyrCheck.h"
 #include "geometry/SVGArc.h"
@@ -57,70 +56,76 @@ VyrMathPoint2D SVGSmoothControl(const SVGPathParseState& iState, MM2D::PathSegKi
 
 // False, and the parse stopped, when a point of the piece about to be
 // appended overflowed: numbers near the limits of a double add up to
-// infinities, which the model must never hold.
-bool SVGReadable(SVGPathParseState& ioState, std::initializer_list<VyrMathPoint2D> iPoints) {
-  for (const VyrMathPoint2D& point : iPoints) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-      ioState.stopped = true;
-      return false;
-    }
-  }
-  return true;
+// infinities, which the model must never hold. A coordinate less itself
+// is zero when finite and no number otherwise, so one comparison tests
+// the whole piece. This is also the only test of a turned y, which every
+// piece holds among its points.
+template <class... Points>
+bool SVGReadable(SVGPathParseState& ioState, const Points&... iPoints) {
+  const double zero = (0.0 + ... + ((iPoints.x - iPoints.x) + (iPoints.y - iPoints.y)));
+  if (zero == 0.0) return true;
+  ioState.stopped = true;
+  return false;
 }
 
 // Moves past blanks and at most one comma.
-void SVGPassSeparator(SVGPathParseState& ioState) {
-  ioState.cursor = MMParsingTools::PassSVGSeparator(ioState.cursor, ioState.end);
+template <bool kStopAhead>
+[[gnu::always_inline]] inline void SVGPassSeparator(SVGPathParseState& ioState) {
+  ioState.cursor = MMParsingTools::PassSVGSeparator<kStopAhead>(ioState.cursor, ioState.end);
 }
 
-// The next iCount numbers of a command's arguments, separated by blanks and
+// The next kCount numbers of a command's arguments, separated by blanks and
 // at most one comma; before the command's first number (iFirst) only
 // blanks are allowed, and those are passed already. Answers how many were
 // read; when fewer, the separator after the last one read is passed, and
 // what follows it is where the next command letter may stand. Every
 // number of path data is read here. Inlined into each command's loop, as
 // is the number reader in it: a call per group costs as much as a number.
-[[gnu::always_inline]] inline std::size_t SVGReadNumbers(SVGPathParseState& ioState, bool iFirst, std::size_t iCount,
-                                                        double* oValues) {
+// Every command is made twice: with kStopAhead set it runs where a byte
+// that ends every number lies ahead in the text, and its readers never
+// compare the cursor with the end. The count is a constant, so that the
+// loop unrolls and only the first number asks whether it is the command's
+// first.
+template <bool kStopAhead, std::size_t kCount>
+[[gnu::always_inline]] inline std::size_t SVGReadNumbers(SVGPathParseState& ioState, bool iFirst, double* oValues) {
   const char* cursor = ioState.cursor;
   const char* const end = ioState.end;
   std::size_t k = 0;
-  for (; k < iCount; ++k) {
-    if (k > 0 || !iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
-    // The reader refuses what starts no number (the letter ending a
-    // command, a separator) at its first byte.
-    if (!MMParsingTools::ParseNumberAt(cursor, end, oValues[k])) {
-      if (k == 0 && iFirst) cursor = MMParsingTools::PassSVGSeparator(cursor, end);
-      break;
+  if (!iFirst) cursor = MMParsingTools::PassSVGSeparator<kStopAhead>(cursor, end);
+  // The reader refuses what starts no number (the letter ending a command,
+  // a separator) at its first byte.
+  if (MMParsingTools::ReadSVGNumber<kStopAhead>(cursor, end, oValues[0])) {
+#pragma GCC unroll 6
+    for (k = 1; k < kCount; ++k) {
+      cursor = MMParsingTools::PassSVGSeparator<kStopAhead>(cursor, end);
+      if (!MMParsingTools::ReadSVGNumber<kStopAhead>(cursor, end, oValues[k])) break;
     }
+  } else if (iFirst) {
+    cursor = MMParsingTools::PassSVGSeparator<kStopAhead>(cursor, end);
   }
   ioState.cursor = cursor;
   return k;
 }
 
-// The next group of iCount pairs of a command, resolved into model space
+// The next group of kCount pairs of a command, resolved into model space
 // against the current point; y is turned as the flip asks (a relative pair
 // only changes its sign). False at the end of the command's groups (see
 // SVGReadNumbers: a group the next letter cuts short is ignored), and
-// stopped for an x without its y or a y the turn overflows.
+// stopped for an x without its y. A y the turn overflows is left to
+// SVGReadable, which stops the data at the piece that holds it.
+template <bool kStopAhead, std::size_t kCount>
 [[gnu::always_inline]] inline bool SVGReadGroup(SVGPathParseState& ioState, bool iRelative, bool iFirst,
-                                                std::size_t iCount, VyrMathPoint2D* oPoints) {
-  double values[6];
-  const std::size_t wanted = 2 * iCount;
-  const std::size_t read = SVGReadNumbers(ioState, iFirst, wanted, values);
+                                                VyrMathPoint2D* oPoints) {
+  double values[2 * kCount];
+  constexpr std::size_t wanted = 2 * kCount;
+  const std::size_t read = SVGReadNumbers<kStopAhead, wanted>(ioState, iFirst, values);
   if (read < wanted) {
     if (read % 2 == 1) ioState.stopped = true;
     return false;
   }
-  for (std::size_t i = 0; i < iCount; ++i) {
+  for (std::size_t i = 0; i < kCount; ++i) {
     double y = values[2 * i + 1];
-    if (ioState.flip) {
-      y = iRelative ? -y : ioState.height - y;
-      if (!std::isfinite(y)) {
-        ioState.stopped = true;
-        return false;
-      }
-    }
+    if (ioState.flip) y = iRelative ? -y : ioState.height - y;
     oPoints[i] = SVGResolve({values[2 * i], y}, iRelative, ioState.current);
   }
   return true;
@@ -138,8 +143,10 @@ void SVGWatchStorageLimit(SVGPathParseState& ioState) {
 // Appends one absolute segment by value. A segment that cannot be stored
 // reports iCheck, the check text of its kind; a path past its storage
 // limit keeps what it holds and the data ends there.
+// Inlined into each command's loop, as the readers are: a call per
+// segment costs a fifth of a short segment.
 template <class T>
-bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
+[[gnu::always_inline]] inline bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char* iCheck) {
   const VyrPrtPathAppend appended = ioState.pPath->AppendPathSegment(iSegment);
   if (appended == VyrPrtPathAppend::Failed) {
     VYR_REPORT(iCheck);
@@ -154,7 +161,8 @@ bool SVGAppendSegment(SVGPathParseState& ioState, const T& iSegment, const char*
 }
 
 template <class T>
-bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const char* iCheck) {
+[[gnu::always_inline]] inline bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget,
+                                                  const char* iCheck) {
   T segment;
   segment.SetTarget(iTarget);
   return SVGAppendSegment(ioState, segment, iCheck);
@@ -166,21 +174,23 @@ bool SVGAppendPoint(SVGPathParseState& ioState, VyrMathPoint2D iTarget, const ch
 // appends one segment per group, and leaves the cursor past the separator
 // that may stand before the next letter. A false result stops the parse.
 
+template <bool kStopAhead>
 bool SVGRunClosePath(SVGPathParseState& ioState, MM2D::PathSegType, bool) {
   if (!SVGAppendSegment(ioState, VyrPrtPathSegClosePath(), "pClosePath")) return false;
   ioState.current = ioState.subpathStart;
   ioState.lastControl = ioState.current;
-  SVGPassSeparator(ioState);
+  SVGPassSeparator<kStopAhead>(ioState);
   return true;
 }
 
 // Straight pieces through the points read; with iMoveFirst the first point
 // starts a subpath instead.
+template <bool kStopAhead>
 bool SVGDrawPolyline(SVGPathParseState& ioState, bool iRelative, bool iMoveFirst, const char* iCheck) {
   VyrMathPoint2D target;
-  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, 1, &target); first = false) {
+  for (bool first = true; !ioState.stopped && SVGReadGroup<kStopAhead, 1>(ioState, iRelative, first, &target); first = false) {
     const bool move = iMoveFirst && first;
-    if (!SVGReadable(ioState, {target})) return true;
+    if (!SVGReadable(ioState, target)) return true;
     const bool appended = move ? SVGAppendPoint<VyrPrtPathSegMoveTo>(ioState, target, iCheck)
                                : SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, iCheck);
     if (!appended) return false;
@@ -191,32 +201,35 @@ bool SVGDrawPolyline(SVGPathParseState& ioState, bool iRelative, bool iMoveFirst
   return true;
 }
 
+template <bool kStopAhead>
 bool SVGRunMoveTo(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
-  return SVGDrawPolyline(ioState, iRelative, true, "pCommand");
+  return SVGDrawPolyline<kStopAhead>(ioState, iRelative, true, "pCommand");
 }
 
+template <bool kStopAhead>
 bool SVGRunLineTo(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
-  return SVGDrawPolyline(ioState, iRelative, false, "pLineTo");
+  return SVGDrawPolyline<kStopAhead>(ioState, iRelative, false, "pLineTo");
 }
 
 // H, h, V and v: one coordinate per piece, the other kept from the current
 // point.
+template <bool kStopAhead>
 bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
   const bool horizontal = iType == MM2D::PathSegLineToHorizontalAbs;
   double value = 0.0;
   bool any = false;
-  for (; !ioState.stopped && SVGReadNumbers(ioState, !any, 1, &value) == 1; any = true) {
+  for (; !ioState.stopped && SVGReadNumbers<kStopAhead, 1>(ioState, !any, &value) == 1; any = true) {
     VyrMathPoint2D target = ioState.current;
     if (horizontal)
       target.x = iRelative ? target.x + value : value;
     else
       target.y = iRelative ? target.y + (ioState.flip ? -value : value) : SVGTurnY(ioState, value);
-    if (!SVGReadable(ioState, {target})) return true;
+    if (!SVGReadable(ioState, target)) return true;
     if (!SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, "pLineTo")) return false;
     ioState.current = target;
   }
   // After a number the letter may stand past one more separator ("H1,,L2 2").
-  if (any) SVGPassSeparator(ioState);
+  if (any) SVGPassSeparator<kStopAhead>(ioState);
   ioState.lastControl = ioState.current;
   return true;
 }
@@ -225,16 +238,16 @@ bool SVGRunAxisLineTo(SVGPathParseState& ioState, MM2D::PathSegType iType, bool 
 const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToCubic& iCubic) { return iCubic.GetCP2(); }
 const VyrMathPoint2D& SVGLastControl(const VyrPrtPathSegCurveToQuadratic& iQuadratic) { return iQuadratic.GetCP1(); }
 
-// Reads the groups of iGroupSize pairs of one curve command, iMake making
+// Reads the groups of kGroupSize pairs of one curve command, iMake making
 // the segment of each group. An incomplete group at the end is ignored.
-template <class T, class Make>
-bool SVGDrawCurves(SVGPathParseState& ioState, bool iRelative, std::size_t iGroupSize, const char* iCheck,
-                   Make iMake) {
-  VyrMathPoint2D points[3];
-  for (bool first = true; !ioState.stopped && SVGReadGroup(ioState, iRelative, first, iGroupSize, points);
+// The size is a constant, so that the readers of a group unroll.
+template <bool kStopAhead, std::size_t kGroupSize, class T, class Make>
+bool SVGDrawCurves(SVGPathParseState& ioState, bool iRelative, const char* iCheck, Make iMake) {
+  VyrMathPoint2D points[kGroupSize];
+  for (bool first = true; !ioState.stopped && SVGReadGroup<kStopAhead, kGroupSize>(ioState, iRelative, first, points);
        first = false) {
     const T curve = iMake(points);
-    if (!SVGReadable(ioState, {curve.GetCP1(), SVGLastControl(curve), curve.GetTarget()})) return true;
+    if (!SVGReadable(ioState, curve.GetCP1(), SVGLastControl(curve), curve.GetTarget())) return true;
     if (!SVGAppendSegment(ioState, curve, iCheck)) return false;
     ioState.lastControl = SVGLastControl(curve);
     ioState.current = curve.GetTarget();
@@ -244,30 +257,41 @@ bool SVGDrawCurves(SVGPathParseState& ioState, bool iRelative, std::size_t iGrou
 
 // C and c take groups of (control 1, control 2, end); S and s groups of
 // (control 2, end).
-bool SVGRunCubic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
-  const bool smooth = iType == MM2D::PathSegCurveToCubicSmoothAbs;
-  const std::size_t groupSize = smooth ? 2 : 3;
-  return SVGDrawCurves<VyrPrtPathSegCurveToCubic>(
-      ioState, iRelative, groupSize, "pCurveToCubic", [&](const VyrMathPoint2D* iPoints) {
+template <bool kStopAhead, std::size_t kGroupSize>
+bool SVGDrawCubics(SVGPathParseState& ioState, bool iRelative) {
+  return SVGDrawCurves<kStopAhead, kGroupSize, VyrPrtPathSegCurveToCubic>(
+      ioState, iRelative, "pCurveToCubic", [&](const VyrMathPoint2D* iPoints) {
         VyrPrtPathSegCurveToCubic cubic;
-        cubic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToCubic) : iPoints[0]);
-        cubic.SetCP2(iPoints[groupSize - 2]);
-        cubic.SetTarget(iPoints[groupSize - 1]);
+        cubic.SetCP1(kGroupSize == 2 ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToCubic) : iPoints[0]);
+        cubic.SetCP2(iPoints[kGroupSize - 2]);
+        cubic.SetTarget(iPoints[kGroupSize - 1]);
         return cubic;
       });
 }
 
+template <bool kStopAhead>
+bool SVGRunCubic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
+  return iType == MM2D::PathSegCurveToCubicSmoothAbs ? SVGDrawCubics<kStopAhead, 2>(ioState, iRelative)
+                                                     : SVGDrawCubics<kStopAhead, 3>(ioState, iRelative);
+}
+
 // Q and q take groups of (control, end); T and t one end point each.
-bool SVGRunQuadratic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
-  const bool smooth = iType == MM2D::PathSegCurveToQuadraticSmoothAbs;
-  const std::size_t groupSize = smooth ? 1 : 2;
-  return SVGDrawCurves<VyrPrtPathSegCurveToQuadratic>(
-      ioState, iRelative, groupSize, "pCurveToQuad", [&](const VyrMathPoint2D* iPoints) {
+template <bool kStopAhead, std::size_t kGroupSize>
+bool SVGDrawQuadratics(SVGPathParseState& ioState, bool iRelative) {
+  return SVGDrawCurves<kStopAhead, kGroupSize, VyrPrtPathSegCurveToQuadratic>(
+      ioState, iRelative, "pCurveToQuad", [&](const VyrMathPoint2D* iPoints) {
         VyrPrtPathSegCurveToQuadratic quadratic;
-        quadratic.SetCP1(smooth ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToQuadratic) : iPoints[0]);
-        quadratic.SetTarget(iPoints[groupSize - 1]);
+        quadratic.SetCP1(kGroupSize == 1 ? SVGSmoothControl(ioState, MM2D::PathSegKind::CurveToQuadratic)
+                                         : iPoints[0]);
+        quadratic.SetTarget(iPoints[kGroupSize - 1]);
         return quadratic;
       });
+}
+
+template <bool kStopAhead>
+bool SVGRunQuadratic(SVGPathParseState& ioState, MM2D::PathSegType iType, bool iRelative) {
+  return iType == MM2D::PathSegCurveToQuadraticSmoothAbs ? SVGDrawQuadratics<kStopAhead, 1>(ioState, iRelative)
+                                                         : SVGDrawQuadratics<kStopAhead, 2>(ioState, iRelative);
 }
 
 /// The seven arguments of one arc, as written.
@@ -306,7 +330,7 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
   // The end point reads like one pair of a point list.
   const double y = iRelative ? (ioState.flip ? -iRecord.y : iRecord.y) : SVGTurnY(ioState, iRecord.y);
   const VyrMathPoint2D target = SVGResolve({iRecord.x, y}, iRelative, ioState.current);
-  if (!SVGReadable(ioState, {target}) || target == ioState.current) return true;
+  if (!SVGReadable(ioState, target) || target == ioState.current) return true;
   const bool appended = iRecord.rx == 0.0 || iRecord.ry == 0.0
                             ? SVGAppendPoint<VyrPrtPathSegLineTo>(ioState, target, "pLineTo")
                             : SVGAppendArc(ioState, iRecord, target);
@@ -317,19 +341,23 @@ bool SVGDrawArc(SVGPathParseState& ioState, const SVGArcRecord& iRecord, bool iR
 }
 
 // An arc flag after blanks and one comma.
+template <bool kStopAhead>
 bool SVGReadArcFlag(SVGPathParseState& ioState, bool& oFlag) {
-  SVGPassSeparator(ioState);
-  return MMParsingTools::ParseSVGFlag(ioState.cursor, ioState.end, oFlag);
+  SVGPassSeparator<kStopAhead>(ioState);
+  return MMParsingTools::ParseSVGFlag<kStopAhead>(ioState.cursor, ioState.end, oFlag);
 }
 
 // The seven arguments of one arc from its first number at the cursor: three
 // numbers, the two flags, two numbers. A record that does not read leaves
 // the cursor at its start.
+template <bool kStopAhead>
 bool SVGReadArcRecord(SVGPathParseState& ioState, SVGArcRecord& oRecord) {
   const char* const start = ioState.cursor;
   double numbers[5];
-  const bool read = SVGReadNumbers(ioState, true, 3, numbers) == 3 && SVGReadArcFlag(ioState, oRecord.largeArc) &&
-                    SVGReadArcFlag(ioState, oRecord.sweep) && SVGReadNumbers(ioState, false, 2, numbers + 3) == 2;
+  const bool read = SVGReadNumbers<kStopAhead, 3>(ioState, true, numbers) == 3 &&
+                    SVGReadArcFlag<kStopAhead>(ioState, oRecord.largeArc) &&
+                    SVGReadArcFlag<kStopAhead>(ioState, oRecord.sweep) &&
+                    SVGReadNumbers<kStopAhead, 2>(ioState, false, numbers + 3) == 2;
   if (!read) {
     ioState.cursor = start;
     return false;
@@ -345,11 +373,12 @@ bool SVGReadArcRecord(SVGPathParseState& ioState, SVGArcRecord& oRecord) {
 // Each record may follow blanks and one comma, the first one too; what
 // starts no record there ends the command, and a record cut short ends the
 // data (the number it starts is no command letter).
+template <bool kStopAhead>
 bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
   SVGArcRecord record;
   while (!ioState.stopped) {
-    SVGPassSeparator(ioState);
-    if (!SVGReadArcRecord(ioState, record)) return true;
+    SVGPassSeparator<kStopAhead>(ioState);
+    if (!SVGReadArcRecord<kStopAhead>(ioState, record)) return true;
     if (!SVGDrawArc(ioState, record, iRelative)) return false;
   }
   return true;
@@ -358,11 +387,13 @@ bool SVGRunArc(SVGPathParseState& ioState, MM2D::PathSegType, bool iRelative) {
 using SVGPathCommand = bool (*)(SVGPathParseState& ioState, MM2D::PathSegType iAbsoluteType, bool iRelative);
 
 /// What a character starts: a command (its absolute type, its mode and its
-/// reader) or, with a null reader, nothing.
+/// reader, made with and without a stop ahead) or, with null readers,
+/// nothing.
 struct SVGPathCommandEntry {
   MM2D::PathSegType absoluteType = MM2D::PathSegUnknown;
   bool relative = false;
   SVGPathCommand run = nullptr;
+  SVGPathCommand runStopAhead = nullptr;
 };
 
 struct SVGPathCommandTable {
@@ -373,18 +404,19 @@ constexpr SVGPathCommandTable kSVGPathCommands = [] {
   struct Row {
     MM2D::PathSegType absoluteType;
     SVGPathCommand run;
+    SVGPathCommand runStopAhead;
   };
   constexpr Row rows[] = {
-      {MM2D::PathSegClosePath, &SVGRunClosePath},
-      {MM2D::PathSegMoveToAbs, &SVGRunMoveTo},
-      {MM2D::PathSegLineToAbs, &SVGRunLineTo},
-      {MM2D::PathSegLineToHorizontalAbs, &SVGRunAxisLineTo},
-      {MM2D::PathSegLineToVerticalAbs, &SVGRunAxisLineTo},
-      {MM2D::PathSegCurveToCubicAbs, &SVGRunCubic},
-      {MM2D::PathSegCurveToCubicSmoothAbs, &SVGRunCubic},
-      {MM2D::PathSegCurveToQuadraticAbs, &SVGRunQuadratic},
-      {MM2D::PathSegCurveToQuadraticSmoothAbs, &SVGRunQuadratic},
-      {MM2D::PathSegArcAbs, &SVGRunArc},
+      {MM2D::PathSegClosePath, &SVGRunClosePath<false>, &SVGRunClosePath<true>},
+      {MM2D::PathSegMoveToAbs, &SVGRunMoveTo<false>, &SVGRunMoveTo<true>},
+      {MM2D::PathSegLineToAbs, &SVGRunLineTo<false>, &SVGRunLineTo<true>},
+      {MM2D::PathSegLineToHorizontalAbs, &SVGRunAxisLineTo<false>, &SVGRunAxisLineTo<true>},
+      {MM2D::PathSegLineToVerticalAbs, &SVGRunAxisLineTo<false>, &SVGRunAxisLineTo<true>},
+      {MM2D::PathSegCurveToCubicAbs, &SVGRunCubic<false>, &SVGRunCubic<true>},
+      {MM2D::PathSegCurveToCubicSmoothAbs, &SVGRunCubic<false>, &SVGRunCubic<true>},
+      {MM2D::PathSegCurveToQuadraticAbs, &SVGRunQuadratic<false>, &SVGRunQuadratic<true>},
+      {MM2D::PathSegCurveToQuadraticSmoothAbs, &SVGRunQuadratic<false>, &SVGRunQuadratic<true>},
+      {MM2D::PathSegArcAbs, &SVGRunArc<false>, &SVGRunArc<true>},
   };
   SVGPathCommandTable table;
   for (int c = 0; c < 256; ++c) {
@@ -393,7 +425,8 @@ constexpr SVGPathCommandTable kSVGPathCommands = [] {
     const int mode = MM2D::GetPathCoordMode(type);
     const auto absoluteType = static_cast<MM2D::PathSegType>(type - mode);
     for (const Row& row : rows)
-      if (row.absoluteType == absoluteType) table.entries[c] = {absoluteType, mode == MM2D::RelativeCoords, row.run};
+      if (row.absoluteType == absoluteType)
+        table.entries[c] = {absoluteType, mode == MM2D::RelativeCoords, row.run, row.runStopAhead};
   }
   return table;
 }();
@@ -452,10 +485,17 @@ bool VyrPrintSVGPathParser::Parse(std::string_view iText, VyrPrtPathElt* iopPath
   if (pCommand->absoluteType != MM2D::PathSegMoveToAbs) return false;
   SVGReserveSegments(*iopPathElt, iText.size(), _storageLimit);
   SVGWatchStorageLimit(state);
+  // Commands read without comparing with the end while the last byte that
+  // ends every number is still ahead; a valid text has one, its move-to.
+  const char* stopEnd = state.end;
+  while (stopEnd > state.cursor && !MMParsingTools::SVGEndsEveryToken(stopEnd[-1])) --stopEnd;
   bool read = true;
   while (pCommand->run) {
-    state.cursor = MMParsingTools::PassSVGSpaces(state.cursor, state.end);
-    read = pCommand->run(state, pCommand->absoluteType, pCommand->relative);
+    // Blanks never pass that byte either.
+    const bool stopAhead = state.cursor < stopEnd;
+    state.cursor = stopAhead ? MMParsingTools::PassSVGSpaces<true>(state.cursor, state.end)
+                             : MMParsingTools::PassSVGSpaces(state.cursor, state.end);
+    read = (stopAhead ? pCommand->runStopAhead : pCommand->run)(state, pCommand->absoluteType, pCommand->relative);
     if (!read || state.stopped) break;
     pCommand = &SVGReadCommandLetter(state);
   }
