@@ -58,11 +58,6 @@ const VyrUnicodeString& NoText() {
 
 }  // namespace
 
-// Most elements carry no notes: no call for them.
-VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() {
-  if (_pNotes) DropNotes();
-}
-
 namespace {
 
 // Notes live in slots of their own pool, like elements: dropping a model
@@ -147,9 +142,20 @@ void VyrPrtGraphicPrimitiveElt::SetStreamVersion(int iVersion) {
 
 int VyrPrtGraphicPrimitiveElt::GetStreamVersion() const { return _pNotes ? _pNotes->streamVersion : 0; }
 
-bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
-  if (&iOther == this) return true;
-  if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
+VyrPrtGraphicPrimitiveElt::VyrPrtGraphicPrimitiveElt(const VyrPrtGraphicPrimitiveElt& iOther)
+    : VyrPrtPooledObject(iOther), _pFather(iOther._pFather) {
+  CopyValuesFrom(iOther);
+}
+
+VyrPrtGraphicPrimitiveElt& VyrPrtGraphicPrimitiveElt::operator=(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (&iOther != this) {
+    CopyValuesFrom(iOther);
+    _pFather = iOther._pFather;
+  }
+  return *this;
+}
+
+void VyrPrtGraphicPrimitiveElt::CopyValuesFrom(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (iOther._pNotes)
     TakeNotes() = *iOther._pNotes;
   else
@@ -157,6 +163,12 @@ bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) 
   _visibility = iOther._visibility;
   _transform = iOther._transform;
   _opacity = iOther._opacity;
+}
+
+bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (&iOther == this) return true;
+  if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
+  CopyValuesFrom(iOther);
   return true;
 }
 
@@ -182,7 +194,8 @@ VyrPrtNodeTreeElt::~VyrPrtNodeTreeElt() { RemoveAllChildren(); }
 int VyrPrtNodeTreeElt::AddChild(VyrPrtGraphicPrimitiveElt* ipChild) {
   if (!VYR_CHECK(ipChild) || !VYR_CHECK(ipChild != this)) return -1;
   if (!_children.emplace_back(ipChild)) return -1;
-  ipChild->SetFather(this);
+  // No class overrides SetFather: the field is set without a virtual call.
+  ipChild->_pFather = this;
   return 0;
 }
 
