@@ -190,8 +190,8 @@ private:
     if (!known.pool) {
       known.pool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
       const std::uint32_t classId = T::MetaObject().ClassId();
-      known.tag = classId < VyrPrtPooledObject::kPoolOfClass ? static_cast<unsigned char>(classId + 1)
-                                                             : VyrPrtPooledObject::kPoolOfClass;
+      known.tag = classId + 1 < VyrPrtPooledObject::kPoolOfClass ? static_cast<unsigned char>(classId + 1)
+                                                                 : VyrPrtPooledObject::kPoolOfClass;
     }
     return known;
   }

@@ -93,14 +93,19 @@ void VyrPrtGraphicPrimitiveElt::DropNotes() {
   _pNotes = nullptr;
 }
 
+[[gnu::noinline]] void VyrPrtGraphicPrimitiveElt::SetNoteText(NoteTextField ipField, const VyrUnicodeString& iText) {
+  ipField(TakeNotes()) = iText;
+}
+
 // Each note is read from the record, or is the empty default when there is
 // none; setting the default on an element without a record makes none.
-#define VYR_NOTE_TEXT(Setter, Getter, field)                                      \
-  void VyrPrtGraphicPrimitiveElt::Setter(const VyrUnicodeString& iText) {           \
-    if (_pNotes || !iText.IsEmpty()) TakeNotes().field = iText;                     \
-  }                                                                                 \
-  const VyrUnicodeString& VyrPrtGraphicPrimitiveElt::Getter() const {               \
-    return _pNotes ? _pNotes->field : NoText();                                     \
+#define VYR_NOTE_TEXT(Setter, Getter, field)                                                        \
+  void VyrPrtGraphicPrimitiveElt::Setter(const VyrUnicodeString& iText) {                             \
+    if (_pNotes || !iText.IsEmpty())                                                                  \
+      SetNoteText([](Notes& ioNotes) -> VyrUnicodeString& { return ioNotes.field; }, iText);         \
+  }                                                                                                   \
+  const VyrUnicodeString& VyrPrtGraphicPrimitiveElt::Getter() const {                                 \
+    return _pNotes ? _pNotes->field : NoText();                                                       \
   }
 #define VYR_NOTE_LINK(Setter, Getter, field)                                      \
   void VyrPrtGraphicPrimitiveElt::Setter(VyrPrtGraphicPrimitiveElt* ipElt) {        \

@@ -110,6 +110,10 @@ private:
   struct Notes;
   Notes& TakeNotes();
   void DropNotes();
+  // The slow road of the note text setters, kept out of them so that an
+  // empty text set on an element without notes costs two tests.
+  using NoteTextField = VyrUnicodeString& (*)(Notes&);
+  void SetNoteText(NoteTextField ipField, const VyrUnicodeString& iText);
   // The values Assign copies at this level: notes, visibility, transform
   // and opacity.
   void CopyValuesFrom(const VyrPrtGraphicPrimitiveElt& iOther);
