@@ -466,16 +466,24 @@ void VyrPrtSharedBundle<Bundle>::Free(Block* ipBlock) {
   BlockPool<Block>().GiveBack(ipBlock);
 }
 
+namespace {
+
+// The default bundle of each kind, made at compile time: reading it costs
+// neither a call nor the guard of a local static.
+template <class Bundle>
+constinit const Bundle kDefaultBundle{};
+
+}  // namespace
+
 template <class Bundle>
 const Bundle& VyrPrtSharedBundle<Bundle>::DefaultValue() {
-  static const Bundle defaultValue{};
-  return defaultValue;
+  return kDefaultBundle<Bundle>;
 }
 
 template <class Bundle>
 void VyrPrtSharedBundle<Bundle>::Set(const Bundle& iValue) {
   if (_pBlock && _pBlock->value == iValue) return;
-  if (iValue == DefaultValue()) {
+  if (iValue == kDefaultBundle<Bundle>) {
     Release(_pBlock);
     _pBlock = nullptr;
     return;

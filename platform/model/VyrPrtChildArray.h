@@ -99,7 +99,8 @@ private:
   }
   // Storage this large comes from the block cache and goes back to it.
   static bool Cached(std::size_t iBytes) { return iBytes >= VyrPrtBlockCache::kSmallestKept; }
-  bool Grow() {
+  // Not inlined: appending then saves no registers for the rare growth.
+  [[gnu::noinline]] bool Grow() {
     std::size_t bytes = std::size_t{_capacity} * 2 * sizeof(Handle);
     void* pStorage = Cached(bytes) ? VyrPrtBlockCache::Get().Take(bytes, bytes) : ::operator new(bytes, std::nothrow);
     if (!VYR_CHECK(pStorage)) return false;

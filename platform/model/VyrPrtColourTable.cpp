@@ -23,7 +23,10 @@ std::size_t VyrPrtColourTable::FindSlot(std::uint32_t iColour) const {
   // every bit of the colour: neighbouring colours of gradients spread.
   const std::uint64_t hash = std::uint64_t{iColour} * 0x9E3779B97F4A7C15ull;
   std::size_t slot = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;
-  while (_slots[slot] != 0 && _colours[_slots[slot] - 1] != iColour) slot = (slot + 1) & mask;
+  // Where each list lies is asked once, not at every probe.
+  const std::uint32_t* pSlots = _slots.data();
+  const std::uint32_t* pColours = _colours.data();
+  while (pSlots[slot] != 0 && pColours[pSlots[slot] - 1] != iColour) slot = (slot + 1) & mask;
   return slot;
 }
 

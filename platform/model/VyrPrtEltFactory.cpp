@@ -23,37 +23,22 @@ VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign)
 
 VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocksFrom(0); }
 
-void* VyrPrtEltPool::TakeSlot(int iBlockSize) {
-  void* pSlot = _pFreeSlots;
-  if (pSlot) {
-    _pFreeSlots = _pFreeSlots->next;
-  } else {
-    if (_unusedCount == 0) {
-      const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
-      if (!VYR_CHECK(_slotAlign <= VyrPrtBlockCache::kBlockAlign)) return nullptr;
-      // Room first: once the block is taken nothing below may fail.
-      _blocks.reserve(_blocks.size() + 1);
-      std::size_t bytes = 0;
-      void* pBlock = VyrPrtBlockCache::Get().Take(slotCount * _slotSize, bytes);
-      if (!VYR_CHECK(pBlock)) return nullptr;
-      _blocks.push_back({pBlock, slotCount, bytes});
-      _capacity += static_cast<int>(slotCount);
-      UseBlock(_blocks.back());
-    }
-    pSlot = _pUnused;
-    _pUnused += _slotSize;
-    --_unusedCount;
-  }
+void* VyrPrtEltPool::TakeSlotOfNewBlock(int iBlockSize) {
+  const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
+  if (!VYR_CHECK(_slotAlign <= VyrPrtBlockCache::kBlockAlign)) return nullptr;
+  // Room first: once the block is taken nothing below may fail.
+  _blocks.reserve(_blocks.size() + 1);
+  std::size_t bytes = 0;
+  void* pBlock = VyrPrtBlockCache::Get().Take(slotCount * _slotSize, bytes);
+  if (!VYR_CHECK(pBlock)) return nullptr;
+  _blocks.push_back({pBlock, slotCount, bytes});
+  _capacity += static_cast<int>(slotCount);
+  UseBlock(_blocks.back());
+  void* pSlot = _pUnused;
+  _pUnused += _slotSize;
+  --_unusedCount;
   ++_liveCount;
   return pSlot;
-}
-
-void VyrPrtEltPool::GiveBack(void* ipSlot) {
-  if (--_liveCount == 0) {
-    FreeBlocksFrom(1);
-    return;
-  }
-  _pFreeSlots = ::new (ipSlot) FreeSlot{_pFreeSlots};
 }
 
 void VyrPrtEltPool::Trim() {
@@ -78,7 +63,9 @@ void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
 }
 
 void VyrPrtPooledObject::Destroy() const {
-  VyrPrtEltPool* pPool = _pooled ? VyrPrtEltFactory::Get().PoolOfClass(ClassId()) : nullptr;
+  VyrPrtEltPool* pPool = nullptr;
+  if (_pool != 0)
+    pPool = VyrPrtEltFactory::Get().PoolOfClass(_pool != kPoolOfClass ? _pool - 1u : ClassId());
   if (!pPool) {
     delete this;
     return;
@@ -88,18 +75,6 @@ void VyrPrtPooledObject::Destroy() const {
                                : const_cast<void*>(dynamic_cast<const void*>(this));
   this->~VyrPrtPooledObject();
   pPool->GiveBack(pStorage);
-}
-
-namespace {
-thread_local VyrPrtEltFactoryObserver* tObserver = nullptr;
-}  // namespace
-
-VyrPrtEltFactoryObserver* VyrPrtEltFactory::GetObserver() { return tObserver; }
-
-VyrPrtEltFactoryObserver* VyrPrtEltFactory::SetObserver(VyrPrtEltFactoryObserver* ipObserver) {
-  VyrPrtEltFactoryObserver* pPrevious = tObserver;
-  tObserver = ipObserver;
-  return pPrevious;
 }
 
 VyrPrtEltFactory& VyrPrtEltFactory::Make() {

@@ -33,9 +33,28 @@ public:
 
   /// A free slot, growing by a block of iBlockSize slots (at least 1) when
   /// none is left; null when memory runs out.
-  void* TakeSlot(int iBlockSize);
+  void* TakeSlot(int iBlockSize) {
+    void* pSlot = _pFreeSlots;
+    if (pSlot) {
+      _pFreeSlots = _pFreeSlots->next;
+    } else if (_unusedCount != 0) {
+      pSlot = _pUnused;
+      _pUnused += _slotSize;
+      --_unusedCount;
+    } else {
+      return TakeSlotOfNewBlock(iBlockSize);
+    }
+    ++_liveCount;
+    return pSlot;
+  }
   /// Returns the slot of a destroyed element.
-  void GiveBack(void* ipSlot);
+  void GiveBack(void* ipSlot) {
+    if (--_liveCount == 0) {
+      FreeBlocksFrom(1);
+      return;
+    }
+    _pFreeSlots = ::new (ipSlot) FreeSlot{_pFreeSlots};
+  }
   /// Frees the block kept for reuse when no element is live.
   void Trim();
 
@@ -52,6 +71,8 @@ private:
     std::size_t slotCount;
     std::size_t bytes;  // of the storage, which may hold more than the slots
   };
+  // The first slot of a new block: the slow road of TakeSlot.
+  void* TakeSlotOfNewBlock(int iBlockSize);
   // Frees the blocks from iFirst on and makes the rest wholly unused.
   void FreeBlocksFrom(std::size_t iFirst);
   void UseBlock(const Block& iBlock);
@@ -109,17 +130,22 @@ public:
 
   /// The observer of the calling thread (null: none), and setting it;
   /// SetObserver answers the previous one so that observers can chain.
-  static VyrPrtEltFactoryObserver* GetObserver();
-  static VyrPrtEltFactoryObserver* SetObserver(VyrPrtEltFactoryObserver* ipObserver);
+  static VyrPrtEltFactoryObserver* GetObserver() { return tObserver; }
+  static VyrPrtEltFactoryObserver* SetObserver(VyrPrtEltFactoryObserver* ipObserver) {
+    VyrPrtEltFactoryObserver* pPrevious = tObserver;
+    tObserver = ipObserver;
+    return pPrevious;
+  }
 
   /// A new element of class T, or null when memory runs
   /// out or the thread's observer refuses it.
   template <class T>
   VyrSmartPtr<T> Create() {
     static_assert(std::is_base_of_v<VyrPrtPooledObject, T>);
-    VyrPrtEltFactoryObserver* pObserver = GetObserver();
+    VyrPrtEltFactoryObserver* pObserver = tObserver;
     if (pObserver && !pObserver->BeforeCreate(T::MetaObject(), sizeof(T))) return nullptr;
-    VyrPrtEltPool* pPool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
+    const KnownPool& rKnown = PoolOf<T>();
+    VyrPrtEltPool* pPool = rKnown.pool;
     void* pSlot = pPool ? pPool->TakeSlot(_blockSize) : nullptr;
     if (!pSlot) return nullptr;
     // Should the constructor throw (no memory), the slot goes back.
@@ -130,7 +156,7 @@ public:
     } guard{pPool, pSlot};
     T* pElt = ::new (pSlot) T();
     guard.slot = nullptr;
-    pElt->_pooled = true;
+    pElt->_pool = rKnown.tag;
     pElt->_startsSlot = static_cast<void*>(static_cast<VyrPrtPooledObject*>(pElt)) == pSlot;
     return VyrSmartPtr<T>::Adopt(pElt);
   }
@@ -150,7 +176,25 @@ private:
   VyrPrtEltFactory() = default;
   static VyrPrtEltFactory& Make();
   static inline std::atomic<VyrPrtEltFactory*> sKnown{nullptr};
+  static inline thread_local VyrPrtEltFactoryObserver* tObserver = nullptr;
   VyrPrtEltPool* PoolFor(const VyrMetaObject& iMeta, std::size_t iSize, std::size_t iAlign);
+  // The pool of a class and the tag its objects carry to find it again.
+  struct KnownPool {
+    VyrPrtEltPool* pool;
+    unsigned char tag;
+  };
+  // The pool of T, found once: pools live as long as the factory.
+  template <class T>
+  const KnownPool& PoolOf() {
+    static KnownPool known{nullptr, 0};
+    if (!known.pool) {
+      known.pool = PoolFor(T::MetaObject(), sizeof(T), alignof(T));
+      const std::uint32_t classId = T::MetaObject().ClassId();
+      known.tag = classId + 1 < VyrPrtPooledObject::kPoolOfClass ? static_cast<unsigned char>(classId + 1)
+                                                                 : VyrPrtPooledObject::kPoolOfClass;
+    }
+    return known;
+  }
 
   int _blockSize = kDefaultBlockSize;
   std::vector<std::unique_ptr<VyrPrtEltPool>> _pools;  // indexed by class id

@@ -58,11 +58,6 @@ const VyrUnicodeString& NoText() {
 
 }  // namespace
 
-// Most elements carry no notes: no call for them.
-VyrPrtGraphicPrimitiveElt::~VyrPrtGraphicPrimitiveElt() {
-  if (_pNotes) DropNotes();
-}
-
 namespace {
 
 // Notes live in slots of their own pool, like elements: dropping a model
@@ -98,14 +93,19 @@ void VyrPrtGraphicPrimitiveElt::DropNotes() {
   _pNotes = nullptr;
 }
 
+[[gnu::noinline]] void VyrPrtGraphicPrimitiveElt::SetNoteText(NoteTextField ipField, const VyrUnicodeString& iText) {
+  ipField(TakeNotes()) = iText;
+}
+
 // Each note is read from the record, or is the empty default when there is
 // none; setting the default on an element without a record makes none.
-#define VYR_NOTE_TEXT(Setter, Getter, field)                                      \
-  void VyrPrtGraphicPrimitiveElt::Setter(const VyrUnicodeString& iText) {           \
-    if (_pNotes || !iText.IsEmpty()) TakeNotes().field = iText;                     \
-  }                                                                                 \
-  const VyrUnicodeString& VyrPrtGraphicPrimitiveElt::Getter() const {               \
-    return _pNotes ? _pNotes->field : NoText();                                     \
+#define VYR_NOTE_TEXT(Setter, Getter, field)                                                        \
+  void VyrPrtGraphicPrimitiveElt::Setter(const VyrUnicodeString& iText) {                             \
+    if (_pNotes || !iText.IsEmpty())                                                                  \
+      SetNoteText([](Notes& ioNotes) -> VyrUnicodeString& { return ioNotes.field; }, iText);         \
+  }                                                                                                   \
+  const VyrUnicodeString& VyrPrtGraphicPrimitiveElt::Getter() const {                                 \
+    return _pNotes ? _pNotes->field : NoText();                                                       \
   }
 #define VYR_NOTE_LINK(Setter, Getter, field)                                      \
   void VyrPrtGraphicPrimitiveElt::Setter(VyrPrtGraphicPrimitiveElt* ipElt) {        \
@@ -147,9 +147,20 @@ void VyrPrtGraphicPrimitiveElt::SetStreamVersion(int iVersion) {
 
 int VyrPrtGraphicPrimitiveElt::GetStreamVersion() const { return _pNotes ? _pNotes->streamVersion : 0; }
 
-bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
-  if (&iOther == this) return true;
-  if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
+VyrPrtGraphicPrimitiveElt::VyrPrtGraphicPrimitiveElt(const VyrPrtGraphicPrimitiveElt& iOther)
+    : VyrPrtPooledObject(iOther), _pFather(iOther._pFather) {
+  CopyValuesFrom(iOther);
+}
+
+VyrPrtGraphicPrimitiveElt& VyrPrtGraphicPrimitiveElt::operator=(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (&iOther != this) {
+    CopyValuesFrom(iOther);
+    _pFather = iOther._pFather;
+  }
+  return *this;
+}
+
+void VyrPrtGraphicPrimitiveElt::CopyValuesFrom(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (iOther._pNotes)
     TakeNotes() = *iOther._pNotes;
   else
@@ -157,6 +168,12 @@ bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) 
   _visibility = iOther._visibility;
   _transform = iOther._transform;
   _opacity = iOther._opacity;
+}
+
+bool VyrPrtGraphicPrimitiveElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
+  if (&iOther == this) return true;
+  if (!VYR_CHECK(iOther.IsAKindOf(*GetMetaObject()))) return false;
+  CopyValuesFrom(iOther);
   return true;
 }
 
@@ -182,7 +199,8 @@ VyrPrtNodeTreeElt::~VyrPrtNodeTreeElt() { RemoveAllChildren(); }
 int VyrPrtNodeTreeElt::AddChild(VyrPrtGraphicPrimitiveElt* ipChild) {
   if (!VYR_CHECK(ipChild) || !VYR_CHECK(ipChild != this)) return -1;
   if (!_children.emplace_back(ipChild)) return -1;
-  ipChild->SetFather(this);
+  // No class overrides SetFather: the field is set without a virtual call.
+  ipChild->_pFather = this;
   return 0;
 }
 

@@ -91,7 +91,14 @@ public:
 
 protected:
   VyrPrtGraphicPrimitiveElt() = default;
-  ~VyrPrtGraphicPrimitiveElt() override;
+  // A copy takes a record of notes of its own: sharing one would free it
+  // twice.
+  VyrPrtGraphicPrimitiveElt(const VyrPrtGraphicPrimitiveElt& iOther);
+  VyrPrtGraphicPrimitiveElt& operator=(const VyrPrtGraphicPrimitiveElt& iOther);
+  // Inline: most elements carry no notes, and their teardown calls nothing.
+  ~VyrPrtGraphicPrimitiveElt() override {
+    if (_pNotes) DropNotes();
+  }
 
 private:
   // Containers let their children go without a virtual call per child.
@@ -103,6 +110,13 @@ private:
   struct Notes;
   Notes& TakeNotes();
   void DropNotes();
+  // The slow road of the note text setters, kept out of them so that an
+  // empty text set on an element without notes costs two tests.
+  using NoteTextField = VyrUnicodeString& (*)(Notes&);
+  void SetNoteText(NoteTextField ipField, const VyrUnicodeString& iText);
+  // The values Assign copies at this level: notes, visibility, transform
+  // and opacity.
+  void CopyValuesFrom(const VyrPrtGraphicPrimitiveElt& iOther);
 
   // First, so that they sit in the padding after the base's fields.
   unsigned char _visibility = 1;

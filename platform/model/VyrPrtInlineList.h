@@ -17,10 +17,19 @@ class VyrPrtInlineList {
 
 public:
   VyrPrtInlineList() = default;
-  VyrPrtInlineList(const VyrPrtInlineList& iOther) { Assign(iOther.data(), iOther._size); }
+  VyrPrtInlineList(const VyrPrtInlineList& iOther) {
+    if (iOther.OnHeap())
+      Assign(iOther._store.heap, iOther._size);
+    else
+      CopyInline(iOther);
+  }
   VyrPrtInlineList(VyrPrtInlineList&& ioOther) noexcept { TakeFrom(ioOther); }
   VyrPrtInlineList& operator=(const VyrPrtInlineList& iOther) {
-    if (this != &iOther) Assign(iOther.data(), iOther._size);
+    if (this == &iOther) return *this;
+    if (!iOther.OnHeap() && !OnHeap())
+      CopyInline(iOther);
+    else
+      Assign(iOther.data(), iOther._size);
     return *this;
   }
   VyrPrtInlineList& operator=(VyrPrtInlineList&& ioOther) noexcept {
@@ -97,6 +106,12 @@ private:
   void FreeHeap() {
     if (OnHeap()) delete[] _store.heap;
     _capacity = N;
+  }
+  // Both lists in place: the whole room is copied, a few words, without
+  // a call or a test of the count.
+  void CopyInline(const VyrPrtInlineList& iOther) {
+    _store = iOther._store;
+    _size = iOther._size;
   }
   void TakeFrom(VyrPrtInlineList& ioOther) {
     _store = ioOther._store;

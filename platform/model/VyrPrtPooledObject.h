@@ -21,9 +21,12 @@ protected:
 
 private:
   friend class VyrPrtEltFactory;
-  // The pool is the factory's pool of the object's class; a flag (which
-  // sits in the padding after the reference count) says whether there is one.
-  bool _pooled = false;
+  // The pool is the factory's pool of the object's class: 0 when there is
+  // none, else the class id plus one, or kPoolOfClass for ids too large to
+  // keep here (the id is then asked of the class). It sits in the padding
+  // after the reference count, and spares a virtual call per object let go.
+  static constexpr unsigned char kPoolOfClass = 255;
+  unsigned char _pool = 0;
   // True when this base starts the complete object, as in every class with
   // one polymorphic base line: the slot is then found without a cast.
   bool _startsSlot = false;

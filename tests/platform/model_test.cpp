@@ -210,6 +210,50 @@ TEST(ModelFactory, CreatesByNameOnlyConcreteElementClasses) {
   EXPECT_EQ(sPath->GetRefCount(), 1u);
 }
 
+// Every class finds its own pool again when its last reference goes, those
+// whose pooled base does not start the object included.
+TEST(ModelFactory, EveryClassMadeByNameGoesBackToItsOwnPool) {
+  const char* const kNames[] = {"VyrPrtImageElt", "VyrPrtGroupElt", "VyrPrtDefsElt", "VyrPrtRectangleElt",
+                                "VyrPrtLineElt", "VyrPrtPolygonElt", "VyrPrtPathElt", "VyrPrtTextElt",
+                                "VyrPrtMaskElt", "VyrPrtLinearGradientElt", "VyrPrtGradientStopElt",
+                                "VyrPrtPatternElt", "VyrPrtFilterBlendElt", "VyrPrtBitmapImageElt"};
+  for (const char* pName : kNames) {
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sFirst = VyrPrtEltFactory::Get().CreateElement(pName);
+    ASSERT_TRUE(sFirst) << pName;
+    const VyrPrtEltPool& pool = PoolOf(pName);
+    const int live = pool.GetLiveCount();
+    VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sSecond = VyrPrtEltFactory::Get().CreateElement(pName);
+    EXPECT_EQ(pool.GetLiveCount(), live + 1) << pName;
+    VyrPrtGraphicPrimitiveElt* pSlot = sSecond.Get();
+    sSecond.Reset();
+    EXPECT_EQ(pool.GetLiveCount(), live) << pName;
+    // The slot handed back is the next one taken.
+    sSecond = VyrPrtEltFactory::Get().CreateElement(pName);
+    EXPECT_EQ(sSecond.Get(), pSlot) << pName;
+    EXPECT_TRUE(sSecond->IsA(pName));
+  }
+}
+
+// A copy made with new belongs to no pool and is deleted as usual; its notes
+// are its own (sharing the record freed it twice).
+TEST(ModelFactory, CopiesOutsideThePoolsAreDeleted) {
+  const VyrSmartPtr<VyrPrtRectangleElt> sPooled = Make<VyrPrtRectangleElt>();
+  sPooled->SetRadius(2.0, 3.0);
+  sPooled->SetID(VyrUnicodeString("an identifier longer than a short string"));
+  const int live = PoolOf("VyrPrtRectangleElt").GetLiveCount();
+  VyrSmartPtr<VyrPrtRectangleElt> sCopy = VyrSmartPtr<VyrPrtRectangleElt>::Adopt(new VyrPrtRectangleElt(*sPooled));
+  double rx = 0.0, ry = 0.0;
+  sCopy->GetRadius(rx, ry);
+  EXPECT_EQ(rx, 2.0);
+  EXPECT_EQ(sCopy->GetID(), sPooled->GetID());
+  sCopy->SetID(VyrUnicodeString("another"));
+  EXPECT_EQ(sPooled->GetID(), VyrUnicodeString("an identifier longer than a short string"));
+  *sCopy = *sPooled;
+  EXPECT_EQ(sCopy->GetID(), sPooled->GetID());
+  sCopy.Reset();  // ASan tells a delete of pool storage or a slot given back
+  EXPECT_EQ(PoolOf("VyrPrtRectangleElt").GetLiveCount(), live);
+}
+
 // ------------------------------------------------------------ class tests
 
 TEST(ModelClasses, EveryClassIsAKindOfItsBases) {
