@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,9 @@
 #include "parsing/MMParsingTools.h"
 
 namespace {
+
+// A double's bits, so that -0 and 0 or two NaNs are told apart.
+std::uint64_t BitsOf(double iValue) { return std::bit_cast<std::uint64_t>(iValue); }
 
 using Points = std::vector<VyrMathPoint2D>;
 
@@ -468,10 +472,7 @@ void ExpectSameBitsFollowedBy(const std::string& iText, const std::string& iTail
   }
   ASSERT_TRUE(read) << iText;
   EXPECT_EQ(cursor, data.data() + iText.size()) << iText;
-  std::uint64_t valueBits = 0, expectedBits = 0;
-  std::memcpy(&valueBits, &value, sizeof value);
-  std::memcpy(&expectedBits, &expected, sizeof expected);
-  EXPECT_EQ(valueBits, expectedBits) << iText;
+  EXPECT_EQ(BitsOf(value), BitsOf(expected)) << iText;
 }
 
 }  // namespace
@@ -556,10 +557,7 @@ void ExpectReadsAsInFull(const std::string& iData, Read iRead) {
   const bool read = iRead(cursor, end, value);
   ASSERT_EQ(read, MMParsingTools::ParseNumberInFull(fullCursor, end, fullValue)) << iData;
   ASSERT_EQ(cursor, fullCursor) << iData;
-  std::uint64_t valueBits = 0, fullBits = 0;
-  std::memcpy(&valueBits, &value, sizeof value);
-  std::memcpy(&fullBits, &fullValue, sizeof fullValue);
-  ASSERT_EQ(valueBits, fullBits) << iData;
+  ASSERT_EQ(BitsOf(value), BitsOf(fullValue)) << iData;
 }
 
 }  // namespace
