@@ -5,6 +5,7 @@
 
 #include "core/VyrCheck.h"
 #include "dom/VyrIDOM.h"
+#include "dom/pugi/VyrPugiDOM.h"
 #include "parsing/MMParsingTools.h"
 
 namespace {
@@ -979,3 +980,73 @@ TEST(DomNamespaces, TagNameViewsAnswerAsCopiesDo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything the interpreter's walks read of a document, node by node in
+// document order: types, names, values, tag names, attribute counts and
+// lookups (given, absent, and through an XLink alias), element steps.
+std::vector<std::string> TraceDocument(const VyrIDOMElement_var& iRoot) {
+  std::vector<std::string> lines;
+  std::vector<VyrIDOMNode_var> pending{iRoot};
+  while (!pending.empty()) {
+    VyrIDOMNode_var node = pending.back();
+    pending.pop_back();
+    std::string line = std::to_string(TypeOf(node)) + ":" + NameOf(node) + "=" + ValueOf(node);
+    if (VyrIDOMElement_var element = VyrCastTo<VyrIDOMElement>(node)) {
+      std::string_view tag, svgTag;
+      std::int32_t count = -1;
+      element->getTagNameView(tag);
+      element->getSVGTagNameView(svgTag);
+      element->getAttributeCount(count);
+      line += " tag=" + std::string(tag) + " svg=" + std::string(svgTag) + " count=" + std::to_string(count);
+      for (const char* name : {"id", "fill", "xlink:href", "stroke", "o:title"}) {
+        std::string_view value = "stale";
+        const VyrDOMStatus status = element->getAttributeView(name, value);
+        line += " " + std::string(name) + (status == VYR_DOM_OK ? "=" + std::string(value) : "?");
+      }
+      VyrIDOMElement_var first, next;
+      element->getFirstElementChild(first);
+      element->getNextElementSibling(next);
+      line += first ? " first=" + NameOf(first) : " first-";
+      line += next ? " next=" + NameOf(next) : " next-";
+    }
+    lines.push_back(line);
+    // Children pushed last first, so that they come off in document order.
+    std::vector<VyrIDOMNode_var> children;
+    VyrIDOMNode_var child;
+    for (node->getFirstChild(child); child;) {
+      children.push_back(child);
+      VyrIDOMNode_var sibling;
+      child->getNextSibling(sibling);
+      child = sibling;
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return lines;
+}
+
+}  // namespace
+
+// The walks read pugixml's records directly where the layout check passed
+// and call the library otherwise: both ways read every document alike.
+TEST(DomWalk, RecordReadsAndLibraryCallsReadAlike) {
+  constexpr std::string_view kDocument =
+      "<?xml version=\"1.0\"?><!-- lead -->"
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" xmlns:x=\"http://www.w3.org/1999/xlink\" "
+      "xmlns:o=\"urn:other\" id=\"root\" fill=\"\">\n"
+      "  <s:g id=\"g\" fill=\"red\" o:title=\"t\"><!--c--><?pi data?><s:rect id=\"r\" x=\"1\"/>text"
+      "<![CDATA[a<b]]><use x:href=\"#r\" stroke=\"blue\"/></s:g>\n  <o:rect/><empty/>\n</s:svg>";
+  const bool original = VyrPugiReadsRecords();
+  std::vector<std::string> traces[2];
+  for (bool records : {false, true}) {
+    VyrPugiSetReadsRecords(records);
+    VyrIDOMElement_var root = Parse(kDocument);
+    ASSERT_TRUE(root);
+    traces[records] = TraceDocument(root);
+  }
+  VyrPugiSetReadsRecords(original);
+  EXPECT_EQ(traces[0], traces[1]);
+  ASSERT_GE(traces[0].size(), 10u);
+  EXPECT_EQ(traces[0][2], "1:s:g= tag=s:g svg=g count=3 id=g fill=red xlink:href? stroke? o:title=t first=s:rect next=o:rect");
+}

@@ -114,7 +114,8 @@ bool RecordsMatchCalls() {
 
 // Decided when the program starts; false until then, so that a document
 // read earlier still calls the library.
-const bool gReadsRecords = RecordsMatchCalls();
+const bool gRecordsMatch = RecordsMatchCalls();
+bool gReadsRecords = gRecordsMatch;
 bool ReadsRecords() { return gReadsRecords; }
 
 pugi::xml_node_type TypeOf(pugi::xml_node iNode) {
@@ -1264,3 +1265,7 @@ VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {
     if (child.type() == pugi::node_doctype || !IsHidden(*pData->_pHolder, child)) child.print(writer, "", kFormat);
   return VYR_DOM_OK;
 }
+
+bool VyrPugiReadsRecords() { return ReadsRecords(); }
+
+void VyrPugiSetReadsRecords(bool iOn) { gReadsRecords = iOn && gRecordsMatch; }

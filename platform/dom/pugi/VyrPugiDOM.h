@@ -29,3 +29,12 @@ VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirs
 /// DOCTYPE and its children. Attribute nodes and nodes of another
 /// implementation give VYR_DOM_E_FAIL.
 VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText);
+
+/// Whether the hot walks read pugixml's node and attribute records
+/// directly, which they do when the layout check made as the program
+/// starts found the records as expected; otherwise every field comes from
+/// the library's calls. Setting it off makes every walk call the library
+/// (tests run both ways); setting it on holds only where the check passed.
+/// Not to be changed while another thread reads a document.
+bool VyrPugiReadsRecords();
+void VyrPugiSetReadsRecords(bool iOn);
