@@ -199,7 +199,7 @@ VyrPrtNodeTreeElt::~VyrPrtNodeTreeElt() { RemoveAllChildren(); }
 int VyrPrtNodeTreeElt::AddChild(VyrPrtGraphicPrimitiveElt* ipChild) {
   if (!VYR_CHECK(ipChild) || !VYR_CHECK(ipChild != this)) return -1;
   if (!_children.emplace_back(ipChild)) return -1;
-  // No class overrides SetFather: the field is set without a virtual call.
+  // SetFather is final: the field is set without a virtual call.
   ipChild->_pFather = this;
   return 0;
 }

@@ -72,8 +72,9 @@ public:
   virtual const VyrUnicodeString& GetFilterID() const;
   virtual void SetFilter(VyrPrtGraphicPrimitiveElt* ipFilter);
   virtual VyrPrtGraphicPrimitiveElt* GetFilter() const;
-  /// The container this element was last added to; not held.
-  virtual void SetFather(VyrPrtGraphicPrimitiveElt* ipFather) { _pFather = ipFather; }
+  /// The container this element was last added to; not held. Final, since
+  /// containers set the field directly when they take a child.
+  virtual void SetFather(VyrPrtGraphicPrimitiveElt* ipFather) final { _pFather = ipFather; }
   virtual VyrPrtGraphicPrimitiveElt* GetFather() const { return _pFather; }
   /// 255 opaque (default).
   virtual void SetOpacity(unsigned char iOpacity) { _opacity = iOpacity; }
