@@ -119,6 +119,21 @@ TEST(GradientStops, OffsetsAreFractionsKeptToTheUnitRange) {
   }
 }
 
+// The stop child is found by its name in any case, ahead of the tag
+// lookup; names that only look like it are no stops.
+TEST(GradientStops, OnlyTheStopNameInAnyCaseAddsAStop) {
+  struct Case {
+    const char* tag;
+    std::size_t stops;
+  } cases[] = {{"stop", 1}, {"STOP", 1}, {"Stop", 1}, {"stops", 0}, {"sto", 0}, {"s:stop", 0}, {"desc", 0}};
+  for (const Case& c : cases) {
+    GradientFixture fixture;
+    fixture.Run(std::string("<linearGradient id='g'><") + c.tag + " offset='0.5'/></linearGradient>");
+    ASSERT_NE(fixture.Gradient("g"), nullptr) << c.tag;
+    EXPECT_EQ(fixture.Gradient("g")->GetGradientStopArray().size(), c.stops) << c.tag;
+  }
+}
+
 TEST(GradientStops, StopOpacityIsClampedInBothForms) {
   struct Case {
     const char* stop;

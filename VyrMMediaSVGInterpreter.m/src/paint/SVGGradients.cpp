@@ -245,14 +245,17 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
 int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, std::string_view iTag,
                        VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
                        VyrSmartPtr<VyrPrintGradient>& ioStopScratch) {
-  const SVGTag tag = SVGTagOf(iTag);
+  // "stop", the usual child, names no tag of the chain in any case: its tag
+  // is Other without the lookup.
+  const bool isStop = VyrUnicodeString::Compare(iTag, "stop") > 0;
+  const SVGTag tag = isStop ? SVGTag::Other : SVGTagOf(iTag);
   if (tag == SVGTag::Desc || tag == SVGTag::Title) {
     SVGReadDescriptionOrTitle(ioContext, ispChild, iTag, iopGradientElt);
     return 0;
   }
   int result = SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kFirstChildSteps);
   if (result != 1) return result;
-  if (VyrUnicodeString::Compare(iTag, "stop") > 0) {
+  if (isStop) {
     ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount, ioStopScratch);
     return 0;
   }
