@@ -1,5 +1,6 @@
 #include "MMParsingTools.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -274,7 +275,11 @@ bool ParseSVGPointList(std::string_view iText, std::vector<VyrMathPoint2D>& oPoi
                        bool iClockwise, double iHeight) {
   const char* cursor = iText.data();
   const char* end = cursor + iText.size();
+  // A pair takes at least four bytes ("1 2 "): room for that many, up to a
+  // bound, spares the short lists' regrowth without holding much for long ones.
+  constexpr std::size_t kMaxReserved = 4096;
   std::vector<VyrMathPoint2D> points;
+  points.reserve(std::min(iText.size() / 4 + 1, kMaxReserved));
   ParseSVGPointList(cursor, end, points, iCoordinateMode, iClockwise, iHeight);
   // What may remain: a separator, a lone number and a separator.
   double lone = 0.0;
