@@ -18,9 +18,7 @@ namespace {
 // step), and the style attribute overrides the presentation attributes.
 void ApplyShapeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                           VyrPrtGraphicPrimitiveElt* iopGPElt, const SVGShapeKind& iKind) {
-  SVGReadFilterReference(ioContext, ispXMLElement, iopGPElt);
-  SVGReadMaskReference(ioContext, ispXMLElement, iopGPElt);
-  SVGReadClipPathReference(ioContext, ispXMLElement, iopGPElt);
+  SVGReadEffectReferences(ioContext, ispXMLElement, iopGPElt);
   SVGApplyOpacityAttributes(ioContext, ispXMLElement, iopGPElt);
   SVGApplyColourAttribute(ioContext, ispXMLElement);
   SVGApplyPaintAttributes(ioContext, ispXMLElement, iopGPElt);
