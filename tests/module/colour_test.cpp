@@ -103,15 +103,8 @@ TEST(Colour, GrammarForms) {
       {"notacolour", std::nullopt},
       {"currentColor", std::nullopt},
       {"", std::nullopt},
-  };
-  ColourFixture fixture;
-  for (const auto& c : cases) EXPECT_EQ(fixture.Read(c.value), c.expected) << '"' << c.value << '"';
-}
-
-// "#rrggbb", "#rgb" and "rgb(r,g,b)" written plainly take a shorter road;
-// these texts sit next to those forms and must read as they always did.
-TEST(Colour, PlainFormsAndTheirNeighbours) {
-  const GrammarCase cases[] = {
+      // Plain "#rrggbb", "#rgb" and "rgb(r,g,b)" take a shorter road; these
+      // texts sit next to those forms and must read as they always did.
       {"#abc", Rgb{170, 187, 204}},
       {"#000000", Rgb{0, 0, 0}},
       {"#ff8800x", std::nullopt},
