@@ -103,6 +103,27 @@ TEST(Colour, GrammarForms) {
       {"notacolour", std::nullopt},
       {"currentColor", std::nullopt},
       {"", std::nullopt},
+      // Plain "#rrggbb", "#rgb" and "rgb(r,g,b)" take a shorter road; these
+      // texts sit next to those forms and must read as they always did.
+      {"#abc", Rgb{170, 187, 204}},
+      {"#000000", Rgb{0, 0, 0}},
+      {"#ff8800x", std::nullopt},
+      {"#ff 8800", Rgb{255, 136, 0}},
+      {"#ff88", std::nullopt},
+      {"rgb(255,255,255)", Rgb{255, 255, 255}},
+      {"rgb(0007,10,200)", Rgb{7, 10, 200}},
+      {"rgb(999999999,0,0)", Rgb{255, 0, 0}},
+      {"rgb(1234567890,0,0)", Rgb{255, 0, 0}},
+      {"rgb(+1,2,3)", Rgb{1, 2, 3}},
+      {"rgb(1,2,3)junk", Rgb{1, 2, 3}},
+      {"rgb(1,2,3))", Rgb{1, 2, 3}},
+      {"rgb(1,2,3) ", Rgb{1, 2, 3}},
+      // The third component is read as far as it goes.
+      {"rgb(1,2,3,4)", Rgb{1, 2, 3}},
+      {"rgb(1,,3)", std::nullopt},
+      {"rgb()", std::nullopt},
+      {"rgb(1,2,3%)", std::nullopt},
+      {"Rgb(1,2,3)", Rgb{1, 2, 3}},
   };
   ColourFixture fixture;
   for (const auto& c : cases) EXPECT_EQ(fixture.Read(c.value), c.expected) << '"' << c.value << '"';

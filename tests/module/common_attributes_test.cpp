@@ -31,9 +31,10 @@ TEST(CommonAttributes, UrlStripper) {
   for (const auto& c : cases) EXPECT_EQ(SVGStripUrl(c.text).Str(), c.stripped) << c.text;
 }
 
-// Each reference reader, on an element that held no identifier, one held
-// by an element with other notes, or one of its own: an absent or empty
-// attribute leaves the identifier empty, a given one replaces it.
+// Each reference reader, and the step reading all three, on an element that
+// held no identifier, one held by an element with other notes, or one of its
+// own: an absent or empty attribute leaves the identifier empty, a given one
+// replaces it.
 TEST(CommonAttributes, ReferencesAreRecordedEvenWhenAbsent) {
   using Setter = void (VyrPrtGraphicPrimitiveElt::*)(const VyrUnicodeString&);
   using Getter = const VyrUnicodeString& (VyrPrtGraphicPrimitiveElt::*)() const;
@@ -64,19 +65,22 @@ TEST(CommonAttributes, ReferencesAreRecordedEvenWhenAbsent) {
   };
   SVGParserContext context;
   for (const Kind& kind : kinds)
-    for (const Case& c : cases) {
-      auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
-      if (c.before == Before::OtherNote) rect->SetID("r");
-      if (c.before == Before::Own) ((*rect).*kind.set)("old");
-      std::string svg = "<rect";
-      if (c.value) svg += std::string(" ") + kind.attribute + "=\"" + c.value + "\"";
-      svg += "/>";
-      kind.read(context, Parse(svg.c_str()), rect.Get());
-      EXPECT_EQ(((*rect).*kind.get)().Str(), c.expected) << kind.attribute << " " << svg;
-    }
-  VyrCheckCapture capture;
-  SVGReadMaskReference(context, Parse("<rect/>"), nullptr);
-  EXPECT_TRUE(capture.Has("iopGPElt"));
+    for (Reader read : {kind.read, Reader{SVGReadEffectReferences}})
+      for (const Case& c : cases) {
+        auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+        if (c.before == Before::OtherNote) rect->SetID("r");
+        if (c.before == Before::Own) ((*rect).*kind.set)("old");
+        std::string svg = "<rect";
+        if (c.value) svg += std::string(" ") + kind.attribute + "=\"" + c.value + "\"";
+        svg += "/>";
+        read(context, Parse(svg.c_str()), rect.Get());
+        EXPECT_EQ(((*rect).*kind.get)().Str(), c.expected) << kind.attribute << " " << svg;
+      }
+  for (Reader read : {Reader{SVGReadMaskReference}, Reader{SVGReadEffectReferences}}) {
+    VyrCheckCapture capture;
+    read(context, Parse("<rect/>"), nullptr);
+    EXPECT_TRUE(capture.Has("iopGPElt"));
+  }
 }
 
 TEST(CommonAttributes, IdentifierAndSpaceHandling) {

@@ -11,15 +11,24 @@ using ReferenceGetter = const VyrUnicodeString& (VyrPrtGraphicPrimitiveElt::*)()
 
 // An absent or empty attribute clears the identifier, which most elements
 // never had: they are left alone, and no empty text is made for them.
+// Inline, so that the step reading all three references checks its
+// element and its model element once.
+[[gnu::always_inline]] inline void ReadCheckedReference(const VyrIDOMElement_var& ispXMLElement,
+                                                        VyrPrtGraphicPrimitiveElt& ioGPElt,
+                                                        const VyrDOMName& iAttribute, ReferenceSetter iSetter,
+                                                        ReferenceGetter iGetter) {
+  std::string_view value;
+  if (ispXMLElement->getAttributeView(iAttribute, value) >= 0 && !value.empty())
+    (ioGPElt.*iSetter)(SVGStripUrl(value));
+  else if (const VyrUnicodeString& held = (ioGPElt.*iGetter)(); !held.IsEmpty())
+    (ioGPElt.*iSetter)(VyrUnicodeString());
+}
+
 void ReadReference(const VyrIDOMElement_var& ispXMLElement, VyrPrtGraphicPrimitiveElt* iopGPElt,
                    const VyrDOMName& iAttribute, ReferenceSetter iSetter, ReferenceGetter iGetter) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  std::string_view value;
-  if (ispXMLElement->getAttributeView(iAttribute, value) >= 0 && !value.empty())
-    (iopGPElt->*iSetter)(SVGStripUrl(value));
-  else if (const VyrUnicodeString& held = (iopGPElt->*iGetter)(); !held.IsEmpty())
-    (iopGPElt->*iSetter)(VyrUnicodeString());
+  ReadCheckedReference(ispXMLElement, *iopGPElt, iAttribute, iSetter, iGetter);
 }
 
 // The text of a "desc" or "title" child: false when it has none.
@@ -57,6 +66,18 @@ void SVGReadFilterReference(SVGParserContext&, const VyrIDOMElement_var& ispXMLE
                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
   ReadReference(ispXMLElement, iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID,
                 &VyrPrtGraphicPrimitiveElt::GetFilterID);
+}
+
+void SVGReadEffectReferences(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,
+                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  if (!VYR_CHECK(ispXMLElement)) return;
+  if (!VYR_CHECK(iopGPElt)) return;
+  ReadCheckedReference(ispXMLElement, *iopGPElt, "filter", &VyrPrtGraphicPrimitiveElt::SetFilterID,
+                       &VyrPrtGraphicPrimitiveElt::GetFilterID);
+  ReadCheckedReference(ispXMLElement, *iopGPElt, "mask", &VyrPrtGraphicPrimitiveElt::SetMaskID,
+                       &VyrPrtGraphicPrimitiveElt::GetMaskID);
+  ReadCheckedReference(ispXMLElement, *iopGPElt, "clip-path", &VyrPrtGraphicPrimitiveElt::SetClipPathID,
+                       &VyrPrtGraphicPrimitiveElt::GetClipPathID);
 }
 
 void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,

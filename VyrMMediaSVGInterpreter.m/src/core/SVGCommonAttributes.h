@@ -25,6 +25,11 @@ void SVGReadMaskReference(SVGParserContext& ioContext, const VyrIDOMElement_var&
 void SVGReadFilterReference(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                             VyrPrtGraphicPrimitiveElt* iopGPElt);
 
+/// The three steps above in the order "filter", "mask", "clip-path", with
+/// the elements checked once.
+void SVGReadEffectReferences(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                             VyrPrtGraphicPrimitiveElt* iopGPElt);
+
 /// "id" and "xml:space", when given and not empty.
 void SVGReadIdentifier(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                        VyrPrtGraphicPrimitiveElt* iopGraphicPrimitiveElt);

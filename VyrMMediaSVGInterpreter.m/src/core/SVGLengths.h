@@ -36,7 +36,13 @@ int SVGConvertLengthAttribute(const SVGParserContext& iContext, const VyrIDOMEle
   std::string_view text;
   VyrDOMStatus status = ispXMLElement ? ispXMLElement->getAttributeView(iName, text) : VYR_DOM_E_FAIL;
   if (status >= 0 && text.empty()) return -1;
-  return SVGConvertLengthAttribute(iContext, ispXMLElement, status, text, iVertical, oValue);
+  // A given text goes straight to its converter (iVertical is a constant at
+  // nearly every call); a missing element (a failed status) or a failed read
+  // to the reports.
+  if (status < 0)
+    return SVGConvertLengthAttribute(iContext, ispXMLElement, status, text, iVertical, oValue);
+  return iVertical < 0 ? SVGConvertLength(iContext, text, oValue)
+                       : SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
 }
 
 /// A length attribute, as SVGConvertLength reads it.

@@ -85,30 +85,27 @@ SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
     : _context(ioContext),
       _strokeCurrentColorIndex(ioContext.strokeCurrentColorIndex),
       _fillCurrentColorIndex(ioContext.fillCurrentColorIndex),
-      _noMarkers(HasNoMarkers(ioContext)),
       _drawStyle(ioContext.drawStyle),
       _stroke(ioContext.currentStroke),
       _fill(ioContext.currentFill),
       _text(ioContext.currentText),
       _definitionTextHeight(ioContext.definitionTextHeight),
       _displayNone(ioContext.displayNone) {
-  if (_noMarkers) return;
-  _markerStart = ioContext.currentMarkerStart;
-  _markerMid = ioContext.currentMarkerMid;
-  _markerEnd = ioContext.currentMarkerEnd;
+  if (!HasNoMarkers(ioContext))
+    _markers.emplace(ioContext.currentMarkerStart, ioContext.currentMarkerMid, ioContext.currentMarkerEnd);
 }
 
 SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.strokeCurrentColorIndex = _strokeCurrentColorIndex;
   _context.fillCurrentColorIndex = _fillCurrentColorIndex;
-  if (_noMarkers) {
+  if (!_markers) {
     _context.currentMarkerStart.Str().clear();
     _context.currentMarkerMid.Str().clear();
     _context.currentMarkerEnd.Str().clear();
   } else {
-    _context.currentMarkerStart = std::move(_markerStart);
-    _context.currentMarkerMid = std::move(_markerMid);
-    _context.currentMarkerEnd = std::move(_markerEnd);
+    _context.currentMarkerStart = std::move(_markers->start);
+    _context.currentMarkerMid = std::move(_markers->mid);
+    _context.currentMarkerEnd = std::move(_markers->end);
   }
   _context.drawStyle = _drawStyle;
   _context.currentStroke = std::move(_stroke);

@@ -2,6 +2,7 @@
 // The per-root parser state that every element handler receives.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -119,10 +120,12 @@ private:
   SVGParserContext& _context;
   std::uint32_t _strokeCurrentColorIndex;
   std::uint32_t _fillCurrentColorIndex;
-  // Most elements inherit no marker: then nothing is copied, and the
-  // restore empties the three references.
-  bool _noMarkers;
-  VyrUnicodeString _markerStart, _markerMid, _markerEnd;
+  // Most elements inherit no marker: then nothing is copied (nor made or
+  // let go), and the restore empties the three references.
+  struct Markers {
+    VyrUnicodeString start, mid, end;
+  };
+  std::optional<Markers> _markers;
   int _drawStyle;
   VyrPrtStrokeAttributes _stroke;
   VyrPrtFillAttributes _fill;

@@ -18,9 +18,7 @@ namespace {
 // step), and the style attribute overrides the presentation attributes.
 void ApplyShapeAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                           VyrPrtGraphicPrimitiveElt* iopGPElt, const SVGShapeKind& iKind) {
-  SVGReadFilterReference(ioContext, ispXMLElement, iopGPElt);
-  SVGReadMaskReference(ioContext, ispXMLElement, iopGPElt);
-  SVGReadClipPathReference(ioContext, ispXMLElement, iopGPElt);
+  SVGReadEffectReferences(ioContext, ispXMLElement, iopGPElt);
   SVGApplyOpacityAttributes(ioContext, ispXMLElement, iopGPElt);
   SVGApplyColourAttribute(ioContext, ispXMLElement);
   SVGApplyPaintAttributes(ioContext, ispXMLElement, iopGPElt);
@@ -42,25 +40,32 @@ void CopyStateOntoShape(const SVGParserContext& iContext, VyrPrtBaseShapeElt& io
 int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                         VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
                         const SVGShapeKind& iKind) {
+  // An element of another class is refused like a missing one.
+  return SVGRunShapeSequence(ioContext, ispXMLElement, VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt), iopParentElt,
+                             iKind);
+}
+
+int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                        VyrPrtBaseShapeElt* iopShapeElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
+                        const SVGShapeKind& iKind) {
   if (!ispXMLElement) {
     VYR_REPORT(iKind.elementCheck);
     return -1;
   }
-  // An element of another class is refused like a missing one.
-  auto* pShapeElt = VyrDynamicCast<VyrPrtBaseShapeElt>(iopGPElt);
-  if (!pShapeElt) {
+  if (!iopShapeElt) {
     VYR_REPORT(iKind.modelCheck);
     return -1;
   }
+  VyrPrtGraphicPrimitiveElt* const pElt = iopShapeElt;
   {
     // What the element's attributes change in the context lasts only while
     // the element itself is read.
     SVGStyleSnapshot snapshot(ioContext);
-    ApplyShapeAttributes(ioContext, ispXMLElement, iopGPElt, iKind);
-    CopyStateOntoShape(ioContext, *pShapeElt, iKind);
-    SVGApplyTransformAttribute(ioContext, ispXMLElement, iopGPElt);
-    if (iKind.geometry && iKind.geometry(ioContext, ispXMLElement, pShapeElt, iopParentElt) < 0) return -1;
-    if (iKind.takesDescriptions) SVGReadDescriptionsAndTitles(ioContext, ispXMLElement, iopGPElt);
+    ApplyShapeAttributes(ioContext, ispXMLElement, pElt, iKind);
+    CopyStateOntoShape(ioContext, *iopShapeElt, iKind);
+    SVGApplyTransformAttribute(ioContext, ispXMLElement, pElt);
+    if (iKind.geometry && iKind.geometry(ioContext, ispXMLElement, iopShapeElt, iopParentElt) < 0) return -1;
+    if (iKind.takesDescriptions) SVGReadDescriptionsAndTitles(ioContext, ispXMLElement, pElt);
   }
   if (iKind.counter >= 0) SVGCount(ioContext.statistics, static_cast<SVGStatisticsCounter>(iKind.counter));
   return 0;

@@ -31,3 +31,8 @@ struct SVGShapeKind {
 int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                         VyrPrtGraphicPrimitiveElt* iopGPElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
                         const SVGShapeKind& iKind);
+/// The same for an element its handler has already cast (null when it is
+/// of another class), whose class is then not asked again.
+int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
+                        VyrPrtBaseShapeElt* iopShapeElt, VyrPrtGraphicPrimitiveElt* iopParentElt,
+                        const SVGShapeKind& iKind);

@@ -179,6 +179,36 @@ bool ReadIccColour(const SVGColourParser& iParser, std::string_view iText, SVGRg
   return true;
 }
 
+// The two forms nearly every document writes, read without the general
+// reader's passes over the text: "#rgb" or "#rrggbb", and "rgb(r,g,b)" in
+// lower case with unsigned integers of at most nine digits and nothing
+// around them. Neither can hold a blank or an ICC colour, so the general
+// reader reads them alike. False (oRgb untouched) for every other text,
+// which is then the general reader's.
+bool ReadCommonForm(std::string_view iValue, SVGRgb& oRgb) {
+  if (iValue.starts_with('#')) return iValue.size() <= kIccPrefix.size() && ReadHexForm(iValue.substr(1), oRgb);
+  constexpr std::string_view kRgbOpen = "rgb(";
+  if (!iValue.starts_with(kRgbOpen) || !iValue.ends_with(')')) return false;
+  const char* pText = iValue.data() + kRgbOpen.size();
+  const char* const pClose = iValue.data() + iValue.size() - 1;
+  unsigned char bytes[3];
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t value = 0;
+    int digits = 0;
+    for (; pText != pClose && *pText >= '0' && *pText <= '9'; ++pText) {
+      if (++digits > 9) return false;
+      value = value * 10 + static_cast<std::uint32_t>(*pText - '0');
+    }
+    if (digits == 0) return false;
+    bytes[i] = ClampToByte(value);
+    // Two commas between the components, the closing parenthesis after them.
+    if (i < 2 && (pText == pClose || *pText++ != ',')) return false;
+  }
+  if (pText != pClose) return false;
+  oRgb = {bytes[0], bytes[1], bytes[2]};
+  return true;
+}
+
 int StoreColour(const SVGColourParser& iParser, const SVGRgb& iRgb, std::uint32_t& oIndex) {
   std::uint32_t index = 0;
   if (!iParser._pColorTable->GetColourIndex(iRgb.red, iRgb.green, iRgb.blue, index) &&
@@ -190,11 +220,14 @@ int StoreColour(const SVGColourParser& iParser, const SVGRgb& iRgb, std::uint32_
 
 int ParseColourValue(const SVGColourParser& iParser, std::string_view iValue, std::uint32_t& oIndex) {
   if (!iParser._pColorTable || iValue.empty()) return -1;
+  SVGRgb rgb;
+  if (ReadCommonForm(iValue, rgb)) return StoreColour(iParser, rgb, oIndex);
   std::string_view value = iValue;
 
   // An ICC colour needs an sRGB colour before it to fall back on; alone it
-  // matches no form below.
-  std::size_t iccPosition = VyrUnicodeString::FindNoCase(value, kIccPrefix);
+  // matches no form below. A text no longer than its opening has none.
+  std::size_t iccPosition =
+      value.size() > kIccPrefix.size() ? VyrUnicodeString::FindNoCase(value, kIccPrefix) : VyrUnicodeString::npos;
   if (iccPosition != VyrUnicodeString::npos && iccPosition > 0) {
     SVGRgb icc;
     if (ReadIccColour(iParser, value.substr(iccPosition), icc)) return StoreColour(iParser, icc, oIndex);
@@ -203,7 +236,6 @@ int ParseColourValue(const SVGColourParser& iParser, std::string_view iValue, st
   std::string storage;
   value = WithoutBlanks(value, storage);
 
-  SVGRgb rgb;
   if (value.starts_with('#')) return ReadHexForm(value.substr(1), rgb) ? StoreColour(iParser, rgb, oIndex) : -1;
   // A leading "rgb" is dropped whatever follows it; without a "(" after it
   // the rest is a keyword ("rgbred" is red).
