@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -469,6 +470,14 @@ std::string_view ResolvePrefix(pugi::xml_node iElement, std::string_view iPrefix
   return {};
 }
 
+// The characters a name's hash stops at: its end and the colon after a
+// prefix (one test a character).
+constexpr auto kEndsNamePart = [] {
+  std::array<bool, 256> ends{};
+  ends['\0'] = ends[':'] = true;
+  return ends;
+}();
+
 constexpr std::string_view kXLinkPrefix = "xlink:";
 constexpr std::uint32_t kXLinkPrefixHash = VyrDOMNameHash(kXLinkPrefix);
 
@@ -883,7 +892,7 @@ public:
   VyrDOMStatus getSVGTagNameView(std::string_view& oName) override {
     const char* const pName = NameOf(_node);
     const char* p = pName;
-    while (*p && *p != ':') ++p;
+    while (!kEndsNamePart[static_cast<unsigned char>(*p)]) ++p;
     if (!*p) {
       oName = std::string_view(pName, static_cast<std::size_t>(p - pName));
       return VYR_DOM_OK;
@@ -1025,12 +1034,7 @@ private:
   [[gnu::always_inline]] std::uint64_t AddKey(VyrPugiKeyTable& ioTable, const char* ipName, const char* ipValue) {
     const char* p = ipName;
     std::uint32_t hash = kVyrDOMNameHashSeed;
-    // Two tests a character, each its own branch: the rare colon last.
-    for (char c = *p; c != '\0'; c = *++p) {
-      if (c == ':') [[unlikely]]
-        break;
-      hash = VyrDOMNameHashStep(hash, c);
-    }
+    for (char c = *p; !kEndsNamePart[static_cast<unsigned char>(c)]; c = *++p) hash = VyrDOMNameHashStep(hash, c);
     std::uint64_t mask = 0;
     if (*p) [[unlikely]] {
       const bool aliased = p != ipName && MayBindXLink(std::string_view(ipName, p - ipName));
