@@ -153,9 +153,7 @@ public:
   /// A name whose hash is not in the element's published mask is answered
   /// here, without a call into the implementation.
   VyrDOMStatus getAttributeView(const VyrDOMName& iName, std::string_view& oValue) {
-    // Without a published mask all bits are set, so the counter is only
-    // read when a mask was published.
-    if (!(_nameMask & VyrDOMNameMaskBit(iName.Hash())) && *_pMaskGeneration == _maskGeneration) {
+    if (!(_nameMask & VyrDOMNameMaskBit(iName.Hash()))) {
       oValue = {};
       return VYR_DOM_NOTHING;
     }
@@ -176,21 +174,16 @@ protected:
   /// The lookup of getAttributeView when the mask does not answer.
   virtual VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) = 0;
   /// Publishes the mask of VyrDOMNameMaskBit of every name the element
-  /// answers for (all bits set when it cannot tell), valid while the
-  /// counter at ipGeneration holds iGeneration; a null counter publishes
-  /// nothing.
-  void PublishNameMask(const std::uint64_t* ipGeneration, std::uint64_t iGeneration, std::uint64_t iMask) {
-    _pMaskGeneration = ipGeneration;
-    _maskGeneration = iGeneration;
-    _nameMask = ipGeneration ? iMask : kNoMask;
-  }
-  /// The mask last published (all bits set when none was).
+  /// answers for. The implementation withdraws it before a change to the
+  /// element's attributes can be read (all bits set: no name is answered
+  /// here).
+  void PublishNameMask(std::uint64_t iMask) { _nameMask = iMask; }
+  void WithdrawNameMask() { _nameMask = kNoMask; }
+  /// The mask last published (all bits set when none is).
   std::uint64_t PublishedNameMask() const { return _nameMask; }
 
 private:
   static constexpr std::uint64_t kNoMask = ~std::uint64_t{0};
-  const std::uint64_t* _pMaskGeneration = nullptr;
-  std::uint64_t _maskGeneration = 0;
   std::uint64_t _nameMask = kNoMask;
 };
 

@@ -297,25 +297,49 @@ TEST(DomAttributes, AbsentAndEmptyAreToldApart) {
   }
 }
 
+// The reader has looked once (no key table yet), or counted (a table and
+// a name mask), or read twice, before each change it must see.
 TEST(DomAttributes, ReadsFollowChangesMadeThroughAnotherHandle) {
-  VyrIDOMElement_var root = Parse("<svg><rect a=\"1\"/></svg>");
-  VyrIDOMNode_var node;
-  root->getFirstChild(node);
-  VyrIDOMElement_var reader = VyrCastTo<VyrIDOMElement>(node);
-  VyrIDOMNode_var again;
-  root->getFirstChild(again);
-  VyrIDOMElement_var writer = VyrCastTo<VyrIDOMElement>(again);
+  for (int before = 0; before < 3; ++before) {
+    VyrIDOMElement_var root = Parse("<svg><rect a=\"1\"/></svg>");
+    VyrIDOMNode_var node;
+    root->getFirstChild(node);
+    VyrIDOMElement_var reader = VyrCastTo<VyrIDOMElement>(node);
+    VyrIDOMNode_var again;
+    root->getFirstChild(again);
+    VyrIDOMElement_var writer = VyrCastTo<VyrIDOMElement>(again);
+    VyrUnicodeString value;
+    std::string_view view;
+    auto look = [&] {
+      std::int32_t count = -1;
+      if (before == 1) reader->getAttributeCount(count);
+      ASSERT_EQ(reader->getAttribute("a", value), VYR_DOM_OK) << before;
+      if (before == 2) reader->getAttributeView("b", view);
+    };
+    look();
+    writer->setAttribute("b", "2");
+    writer->setAttribute("a", "3");
+    writer->removeAttribute("c");
+    EXPECT_EQ(reader->getAttribute("b", value), VYR_DOM_OK) << before;
+    EXPECT_EQ(value.Str(), "2");
+    EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_OK);
+    EXPECT_EQ(value.Str(), "3");
+    look();
+    writer->removeAttribute("a");
+    EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_NOTHING) << before;
+    reader->getAttributeView("c", view);
+    VyrIDOMAttr_var b;
+    writer->getAttributeNode("b", b);
+    ASSERT_TRUE(b);
+    b->setValue("changed");
+    EXPECT_EQ(reader->getAttributeView("b", view), VYR_DOM_OK) << before;
+    EXPECT_EQ(view, "changed");
+    reader->getAttributeView("c", view);
+    writer->setAttribute("c", "new");
+    EXPECT_EQ(reader->getAttributeView("c", view), VYR_DOM_OK) << before;
+    EXPECT_EQ(view, "new");
+  }
   VyrUnicodeString value;
-  ASSERT_EQ(reader->getAttribute("a", value), VYR_DOM_OK);  // the reader has looked once
-  writer->setAttribute("b", "2");
-  writer->setAttribute("a", "3");
-  writer->removeAttribute("c");
-  EXPECT_EQ(reader->getAttribute("b", value), VYR_DOM_OK);
-  EXPECT_EQ(value.Str(), "2");
-  EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_OK);
-  EXPECT_EQ(value.Str(), "3");
-  writer->removeAttribute("a");
-  EXPECT_EQ(reader->getAttribute("a", value), VYR_DOM_NOTHING);
   // Many attributes go past the index and are still found.
   std::string many = "<e";
   for (int i = 0; i < 40; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
@@ -447,6 +471,54 @@ TEST(DomAttributes, CountMatchesTheMapBeforeAndAfterReads) {
 // Element handles share a few key tables. Handles read in turn, many more
 // of them than there are tables, each answer for their own element, aliases
 // included, also after a change made while other handles held their tables.
+// A read whose name has the hash of an attribute's name, and its length,
+// still compares the names: each pair below has one hash (lengths from 6
+// to 19, so that every width of the comparison is used, two of them
+// alike but for their last bytes), and only the
+// name written is found, from a table built by the count and from one
+// built by a second read, with both ways of reading the records.
+TEST(DomAttributes, NamesOfOneHashAreToldApart) {
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"yiijsv", "ktodoe"},
+      {"TIcs6ZC0", "Ch4xtI1M"},
+      {"jijuoownb", "uddsjxbbo"},
+      {"kknwpwjewnda", "tbzmbrnplrbn"},
+      {"strokeabEhVmk", "strokeabV7eq6"},
+      {"TIcs6ZC0abcdefgh", "Ch4xtI1Mabcdefgh"},
+      {"fillcolourab97eC3", "fillcolourabgvDw3"},
+      {"jcmqloosquvmihaahmu", "egpbwbkssauoqvuqajc"},
+  };
+  const bool original = VyrPugiReadsRecords();
+  for (bool records : {false, true}) {
+    VyrPugiSetReadsRecords(records);
+    for (const auto& [written, other] : pairs) {
+      ASSERT_EQ(VyrDOMNameHash(written), VyrDOMNameHash(other)) << written;
+      const std::string text = "<r " + std::string(written) + "=\"1\" x=\"2\"/>";
+      for (bool counted : {true, false}) {
+        VyrIDOMElement_var element = Parse(text);
+        std::string_view value;
+        std::int32_t count = -1;
+        if (counted) element->getAttributeCount(count);
+        else element->getAttributeView("x", value);
+        EXPECT_EQ(element->getAttributeView(VyrDOMName(other), value), VYR_DOM_NOTHING) << other;
+        EXPECT_EQ(element->getAttributeView(VyrDOMName(written), value), VYR_DOM_OK) << written;
+        EXPECT_EQ(value, "1");
+      }
+      // Both written: each answers for itself.
+      VyrIDOMElement_var both = Parse("<r " + std::string(other) + "=\"a\" " + std::string(written) + "=\"b\"/>");
+      std::string_view value;
+      std::int32_t count = -1;
+      both->getAttributeCount(count);
+      EXPECT_EQ(count, 2);
+      EXPECT_EQ(both->getAttributeView(VyrDOMName(written), value), VYR_DOM_OK);
+      EXPECT_EQ(value, "b");
+      EXPECT_EQ(both->getAttributeView(VyrDOMName(other), value), VYR_DOM_OK);
+      EXPECT_EQ(value, "a");
+    }
+  }
+  VyrPugiSetReadsRecords(original);
+}
+
 TEST(DomAttributes, ManyHandlesReadInTurnAnswerForTheirOwnElement) {
   constexpr int kCount = 100;
   std::string text = "<svg xmlns:x=\"http://www.w3.org/1999/xlink\">";

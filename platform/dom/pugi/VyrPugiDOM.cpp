@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -18,6 +19,7 @@
 namespace {
 
 class VyrPugiDocumentHolder;
+class VyrPugiElement;
 
 // A pugixml handle is the pointer to its node, its only member, and every
 // test on it (null, equal) is a call into the library. The walks test a
@@ -168,16 +170,42 @@ bool NameEquals(const char* ipName, std::string_view iName) {
   return ipName[iName.size()] == '\0';
 }
 
-/// One entry of an element's key table: an attribute's name, the hash
-/// lookups compare first and its value, measured when first read (most
-/// attributes are read once or never). An alias entry has the attribute's
-/// name and value under the hash of its "xlink:" name.
+// Loads iSize bytes (1, 2, 4 or 8) from ipText as one unsigned number.
+template <class TWord>
+TWord LoadWord(const char* ipText) {
+  TWord word;
+  std::memcpy(&word, ipText, sizeof(TWord));
+  return word;
+}
+
+// True when the iSize bytes at ipOne and ipOther are the same, read a
+// word at a time; both must hold iSize bytes. The last word may overlap
+// the one before it.
+bool SameBytes(const char* ipOne, const char* ipOther, std::size_t iSize) {
+  if (iSize >= 8) {
+    for (std::size_t i = 0; i + 8 < iSize; i += 8)
+      if (LoadWord<std::uint64_t>(ipOne + i) != LoadWord<std::uint64_t>(ipOther + i)) return false;
+    return LoadWord<std::uint64_t>(ipOne + iSize - 8) == LoadWord<std::uint64_t>(ipOther + iSize - 8);
+  }
+  if (iSize >= 4)
+    return LoadWord<std::uint32_t>(ipOne) == LoadWord<std::uint32_t>(ipOther) &&
+           LoadWord<std::uint32_t>(ipOne + iSize - 4) == LoadWord<std::uint32_t>(ipOther + iSize - 4);
+  for (std::size_t i = 0; i < iSize; ++i)
+    if (ipOne[i] != ipOther[i]) return false;
+  return true;
+}
+
+/// One entry of an element's key table: an attribute's name and its
+/// length, the hash lookups compare first and its value, measured when
+/// first read (most attributes are read once or never). An alias entry
+/// has the attribute's name and value under the hash of its "xlink:" name.
 struct VyrPugiKey {
   static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
   const char* name;
   const char* value;
   std::uint32_t hash;
   std::uint32_t valueSize;
+  std::uint32_t nameSize;  // kUnmeasured for a name too long to hold
 
   std::string_view Value() {
     if (valueSize != kUnmeasured) return {value, valueSize};
@@ -185,16 +213,27 @@ struct VyrPugiKey {
     if (measured.size() < kUnmeasured) valueSize = static_cast<std::uint32_t>(measured.size());
     return measured;
   }
+  // The stored name holds no '\0' within its length, so a name holding
+  // one never matches.
+  bool HasName(std::string_view iName) const {
+    if (nameSize == kUnmeasured) return NameEquals(name, iName);
+    return nameSize == iName.size() && SameBytes(name, iName.data(), iName.size());
+  }
 };
 
-/// The keys of one element, in document order and then its aliases, as
-/// the handle that owns the table now built them.
+/// A growing array of keys in the document's arena.
+struct VyrPugiKeyArray {
+  VyrPugiKey* pKeys = nullptr;
+  std::uint32_t count = 0;
+  std::uint32_t capacity = 0;
+};
+
+/// The keys of one element, in document order, and the aliases, as the
+/// handle that owns the table now built them.
 struct VyrPugiKeyTable {
   const void* pOwner = nullptr;
-  VyrPugiKey* pKeys = nullptr;  // in the document's arena
-  std::uint32_t attributeCount = 0;
-  std::uint32_t keyCount = 0;
-  std::uint32_t capacity = 0;
+  VyrPugiKeyArray attributes;
+  VyrPugiKeyArray aliases;
 };
 
 /// The kinds of handles a document recycles, each with its own free list.
@@ -304,16 +343,11 @@ public:
   }
   /// Appends a key; a full array is doubled (at least 8) and the old one
   /// stays in the arena. Tables are few and keep their arrays, so this
-  /// runs only while elements with more attributes come.
-  void AppendKey(VyrPugiKeyTable& ioTable, const VyrPugiKey& iKey) {
-    if (ioTable.keyCount == ioTable.capacity) {
-      const std::uint32_t capacity = ioTable.capacity ? 2 * ioTable.capacity : 8;
-      auto* pKeys = static_cast<VyrPugiKey*>(Allocate(capacity * sizeof(VyrPugiKey)));
-      std::uninitialized_copy_n(ioTable.pKeys, ioTable.keyCount, pKeys);
-      ioTable.pKeys = pKeys;
-      ioTable.capacity = capacity;
-    }
-    ioTable.pKeys[ioTable.keyCount++] = iKey;
+  /// grows only while elements with more attributes come.
+  void AppendKey(VyrPugiKeyArray& ioArray, const VyrPugiKey& iKey) {
+    if (ioArray.count == ioArray.capacity) [[unlikely]]
+      Grow(ioArray);
+    ioArray.pKeys[ioArray.count++] = iKey;
   }
 
   /// Takes back a handle no one holds any more.
@@ -327,10 +361,24 @@ public:
   /// Counts attribute changes, so that element handles can tell when the
   /// attribute table they keep is out of date (0 is never current).
   std::uint64_t _attributeGeneration = 1;
+  /// The element handles that published a name mask since the attributes
+  /// last changed, linked through the handles.
+  VyrPugiElement* _pMasked = nullptr;
+  /// Before any attribute of the document changes: the key tables go out
+  /// of date and every published mask is withdrawn, so that no mask
+  /// answers for attributes as they were.
+  void ChangeAttributes();
 
 private:
   template <class TInterface, class T>
   VyrSmartPtr<TInterface> Take(pugi::xml_node iNode);
+  [[gnu::noinline]] void Grow(VyrPugiKeyArray& ioArray) {
+    const std::uint32_t capacity = ioArray.capacity ? 2 * ioArray.capacity : 8;
+    auto* pKeys = static_cast<VyrPugiKey*>(Allocate(capacity * sizeof(VyrPugiKey)));
+    std::uninitialized_copy_n(ioArray.pKeys, ioArray.count, pKeys);
+    ioArray.pKeys = pKeys;
+    ioArray.capacity = capacity;
+  }
 
   VyrPugiArena _arena;
   VyrPugiNodeData* _pFree[kVyrPugiKindCount] = {};
@@ -421,6 +469,14 @@ std::string_view ResolvePrefix(pugi::xml_node iElement, std::string_view iPrefix
     if (pugi::xml_attribute attr = FindAttribute(node, declaration)) return attr.value();
   return {};
 }
+
+// The characters a name's hash stops at: its end and the colon after a
+// prefix (one test a character).
+constexpr auto kEndsNamePart = [] {
+  std::array<bool, 256> ends{};
+  ends['\0'] = ends[':'] = true;
+  return ends;
+}();
 
 constexpr std::string_view kXLinkPrefix = "xlink:";
 constexpr std::uint32_t kXLinkPrefixHash = VyrDOMNameHash(kXLinkPrefix);
@@ -532,8 +588,8 @@ VyrDOMStatus SetNodeValue(const VyrPugiNodeData& iData, std::string_view iValue)
   bool set = true;
   if (iData._attribute) {
     pugi::xml_attribute attr = LiveAttribute(iData);
+    iData._pHolder->ChangeAttributes();  // the value may move
     set = attr && attr.set_value(iValue.data(), iValue.size());
-    ++iData._pHolder->_attributeGeneration;  // the value may have moved
   } else if (iData._node.type() != pugi::node_element && iData._node.type() != pugi::node_document) {
     set = pugi::xml_node(iData._node).set_value(iValue.data(), iValue.size());
   }
@@ -836,7 +892,7 @@ public:
   VyrDOMStatus getSVGTagNameView(std::string_view& oName) override {
     const char* const pName = NameOf(_node);
     const char* p = pName;
-    while (*p && *p != ':') ++p;
+    while (!kEndsNamePart[static_cast<unsigned char>(*p)]) ++p;
     if (!*p) {
       oName = std::string_view(pName, static_cast<std::size_t>(p - pName));
       return VYR_DOM_OK;
@@ -857,49 +913,23 @@ public:
     oCount = static_cast<std::int32_t>(_attributeCount);
     return VYR_DOM_OK;
   }
+  // A handle whose table is current was published its mask, which the
+  // inline test of getAttributeView has already passed.
   VyrDOMStatus findAttributeView(const VyrDOMName& iName, std::string_view& oValue) override {
-    // The first read of an element never counted is answered from the
-    // attributes themselves: a walk that reads one attribute of each
-    // element (the identifier index) builds no tables.
-    VyrPugiKeyTable* pTable = CurrentKeys();
-    if (!pTable) {
-      if (_keyGeneration != _pHolder->_attributeGeneration && _scanGeneration != _pHolder->_attributeGeneration)
-        return ReadWithoutKeys(iName.Name(), oValue);
-      pTable = &BuildKeys();
-    }
-    const VyrPugiKeyTable& table = *pTable;
-    oValue = {};
-    const std::uint32_t hash = iName.Hash();
-    if (!(PublishedNameMask() & VyrDOMNameMaskBit(hash))) return VYR_DOM_NOTHING;
-    VyrPugiKey* const pKeys = table.pKeys;
-    for (std::uint32_t i = 0; i < table.attributeCount; ++i)
-      if (pKeys[i].hash == hash && NameEquals(pKeys[i].name, iName.Name())) {
-        oValue = pKeys[i].Value();
-        return VYR_DOM_OK;
-      }
-    // The aliases, in document order: only a name written as that alias
-    // has their hash, and the binding is looked up when one matches.
-    for (std::uint32_t i = table.attributeCount; i < table.keyCount; ++i)
-      if (pKeys[i].hash == hash && IsXLinkAlias(_node, pKeys[i].name, LocalStartOf(pKeys[i].name), iName.Name())) {
-        oValue = pKeys[i].Value();
-        return VYR_DOM_OK;
-      }
-    return VYR_DOM_NOTHING;
+    const VyrPugiKeyTable* pTable = CurrentKeys();
+    return pTable ? LookUp(*pTable, iName, oValue) : FindWithoutCurrentKeys(iName, oValue);
   }
   VyrDOMStatus setAttribute(std::string_view iName, std::string_view iValue) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
-    if (!attr) {
-      if (!IsUsableName(iName)) return VYR_DOM_E_FAIL;
-      attr = _node.append_attribute(std::string(iName).c_str());
-      ++_pHolder->_attributeGeneration;
-    }
-    ++_pHolder->_attributeGeneration;  // the value may have moved
+    if (!attr && !IsUsableName(iName)) return VYR_DOM_E_FAIL;
+    _pHolder->ChangeAttributes();  // a new attribute, or a value that may move
+    if (!attr) attr = _node.append_attribute(std::string(iName).c_str());
     return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
     if (!attr) return VYR_DOM_NOTHING;
-    ++_pHolder->_attributeGeneration;
+    _pHolder->ChangeAttributes();
     return _node.remove_attribute(attr) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
   }
   VyrDOMStatus hasAttribute(std::string_view iName, bool& oHas) override {
@@ -938,8 +968,8 @@ private:
   // mask of the hashes, which
   // answers most absent names before any call. An attribute with a prefix
   // that may be bound to the XLink namespace ("x:href") also has an alias
-  // entry after the attributes, hashed as "xlink:href", so that the mask
-  // stays exact for such elements too.
+  // entry, kept apart from the attributes and hashed as "xlink:href", so
+  // that the mask stays exact for such elements too.
   // The table built for the element's current attributes, null when there
   // is none or another handle took it.
   VyrPugiKeyTable* CurrentKeys() {
@@ -957,52 +987,101 @@ private:
     return IsNull(attr) ? VYR_DOM_NOTHING : VYR_DOM_OK;
   }
 
+  // The first read of an element never counted is answered from the
+  // attributes themselves: a walk that reads one attribute of each element
+  // (the identifier index) builds no tables. Any other read builds them.
+  [[gnu::noinline]] VyrDOMStatus FindWithoutCurrentKeys(const VyrDOMName& iName, std::string_view& oValue) {
+    if (_keyGeneration != _pHolder->_attributeGeneration && _scanGeneration != _pHolder->_attributeGeneration)
+      return ReadWithoutKeys(iName.Name(), oValue);
+    const VyrPugiKeyTable& table = BuildKeys();
+    if (PublishedNameMask() & VyrDOMNameMaskBit(iName.Hash())) return LookUp(table, iName, oValue);
+    oValue = {};
+    return VYR_DOM_NOTHING;
+  }
+
+  VyrDOMStatus LookUp(const VyrPugiKeyTable& iTable, const VyrDOMName& iName, std::string_view& oValue) {
+    const std::uint32_t hash = iName.Hash();
+    VyrPugiKey* const pEnd = iTable.attributes.pKeys + iTable.attributes.count;
+    for (VyrPugiKey* pKey = iTable.attributes.pKeys; pKey != pEnd; ++pKey)
+      if (pKey->hash == hash && pKey->HasName(iName.Name())) {
+        oValue = pKey->Value();
+        return VYR_DOM_OK;
+      }
+    if (iTable.aliases.count) return LookUpAlias(iTable.aliases, iName, oValue);
+    oValue = {};
+    return VYR_DOM_NOTHING;
+  }
+
+  // The aliases, in document order: only a name written as that alias has
+  // their hash, and the binding is looked up when one matches.
+  [[gnu::noinline]] VyrDOMStatus LookUpAlias(const VyrPugiKeyArray& iAliases, const VyrDOMName& iName,
+                                             std::string_view& oValue) {
+    for (std::uint32_t i = 0; i < iAliases.count; ++i) {
+      VyrPugiKey& alias = iAliases.pKeys[i];
+      if (alias.hash == iName.Hash() && IsXLinkAlias(_node, alias.name, LocalStartOf(alias.name), iName.Name())) {
+        oValue = alias.Value();
+        return VYR_DOM_OK;
+      }
+    }
+    oValue = {};
+    return VYR_DOM_NOTHING;
+  }
+
+  // Adds one attribute to the table being built: one pass over the name
+  // gives its length, its hash and, for a prefix that may be bound to
+  // XLink, the hash of its "xlink:" name, which goes in as an alias.
+  // Gives the mask bits of both.
+  [[gnu::always_inline]] std::uint64_t AddKey(VyrPugiKeyTable& ioTable, const char* ipName, const char* ipValue) {
+    const char* p = ipName;
+    std::uint32_t hash = kVyrDOMNameHashSeed;
+    for (char c = *p; !kEndsNamePart[static_cast<unsigned char>(c)]; c = *++p) hash = VyrDOMNameHashStep(hash, c);
+    std::uint64_t mask = 0;
+    if (*p) [[unlikely]] {
+      const bool aliased = p != ipName && MayBindXLink(std::string_view(ipName, p - ipName));
+      hash = VyrDOMNameHashStep(hash, ':');
+      std::uint32_t aliasHash = kXLinkPrefixHash;
+      for (++p; *p; ++p) {
+        hash = VyrDOMNameHashStep(hash, *p);
+        aliasHash = VyrDOMNameHashStep(aliasHash, *p);
+      }
+      if (aliased) {
+        _pHolder->AppendKey(ioTable.aliases, {ipName, ipValue, aliasHash, VyrPugiKey::kUnmeasured, SizeOf(ipName, p)});
+        mask = VyrDOMNameMaskBit(aliasHash);
+      }
+    }
+    _pHolder->AppendKey(ioTable.attributes, {ipName, ipValue, hash, VyrPugiKey::kUnmeasured, SizeOf(ipName, p)});
+    return mask | VyrDOMNameMaskBit(hash);
+  }
+  static std::uint32_t SizeOf(const char* ipName, const char* ipEnd) {
+    const auto size = static_cast<std::size_t>(ipEnd - ipName);
+    return size < VyrPugiKey::kUnmeasured ? static_cast<std::uint32_t>(size) : VyrPugiKey::kUnmeasured;
+  }
+
   [[gnu::noinline]] VyrPugiKeyTable& BuildKeys() {
     // A table still ours (the attributes changed) is built again in place.
     if (!_pHolder->OwnsKeyTable(this, _keyTable)) _keyTable = _pHolder->NextKeyTable();
     VyrPugiKeyTable& table = _pHolder->KeyTable(_keyTable);
     table.pOwner = this;
-    table.keyCount = 0;
+    table.attributes.count = 0;
+    table.aliases.count = 0;
     std::uint64_t mask = 0;
-    bool mayHaveAliases = false;
-    for (pugi::xml_attribute attr = FirstAttributeOf(_node); !IsNull(attr); attr = NextAttributeOf(attr)) {
-      // One pass over the name gives its hash and tells whether its prefix
-      // may be bound to XLink.
-      const char* const pName = NameOf(attr);
-      const char* p = pName;
-      std::uint32_t hash = kVyrDOMNameHashSeed;
-      for (; *p && *p != ':'; ++p) hash = VyrDOMNameHashStep(hash, *p);
-      if (*p) {
-        mayHaveAliases = mayHaveAliases || (p != pName && MayBindXLink(std::string_view(pName, p - pName)));
-        for (; *p; ++p) hash = VyrDOMNameHashStep(hash, *p);
-      }
-      _pHolder->AppendKey(table, {pName, ValueOf(attr), hash, VyrPugiKey::kUnmeasured});
-      mask |= VyrDOMNameMaskBit(hash);
+    // The walk asks whether it reads the records once, not at every step.
+    if (ReadsRecords()) {
+      for (const VyrPugiAttributeRecord* pAttr = RecordOf(_node)->firstAttribute; pAttr; pAttr = pAttr->next)
+        mask |= AddKey(table, TextOf(pAttr->name), TextOf(pAttr->value));
+    } else {
+      for (pugi::xml_attribute attr = _node.first_attribute(); attr; attr = attr.next_attribute())
+        mask |= AddKey(table, attr.name(), attr.value());
     }
-    table.attributeCount = table.keyCount;
-    if (mayHaveAliases) mask |= AddAliases(table);
-    _attributeCount = table.attributeCount;
+    _attributeCount = table.attributes.count;
     _keyGeneration = _pHolder->_attributeGeneration;
-    PublishNameMask(&_pHolder->_attributeGeneration, _keyGeneration, mask);
-    return table;
-  }
-
-  // The alias entries of the attributes whose prefix may be bound to
-  // XLink, hashed as their "xlink:" names; gives the mask of their hashes.
-  std::uint64_t AddAliases(VyrPugiKeyTable& ioTable) {
-    std::uint64_t mask = 0;
-    for (std::uint32_t i = 0; i < ioTable.attributeCount; ++i) {
-      // AppendKey may move the array: the key is copied first.
-      VyrPugiKey alias = ioTable.pKeys[i];
-      const char* pColon = std::strchr(alias.name, ':');
-      if (!pColon || pColon == alias.name || !MayBindXLink(std::string_view(alias.name, pColon - alias.name)))
-        continue;
-      alias.hash = kXLinkPrefixHash;
-      for (const char* p = pColon + 1; *p; ++p) alias.hash = VyrDOMNameHashStep(alias.hash, *p);
-      _pHolder->AppendKey(ioTable, alias);
-      mask |= VyrDOMNameMaskBit(alias.hash);
+    PublishNameMask(mask);
+    if (!_masked) {
+      _masked = true;
+      _pNextMasked = _pHolder->_pMasked;
+      _pHolder->_pMasked = this;
     }
-    return mask;
+    return table;
   }
 
 public:
@@ -1010,7 +1089,14 @@ public:
     VyrPugiNodeImpl::Reuse(iNode);
     _keyGeneration = 0;  // a table it still owns is built again in place
     _scanGeneration = 0;
-    PublishNameMask(nullptr, 0, 0);
+    WithdrawNameMask();  // it may stay in the document's list
+  }
+  /// Withdraws the mask and gives the next handle of the document's list,
+  /// which this one leaves.
+  VyrPugiElement* LeaveMaskedList() {
+    WithdrawNameMask();
+    _masked = false;
+    return _pNextMasked;
   }
 
 private:
@@ -1018,8 +1104,16 @@ private:
   std::uint64_t _scanGeneration = 0;  // of the one read answered without a table
   std::uint32_t _keyTable = 0;       // of the holder's, valid while it owns it
   std::uint32_t _attributeCount = 0;
+  bool _masked = false;  // in the document's list of handles with a mask
+  VyrPugiElement* _pNextMasked = nullptr;
 };
 VYR_DEFINE_CLASS(VyrPugiElement, VyrIDOMElement)
+
+void VyrPugiDocumentHolder::ChangeAttributes() {
+  ++_attributeGeneration;
+  for (VyrPugiElement* pElement = _pMasked; pElement;) pElement = pElement->LeaveMaskedList();
+  _pMasked = nullptr;
+}
 
 /// An attribute node; it has no parent, siblings or children.
 class VyrPugiAttr final : public VyrPugiNodeImpl<VyrIDOMAttr> {
