@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,37 @@ TEST(GradientStops, EveryStopContainerRecordsThePaintInForce) {
   EXPECT_TRUE(std::equal(paints.begin() + 1, paints.end(), alone.begin(), alone.end()));
   // The stops are read under the gradient's own paint, not the default.
   EXPECT_EQ(paints[1].stroke.GetStrokeWidth(), 3.0);
+}
+
+// A definition container shares the bundles of the one made before it when
+// they hold the paint in force. Whatever came before, it must record what
+// it records after a definition whose paint differs (and leaves the paint
+// in force as it was), which it cannot share.
+TEST(DefinitionPaint, EachContainerRecordsThePaintInForce) {
+  struct Case {
+    const char* before;
+    const char* definition;
+  } cases[] = {
+      {"<defs fill='red'/>", "<defs fill='red'/>"},
+      {"<defs fill='red'/>", "<defs fill='blue'/>"},
+      {"<defs stroke-width='2'/>", "<defs stroke-width='3'/>"},
+      {"<defs/>", "<defs stroke='red' fill-opacity='0.5'/>"},
+      {"<linearGradient id='a'/>", "<linearGradient id='b'/>"},
+      {"<linearGradient id='a'/>", "<radialGradient id='b'/>"},
+      {"<linearGradient id='a' stroke='red'><stop offset='0'/></linearGradient>", "<linearGradient id='b'/>"},
+  };
+  auto lastPaint = [](const GradientFixture& iFixture) {
+    const VyrPrtDefsElt& last = *iFixture.context.defsList.Containers().back();
+    return std::make_tuple(last.GetDrawStyle(), last.GetStrokeAttributes(), last.GetFillAttributes());
+  };
+  for (const Case& c : cases) {
+    GradientFixture next;
+    next.Run(std::string(c.before) + c.definition);
+    GradientFixture spaced;
+    spaced.Run(std::string(c.before) + "<defs stroke-width='7'/>" + c.definition);
+    ASSERT_FALSE(next.context.defsList.Empty()) << c.definition;
+    EXPECT_EQ(lastPaint(next), lastPaint(spaced)) << c.before << c.definition;
+  }
 }
 
 TEST(GradientReference, StopsAreInheritedThenOwn) {
