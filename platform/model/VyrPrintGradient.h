@@ -47,13 +47,13 @@ public:
     if (iCount <= kInlineCount && _heap.empty()) return;
     Spill(iCount);
   }
+  // The inline case is a test and a store; the rest is out of line.
   void push_back(const VyrPrintGradientStop& iStop) {
-    if (_size == kInlineCount && _heap.empty()) Spill(kInlineCount * 2);
-    if (_heap.empty() && _size < kInlineCount)
-      _inline[_size] = iStop;
-    else
-      _heap.push_back(iStop);
-    ++_size;
+    if (_size < kInlineCount && _heap.empty()) {
+      _inline[_size++] = iStop;
+      return;
+    }
+    PushToHeap(iStop);
   }
   void clear() {
     _heap.clear();
@@ -72,6 +72,11 @@ private:
   bool OnHeap() const { return !_heap.empty(); }
   const VyrPrintGradientStop* data() const { return OnHeap() ? _heap.data() : _inline.data(); }
   VyrPrintGradientStop* data() { return OnHeap() ? _heap.data() : _inline.data(); }
+  [[gnu::noinline]] void PushToHeap(const VyrPrintGradientStop& iStop) {
+    if (_heap.empty()) Spill(kInlineCount * 2);
+    _heap.push_back(iStop);
+    ++_size;
+  }
   void Spill(std::size_t iCapacity) {
     if (!OnHeap()) {
       _heap.reserve(std::max(iCapacity, _size));

@@ -1,5 +1,11 @@
 #include "VyrPrtGradients.h"
 
+#include <new>
+#include <utility>
+
+static_assert(sizeof(VyrPrtGradientStopList) == sizeof(std::vector<VyrSmartPtr<VyrPrtGradientStopElt>>),
+              "the stop list must not make gradient elements larger");
+
 VYR_DEFINE_CREATABLE_CLASS(VyrPrtGradientStopElt, VyrPrtGraphicPrimitiveElt)
 VYR_DEFINE_CLASS(VyrPrtBaseGradientElt, VyrPrtGraphicPrimitiveElt)
 VYR_DEFINE_CREATABLE_CLASS(VyrPrtLinearGradientElt, VyrPrtBaseGradientElt)
@@ -38,10 +44,39 @@ bool VyrPrtBaseGradientElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
 
 void VyrPrtBaseGradientElt::AddGradientStop(VyrPrtGradientStopElt* ipStop) {
   if (!VYR_CHECK(ipStop)) return;
-  // Room for a few stops at once: most gradients have two or three, which
-  // then cost one allocation instead of one per doubling.
-  if (_stops.capacity() == 0) _stops.reserve(4);
-  _stops.emplace_back(ipStop);
+  _stops.push_back(ipStop);
+}
+
+VyrPrtGradientStopList::VyrPrtGradientStopList(const VyrPrtGradientStopList& iOther) : _inline{} {
+  for (const Stop& stop : iOther) push_back(stop.Get());
+}
+
+VyrPrtGradientStopList& VyrPrtGradientStopList::operator=(const VyrPrtGradientStopList& iOther) {
+  if (&iOther == this) return *this;
+  Free();
+  for (Stop& stop : _inline) ::new (static_cast<void*>(&stop)) Stop();
+  _size = 0;
+  _capacity = kInlineCount;
+  for (const Stop& stop : iOther) push_back(stop.Get());
+  return *this;
+}
+
+void VyrPrtGradientStopList::Grow() {
+  const std::uint32_t capacity = _capacity * 2;
+  Stop* grown = new Stop[capacity];
+  Stop* old = data();
+  for (std::uint32_t i = 0; i < _size; ++i) grown[i] = std::move(old[i]);
+  Free();
+  _heap = grown;
+  _capacity = capacity;
+}
+
+void VyrPrtGradientStopList::Free() {
+  if (OnHeap()) {
+    delete[] _heap;
+  } else {
+    for (Stop& stop : _inline) stop.~Stop();
+  }
 }
 
 bool VyrPrtLinearGradientElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {

@@ -3,6 +3,8 @@
 // their colour stops. They are definitions, kept in definition containers
 // and reached through the paint that refers to them.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "VyrPrtEndPoints.h"
@@ -27,6 +29,49 @@ private:
   double _color[4] = {0.0, 0.0, 0.0, 1.0};
 };
 
+/// The stops of a gradient element in the order they were added, each held
+/// by reference. Two of them sit inside the list, which takes no more room
+/// than a vector (an element's size is charged to the model budget): most
+/// gradients have two stops, and then the list allocates nothing.
+class VyrPrtGradientStopList {
+public:
+  using Stop = VyrSmartPtr<VyrPrtGradientStopElt>;
+
+  VyrPrtGradientStopList() : _inline{} {}
+  VyrPrtGradientStopList(const VyrPrtGradientStopList& iOther);
+  VyrPrtGradientStopList& operator=(const VyrPrtGradientStopList& iOther);
+  ~VyrPrtGradientStopList() { Free(); }
+
+  bool empty() const { return _size == 0; }
+  std::size_t size() const { return _size; }
+  const Stop* begin() const { return data(); }
+  const Stop* end() const { return data() + _size; }
+  const Stop& operator[](std::size_t iIndex) const { return data()[iIndex]; }
+  /// Appends a reference to the stop.
+  void push_back(VyrPrtGradientStopElt* ipStop) {
+    if (_size == _capacity) Grow();
+    data()[_size++] = Stop(ipStop);
+  }
+
+private:
+  static constexpr std::uint32_t kInlineCount = 2;
+
+  bool OnHeap() const { return _capacity > kInlineCount; }
+  const Stop* data() const { return OnHeap() ? _heap : _inline; }
+  Stop* data() { return OnHeap() ? _heap : _inline; }
+  void Grow();
+  // Releases every stop and the heap block; the list is then unusable
+  // until it is set up again.
+  void Free();
+
+  union {
+    Stop _inline[kInlineCount];
+    Stop* _heap;  // _capacity stops, when more than kInlineCount
+  };
+  std::uint32_t _size = 0;
+  std::uint32_t _capacity = kInlineCount;
+};
+
 /// What linear and radial gradients share: the spread method and the stops
 /// in the order they were added (held by reference). The transform
 /// attributes map gradient space to user space.
@@ -40,7 +85,7 @@ public:
   /// Default Pad.
   void SetSpreadMethod(SpreadMethod iSpread) { _spread = iSpread; }
   SpreadMethod GetSpreadMethod() const { return _spread; }
-  using StopArray = std::vector<VyrSmartPtr<VyrPrtGradientStopElt>>;
+  using StopArray = VyrPrtGradientStopList;
   const StopArray& GetGradientStopArray() const { return _stops; }
   /// Appends the stop (taking a reference); a null stop is refused after a
   /// failed check.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,86 @@ TEST(GradientStops, EachStopReadsAsItDoesAlone) {
       alone.insert(alone.end(), values.begin(), values.end());
     }
     EXPECT_EQ(colours(*all.Gradient("all")), alone) << kind;
+  }
+}
+
+// Each stop's definition container records the paint in force for the
+// stop: the gradient's own, however the stops and other children before it
+// changed the paint inside their elements. Compared with the container of
+// the same stop read alone in the gradient.
+TEST(GradientStops, EveryStopContainerRecordsThePaintInForce) {
+  const std::string open = "<linearGradient id='g' fill='#123456' stroke='red' stroke-width='3' fill-opacity='0.5'>";
+  const std::vector<std::string> children = {
+      "<stop offset='0.1' style='fill:url(#h);stroke:none'/>",
+      "<stop offset='0.2' stop-color='blue' style='stroke-width:9;fill-opacity:1'/>",
+      "<g fill='lime' stroke-width='7'><rect width='1' height='1'/></g>",
+      "<stop offset='0.3'/>",
+      "<stop offset='0.4' style='stop-color:#0f0'/>",
+  };
+  const std::string other = "<linearGradient id='h' x2='7'><stop offset='0.9' stop-color='#abcdef'/></linearGradient>";
+  struct Paint {
+    int drawStyle;
+    VyrPrtStrokeAttributes stroke;
+    VyrPrtFillAttributes fill;
+    bool operator==(const Paint&) const = default;
+  };
+  auto stopPaints = [](const GradientFixture& iFixture) {
+    std::vector<Paint> paints;
+    for (const auto& container : iFixture.context.defsList.Containers())
+      if (container && container->GetChildCount() == 1 &&
+          container->GetChild(0)->IsAKindOf(VyrPrtGradientStopElt::MetaObject()))
+        paints.push_back({container->GetDrawStyle(), container->GetStrokeAttributes(), container->GetFillAttributes()});
+    return paints;
+  };
+  std::string together = other + open;
+  for (const std::string& child : children) together += child;
+  GradientFixture all;
+  all.Run(together + "</linearGradient>");
+  std::vector<Paint> alone;
+  for (const std::string& child : children) {
+    if (!child.starts_with("<stop")) continue;
+    GradientFixture one;
+    one.Run(other + open + child + "</linearGradient>");
+    const std::vector<Paint> paints = stopPaints(one);
+    // The referenced gradient's own stop comes first.
+    ASSERT_EQ(paints.size(), 2u) << child;
+    alone.push_back(paints[1]);
+  }
+  const std::vector<Paint> paints = stopPaints(all);
+  ASSERT_EQ(paints.size(), 5u);
+  EXPECT_TRUE(std::equal(paints.begin() + 1, paints.end(), alone.begin(), alone.end()));
+  // The stops are read under the gradient's own paint, not the default.
+  EXPECT_EQ(paints[1].stroke.GetStrokeWidth(), 3.0);
+}
+
+// A definition container shares the bundles of the one made before it when
+// they hold the paint in force. Whatever came before, it must record what
+// it records after a definition whose paint differs (and leaves the paint
+// in force as it was), which it cannot share.
+TEST(DefinitionPaint, EachContainerRecordsThePaintInForce) {
+  struct Case {
+    const char* before;
+    const char* definition;
+  } cases[] = {
+      {"<defs fill='red'/>", "<defs fill='red'/>"},
+      {"<defs fill='red'/>", "<defs fill='blue'/>"},
+      {"<defs stroke-width='2'/>", "<defs stroke-width='3'/>"},
+      {"<defs/>", "<defs stroke='red' fill-opacity='0.5'/>"},
+      {"<linearGradient id='a'/>", "<linearGradient id='b'/>"},
+      {"<linearGradient id='a'/>", "<radialGradient id='b'/>"},
+      {"<linearGradient id='a' stroke='red'><stop offset='0'/></linearGradient>", "<linearGradient id='b'/>"},
+  };
+  auto lastPaint = [](const GradientFixture& iFixture) {
+    const VyrPrtDefsElt& last = *iFixture.context.defsList.Containers().back();
+    return std::make_tuple(last.GetDrawStyle(), last.GetStrokeAttributes(), last.GetFillAttributes());
+  };
+  for (const Case& c : cases) {
+    GradientFixture next;
+    next.Run(std::string(c.before) + c.definition);
+    GradientFixture spaced;
+    spaced.Run(std::string(c.before) + "<defs stroke-width='7'/>" + c.definition);
+    ASSERT_FALSE(next.context.defsList.Empty()) << c.definition;
+    EXPECT_EQ(lastPaint(next), lastPaint(spaced)) << c.before << c.definition;
   }
 }
 

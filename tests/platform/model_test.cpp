@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -355,6 +356,58 @@ TEST(ModelCopies, DuplicateCopiesValuesAndChildrenDeeply) {
   pCircleCopy->SetRadius(9.0);
   EXPECT_EQ(sCircle->GetRadius(), 4.0);
   EXPECT_EQ(sCircle->GetFather(), sInner.Get());
+}
+
+// A gradient's stops sit inside its list up to two and in one block beyond:
+// on both sides of that room, and across copies and assignments between
+// lists of any sizes, the stops keep their order and every reference taken
+// is let go once.
+TEST(ModelGradients, StopListKeepsOrderAndReferencesAcrossItsInlineRoom) {
+  const std::vector<std::size_t> counts = {0, 1, 2, 3, 5, 9};
+  for (std::size_t count : counts) {
+    for (std::size_t otherCount : counts) {
+      SCOPED_TRACE(std::to_string(count) + " and " + std::to_string(otherCount));
+      std::vector<VyrSmartPtr<VyrPrtGradientStopElt>> stops;
+      for (std::size_t i = 0; i < count + otherCount; ++i) {
+        stops.push_back(Make<VyrPrtGradientStopElt>());
+        stops.back()->SetOffset(static_cast<double>(i));
+      }
+      const std::vector<VyrSmartPtr<VyrPrtGradientStopElt>> own(stops.begin(), stops.begin() + count);
+      const std::vector<VyrSmartPtr<VyrPrtGradientStopElt>> others(stops.begin() + count, stops.end());
+      auto holds = [](const VyrPrtGradientStopList& iList, const std::vector<VyrSmartPtr<VyrPrtGradientStopElt>>& iStops) {
+        return std::equal(iList.begin(), iList.end(), iStops.begin(), iStops.end());
+      };
+      {
+        VyrSmartPtr<VyrPrtLinearGradientElt> sGradient = Make<VyrPrtLinearGradientElt>();
+        VyrSmartPtr<VyrPrtLinearGradientElt> sOther = Make<VyrPrtLinearGradientElt>();
+        for (const auto& stop : own) sGradient->AddGradientStop(stop.Get());
+        for (const auto& stop : others) sOther->AddGradientStop(stop.Get());
+        const VyrPrtGradientStopList& list = sGradient->GetGradientStopArray();
+        ASSERT_EQ(list.size(), count);
+        EXPECT_EQ(list.empty(), count == 0);
+        EXPECT_TRUE(holds(list, own));
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(list[i], own[i]) << i;
+
+        VyrPrtGradientStopList copy(list);
+        EXPECT_TRUE(holds(copy, own));
+        VyrPrtGradientStopList& alias = copy;
+        copy = alias;
+        EXPECT_TRUE(holds(copy, own));
+        // The other gradient takes this one's stops and lets go of its own.
+        ASSERT_TRUE(sOther->Assign(*sGradient));
+        EXPECT_TRUE(holds(sOther->GetGradientStopArray(), own));
+        for (const auto& stop : others) EXPECT_EQ(stop->GetRefCount(), 2u);  // the two vectors
+        for (const auto& stop : own) EXPECT_EQ(stop->GetRefCount(), 5u);  // and both gradients and the copy
+        // An assigned list still grows.
+        if (!others.empty()) {
+          sOther->AddGradientStop(others[0].Get());
+          ASSERT_EQ(sOther->GetGradientStopArray().size(), count + 1);
+          EXPECT_EQ(sOther->GetGradientStopArray()[count], others[0]);
+        }
+      }
+      for (const auto& stop : stops) EXPECT_EQ(stop->GetRefCount(), 2u);
+    }
+  }
 }
 
 TEST(ModelCopies, AssignRefusesAnotherKindOfElement) {

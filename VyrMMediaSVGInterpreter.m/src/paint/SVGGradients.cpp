@@ -188,10 +188,17 @@ bool ReadStopAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& i
   return true;
 }
 
+// What the stops of one gradient share while they are read: the one-stop
+// scratch gradient each stop is read into, and the definition container of
+// the stop before, whose paint the next stop's container takes over.
+struct StopReading {
+  VyrSmartPtr<VyrPrintGradient> scratch;
+  VyrSmartPtr<VyrPrtDefsElt> paintSource;
+};
+
 // Makes ioScratch the one-stop gradient a stop is read into, of iKind's
 // kind and without stops: the one the stop before left, when nothing else
-// holds it and it is of that kind, else a new one. It is held throughout,
-// so an edit through a bundle copies it first and it stays as made.
+// holds it and it is of that kind, else a new one.
 VyrPrintGradient* TakeScratch(const VyrPrintGradient& iKind, VyrSmartPtr<VyrPrintGradient>& ioScratch) {
   if (ioScratch && ioScratch->GetRefCount() == 1 && ioScratch->GetMetaObject() == iKind.GetMetaObject())
     ioScratch->stops.clear();
@@ -200,15 +207,28 @@ VyrPrintGradient* TakeScratch(const VyrPrintGradient& iKind, VyrSmartPtr<VyrPrin
   return ioScratch.Get();
 }
 
+// Records the paint in force on a stop's container. Each stop's snapshot
+// puts the draw style, stroke and fill back as they were, so consecutive
+// stops are read under equal paint: a container after the first takes the
+// bundles of the one before (sharing them, as setting equal ones would)
+// instead of comparing and setting them again.
+void RecordStopPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopContainer, StopReading& ioReading) {
+  if (ioReading.paintSource) {
+    static_cast<VyrPrtPaintAttributes&>(*iopContainer) = *ioReading.paintSource;
+  } else {
+    SVGRecordPaint(iContext, iopContainer);
+    ioReading.paintSource = VyrSmartPtr<VyrPrtDefsElt>(iopContainer);
+  }
+}
+
 // Adds the scratch gradient's last stop to the gradient as a new stop
 // element, when the stop's own attributes gave one; its "style" may still
 // change that stop's colour and opacity first.
 void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopElement,
-               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
-               VyrSmartPtr<VyrPrintGradient>& ioScratch) {
+               VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount, StopReading& ioReading) {
   VyrSmartPtr<VyrPrtDefsElt> container = SVGMakeDefinitionContainer(ioContext, ioDefinitionCount);
   if (!container) return;
-  SVGRecordPaint(ioContext, container.Get());
+  RecordStopPaint(ioContext, container.Get(), ioReading);
   if (!SVGChargeElement(ioContext)) return;
   VyrSmartPtr<VyrPrtGradientStopElt> stopElt = VyrPrtEltFactory::Get().Create<VyrPrtGradientStopElt>();
   VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
@@ -221,18 +241,23 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
   if (!VYR_CHECK(pGradient)) return;
   std::optional<VyrPrintGradientStop> stop;
   if (!ReadStopAttributes(ioContext, ispStopElement, stop) || !stop) return;
-  // Only the new last stop is read back, and the snapshot puts the scratch
+  // Only the new last stop is read back, and the snapshot puts the fill's
   // gradient back afterwards: while the stop is read the scratch holds that
   // stop alone, so a stop costs the same however many came before it.
-  VyrPrintGradient* pScratch = TakeScratch(*pGradient, ioScratch);
+  VyrPrintGradient* pScratch = TakeScratch(*pGradient, ioReading.scratch);
   if (!VYR_CHECK(pScratch)) return;
   pScratch->stops.push_back(*stop);
-  ioContext.currentFill.GetGradient().Set(ioScratch);
+  ioContext.currentFill.GetGradient().Set(ioReading.scratch);
+  // While the style runs the fill alone holds the scratch, so a colour or
+  // opacity it gives the stop is written in place, not into a copy; a
+  // bundle that took the fill meanwhile shares it, and then the edit copies.
+  ioReading.scratch.Reset();
 
   SVGApplyStyleAttribute(ioContext, ispStopElement, iopGradientElt);
   // The style may have put another gradient in the fill; its last stop is
   // the one the stop's values now sit in.
   const VyrPrintGradient* pStyled = ioContext.currentFill.GetGradient().Get();
+  if (pStyled == pScratch) ioReading.scratch = VyrSmartPtr<VyrPrintGradient>(pScratch);
   if (!pStyled || pStyled->stops.empty()) return;
   const VyrPrintGradientStop& last = pStyled->stops.back();
   pGradientStopElt->SetColor(last.red, last.green, last.blue, last.opacity);
@@ -243,12 +268,13 @@ void ParseStop(SVGParserContext& ioContext, const VyrIDOMElement_var& ispStopEle
 // One child of a gradient: "desc" and "title" describe it, "stop" adds a
 // stop, and the rest goes through the dispatch steps a gradient offers.
 int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispChild, std::string_view iTag,
-                       VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount,
-                       VyrSmartPtr<VyrPrintGradient>& ioStopScratch) {
+                       VyrPrtBaseGradientElt* iopGradientElt, int* ioDefinitionCount, StopReading& ioStops) {
   // "stop", the usual child, names no tag of the chain in any case: its tag
   // is Other without the lookup.
   const bool isStop = VyrUnicodeString::Compare(iTag, "stop") > 0;
   const SVGTag tag = isStop ? SVGTag::Other : SVGTagOf(iTag);
+  // Any other child may leave other paint in force for the stops after it.
+  if (!isStop) ioStops.paintSource.Reset();
   if (tag == SVGTag::Desc || tag == SVGTag::Title) {
     SVGReadDescriptionOrTitle(ioContext, ispChild, iTag, iopGradientElt);
     return 0;
@@ -256,7 +282,7 @@ int ParseGradientChild(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   int result = SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kFirstChildSteps);
   if (result != 1) return result;
   if (isStop) {
-    ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount, ioStopScratch);
+    ParseStop(ioContext, ispChild, iopGradientElt, ioDefinitionCount, ioStops);
     return 0;
   }
   return SVGDispatchChild(ioContext, ispChild, tag, iopGradientElt, ioDefinitionCount, kLastChildSteps);
@@ -331,10 +357,9 @@ int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
 
   int result = 0;
   int definitionCount = 0;
-  // The stops' scratch gradient, made once for all of them where it can be.
-  VyrSmartPtr<VyrPrintGradient> stopScratch;
+  StopReading stops;
   SVGForEachChildElement(ispGradientElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
-    result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount, stopScratch);
+    result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount, stops);
     return true;
   });
   SVGCount(ioContext.statistics, SVGStatGradients);

@@ -62,6 +62,21 @@ void PlaceUseContent(const SVGParserContext& iContext, const SVGUseTarget& iTarg
   SVGAppendViewportPlacement(iContext, iopGroupElt, iPlacement, SVGViewBoxFit{});
 }
 
+// The container listed just before ipContainer when ipContainer is the
+// last one made, else null.
+const VyrPrtDefsElt* PreviousContainer(const SVGDefinitionIndex& iDefinitions, const VyrPrtDefsElt* ipContainer) {
+  const auto& containers = iDefinitions.Containers();
+  if (containers.size() < 2 || containers.back().Get() != ipContainer) return nullptr;
+  return containers[containers.size() - 2].Get();
+}
+
+// True when the container's draw style and bundles equal the paint in
+// force. Equal bundles are the ones the bundle table shares.
+bool HoldsPaintInForce(const SVGParserContext& iContext, const VyrPrtDefsElt& iContainer) {
+  return iContainer.GetDrawStyle() == iContext.drawStyle && iContainer.GetFillAttributes() == iContext.currentFill &&
+         iContainer.GetStrokeAttributes() == iContext.currentStroke;
+}
+
 }  // namespace
 
 VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContext, int* ioDefinitionCount) {
@@ -75,6 +90,15 @@ VyrSmartPtr<VyrPrtDefsElt> SVGMakeDefinitionContainer(SVGParserContext& ioContex
 }
 
 void SVGRecordPaint(const SVGParserContext& iContext, VyrPrtDefsElt* iopDefsElt) {
+  // Containers made one after another mostly record equal paint (sibling
+  // definitions, a gradient and its first stop): the bundles of the one
+  // made before are then shared, as the bundle table would share them,
+  // without hashing them and looking them up there.
+  if (const VyrPrtDefsElt* pPrevious = PreviousContainer(iContext.defsList, iopDefsElt);
+      pPrevious && HoldsPaintInForce(iContext, *pPrevious)) {
+    static_cast<VyrPrtPaintAttributes&>(*iopDefsElt) = *pPrevious;
+    return;
+  }
   iopDefsElt->SetDrawStyle(iContext.drawStyle);
   iopDefsElt->SetStrokeAttributes(iContext.currentStroke);
   iopDefsElt->SetFillAttributes(iContext.currentFill);
