@@ -88,8 +88,8 @@ inline constexpr struct SVGNumberByteTables {
   bool goesOn[256] = {};
   unsigned char sign[256] = {};
   constexpr SVGNumberByteTables() {
-    goesOn['.'] = goesOn['e'] = goesOn['E'] = true;
-    sign['+'] = sign['-'] = 1;
+    for (unsigned char c : {'.', 'e', 'E'}) goesOn[c] = true;
+    for (unsigned char c : {'+', '-'}) sign[c] = 1;
   }
 } kSVGNumberBytes;
 

@@ -1075,13 +1075,16 @@ std::vector<std::string> TraceDocument(const VyrIDOMElement_var& iRoot) {
       for (const char* name : {"id", "fill", "xlink:href", "stroke", "o:title"}) {
         std::string_view value = "stale";
         const VyrDOMStatus status = element->getAttributeView(name, value);
-        line += " " + std::string(name) + (status == VYR_DOM_OK ? "=" + std::string(value) : "?");
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on
+        // "=" + std::string(...) here.
+        line.append(" ").append(name).append(status == VYR_DOM_OK ? "=" : "?");
+        if (status == VYR_DOM_OK) line.append(value);
       }
       VyrIDOMElement_var first, next;
       element->getFirstElementChild(first);
       element->getNextElementSibling(next);
-      line += first ? " first=" + NameOf(first) : " first-";
-      line += next ? " next=" + NameOf(next) : " next-";
+      line.append(first ? " first=" + NameOf(first) : std::string(" first-"));
+      line.append(next ? " next=" + NameOf(next) : std::string(" next-"));
     }
     lines.push_back(line);
     // Children pushed last first, so that they come off in document order.

@@ -92,7 +92,7 @@ SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
       _definitionTextHeight(ioContext.definitionTextHeight),
       _displayNone(ioContext.displayNone) {
   if (!HasNoMarkers(ioContext))
-    _markers.emplace(ioContext.currentMarkerStart, ioContext.currentMarkerMid, ioContext.currentMarkerEnd);
+    _markers.emplace(Markers{ioContext.currentMarkerStart, ioContext.currentMarkerMid, ioContext.currentMarkerEnd});
 }
 
 SVGStyleSnapshot::~SVGStyleSnapshot() {
