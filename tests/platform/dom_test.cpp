@@ -407,7 +407,7 @@ TEST(DomAttributes, ViewsFollowChangesToTheElement) {
   EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
   EXPECT_EQ(value, "2");
   // A table that grows past its first size.
-  for (int i = 0; i < 40; ++i) rect->setAttribute("n" + std::to_string(i), std::to_string(i));
+  for (int i = 0; i < 40; ++i) rect->setAttribute(std::string("n").append(std::to_string(i)), std::to_string(i));
   EXPECT_EQ(rect->getAttributeView("n39", value), VYR_DOM_OK);
   EXPECT_EQ(value, "39");
   EXPECT_EQ(rect->getAttributeView("b", value), VYR_DOM_OK);
