@@ -10,7 +10,8 @@
 #   bash scripts/build-pugixml-compact.sh [PREFIX]    default: .deps/pugixml-compact
 #
 # Then configure the project with -DCMAKE_PREFIX_PATH=PREFIX (an absolute
-# path): CMake finds this pugixml before the distribution's.
+# path): CMake finds this pugixml before the distribution's. Exits 3 when the
+# source cannot be fetched, 1 on any other failure (a wrong checksum too).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,7 +31,10 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 log "fetching $url"
-curl -fsSL --retry 3 -o "$work/src.tar.gz" "$url"
+if ! curl -fsSL --retry 3 -o "$work/src.tar.gz" "$url"; then
+  log "could not fetch the source"
+  exit 3
+fi
 if ! echo "$sha256  $work/src.tar.gz" | sha256sum --check --status; then
   log "the download does not match its pinned SHA-256: not built"
   exit 1

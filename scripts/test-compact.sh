@@ -4,7 +4,8 @@
 # and module tests there. That layout is not the one the DOM's direct
 # reads of pugixml's records expect, so these tests cover the start-up
 # check that turns the direct reads off and the library calls that replace
-# them. When the source cannot be fetched the run is skipped, not failed.
+# them. When the source cannot be fetched the run is skipped, not failed;
+# a download that does not match its checksum fails it.
 #
 #   bash scripts/test-compact.sh            the two test binaries
 #   bash scripts/test-compact.sh --gtest_filter='Dom*'   test arguments go through
@@ -18,9 +19,13 @@ jobs="${JOBS:-$(nproc)}"
 prefix="$root/.deps/pugixml-compact"
 
 bash "$root/scripts/install-deps.sh"
-if ! bash "$root/scripts/build-pugixml-compact.sh" "$prefix"; then
-  echo "test-compact: compact pugixml unavailable, skipped" >&2
+status=0
+bash "$root/scripts/build-pugixml-compact.sh" "$prefix" || status=$?
+if [[ $status -eq 3 ]]; then
+  echo "test-compact: the pugixml source could not be fetched, skipped" >&2
   exit 0
+elif [[ $status -ne 0 ]]; then
+  exit $status
 fi
 
 configure=(cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
