@@ -11,6 +11,7 @@
 #include "core/VyrBase64.h"
 #include "core/VyrCheck.h"
 #include "image/VyrPixelImage.h"
+#include "images/SVGHrefIri.h"
 #include "images/SVGImages.h"
 #include "images/SVGResourcePolicy.h"
 #include "model/VyrPrintModel.h"
@@ -143,10 +144,10 @@ void SVGImageReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var
   }
   auto* pBitmap = VyrDynamicCast<VyrPrtBitmapImageElt>(iopGPElt);
   if (!pBitmap || iHref.IsEmpty()) return;
-  const std::string href(iHref.View());
-  std::string path;
+  const std::string_view href = iHref.View();
+  std::string name, path;
   bool refused = false;
-  if (FindFile(ioContext, href, path, refused)) {
+  if (SVGFileNameOfHref(href, name) && FindFile(ioContext, name, path, refused)) {
     LoadFile(ioContext, path, *pBitmap);
     return;
   }
