@@ -83,7 +83,10 @@ void CopyStateOntoText(const SVGParserContext& iContext, VyrPrtTextElt& ioTextEl
 // coordinates given and keeps the others where the text before it ends,
 // or has an undefined position when none is given.
 void PlaceText(const SVGParserContext& iContext, VyrPrtTextElt& ioTextElt, const SVGCharacterPlacement& iPlacement) {
-  ioTextElt.SetShift(VyrMathPoint2D(iPlacement.dx, iPlacement.dy), 0);
+  // The turned axis reverses every dy, one that is not given too: it reads
+  // -0 there, like the other reversed values.
+  const double dy = iContext.clockwiseRef && iPlacement.dy == 0.0 ? -0.0 : iPlacement.dy;
+  ioTextElt.SetShift(VyrMathPoint2D(iPlacement.dx, dy), 0);
   if (!ioTextElt.InlineDisplay()) {
     const double defaultY = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
     ioTextElt.SetPosition(VyrMathPoint2D(iPlacement.x.value_or(0.0), iPlacement.y.value_or(defaultY)),
@@ -133,6 +136,20 @@ bool PreservesSpace(const VyrIDOMElement_var& ispXMLElement) {
   return false;
 }
 
+// The elements waiting for the character that starts them all: the
+// innermost (the nearest to the character) takes its position and shift,
+// and so starts a chunk with its own anchor. A text among them keeps the
+// character's coordinates as its position, without the shift, which the
+// innermost applies; the spans between follow.
+void PlaceCharacterOwners(const SVGParserContext& iContext, const std::vector<VyrPrtTextElt*>& iWaiting,
+                          const SVGCharacterPlacement& iPlacement) {
+  PlaceText(iContext, *iWaiting.back(), iPlacement);
+  if (iWaiting.size() < 2 || iWaiting.front()->InlineDisplay()) return;
+  SVGCharacterPlacement coordinates = iPlacement;
+  coordinates.dx = coordinates.dy = 0.0;
+  PlaceText(iContext, *iWaiting.front(), coordinates);
+}
+
 // One stretch of a piece of character data that keeps one position, shift
 // and direction.
 struct TextSegment {
@@ -149,9 +166,9 @@ std::size_t CharacterLength(std::string_view iUtf8, std::size_t iAt) {
 
 // Cuts normalised character data where a character gets a position of its
 // own and around every turned character (a rotation turns each glyph about
-// its own origin, so a turned character stands alone). The first element
-// waiting for a character takes the first one's position; the data then
-// follows it. A piece without characters gives one empty segment.
+// its own origin, so a turned character stands alone). The elements
+// waiting for a character take the first one's position; the data then
+// follows them. A piece without characters gives one empty segment.
 std::vector<TextSegment> SegmentText(const SVGParserContext& iContext, std::string_view iUtf8, TextFlow& ioFlow) {
   std::vector<TextSegment> segments;
   double previousRotate = 0.0;
@@ -160,7 +177,7 @@ std::vector<TextSegment> SegmentText(const SVGParserContext& iContext, std::stri
     const SVGCharacterPlacement placement = ioFlow.layout.At(ioFlow.layout.NextCharacter());
     bool placed = placement.HasOwnPosition();
     if (!ioFlow.waiting.empty()) {
-      PlaceText(iContext, *ioFlow.waiting.front(), placement);
+      PlaceCharacterOwners(iContext, ioFlow.waiting, placement);
       ioFlow.waiting.clear();
       placed = false;
     }
