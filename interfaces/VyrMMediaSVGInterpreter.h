@@ -18,6 +18,7 @@ class VyrPrintTransformation;
 class VyrPrintSVGTransformation;
 struct SVGStatistics;
 struct SVGBudget;
+struct SVGDocumentElements;
 
 /// The budgets of one Interpret call, shared by every `svg` root of the
 /// document. Past any of them the rest of the document is skipped: the
@@ -46,6 +47,16 @@ struct VyrSVGLimits {
   /// without pixels, after a failed check; the document goes on.
   /// Default 2^28. Name "image-pixels".
   std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
+  /// Decode work of all bitmap images of the document: pixels decoded,
+  /// counted again for each pass over an image (each scan of a progressive
+  /// JPEG). Each distinct image is decoded once. Past it no further image
+  /// is decoded, after one failed check; the document goes on.
+  /// Default 2^30. Name "image-work".
+  std::uint64_t maxImageWork = std::uint64_t{1} << 30;
+  /// "color-profile" declarations of the document (each location is read
+  /// once whatever the count). Past it further declarations are ignored,
+  /// after one failed check. Default 1,000. Name "color-profiles".
+  std::uint64_t maxColorProfiles = 1000;
 };
 
 /// Which files bitmap images and colour profiles may load; data URLs are
@@ -148,7 +159,8 @@ private:
   void RemoveUnicodeBOM();
   void BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const;
   void BuildSVGInfo();
-  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget);
+  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget,
+                   SVGDocumentElements& ioElements);
   VyrDOMStatus GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const;
   // Parses the buffer on the first call (the DOM takes it over) and gives
   // that document's element on every call; null when it did not parse.

@@ -87,17 +87,15 @@ void PlaceText(const SVGParserContext& iContext, VyrPrtTextElt& ioTextElt, const
   // -0 there, like the other reversed values.
   const double dy = iContext.clockwiseRef && iPlacement.dy == 0.0 ? -0.0 : iPlacement.dy;
   ioTextElt.SetShift(VyrMathPoint2D(iPlacement.dx, dy), 0);
-  if (!ioTextElt.InlineDisplay()) {
-    const double defaultY = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
-    ioTextElt.SetPosition(VyrMathPoint2D(iPlacement.x.value_or(0.0), iPlacement.y.value_or(defaultY)),
-                          VyrPrtTextPositionXY);
-    return;
-  }
-  const int mode = iPlacement.x && iPlacement.y ? VyrPrtTextPositionXY
-                   : iPlacement.x               ? VyrPrtTextPositionX
-                                                : VyrPrtTextPositionY;
-  ioTextElt.SetPosition(VyrMathPoint2D(iPlacement.x.value_or(0.0), iPlacement.y.value_or(0.0)), mode);
+  // A coordinate not given reads as an absent attribute does: 0, turned
+  // with the axis.
+  const double defaultY = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
+  ioTextElt.SetPosition(VyrMathPoint2D(iPlacement.x.value_or(0.0), iPlacement.y.value_or(defaultY)),
+                        VyrPrtTextPositionXY);
+  if (!ioTextElt.InlineDisplay()) return;
   ioTextElt.SetPositionUndefined(iPlacement.x || iPlacement.y ? 0 : 1);
+  if (iPlacement.x.has_value() != iPlacement.y.has_value())
+    ioTextElt.SetPosition(ioTextElt.GetPosition(), iPlacement.x ? VyrPrtTextPositionX : VyrPrtTextPositionY);
 }
 
 // "viewBox": the box the text is clipped to, the viewport where the value
