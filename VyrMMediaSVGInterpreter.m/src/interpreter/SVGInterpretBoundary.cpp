@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "VyrMMediaSVGInterpreter.h"
 #include "core/SVGBudget.h"
@@ -32,9 +33,10 @@ HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
     SVGModelMemoryWatch watch(budget);
     HRESULT result = InterpretDocument(iopModel, budget);
     // A document cut short by a budget says so, also when no root was left.
-    if (budget.Exhausted() && result != E_POINTER) {
-      _lastError = VyrSVGError{VyrSVGErrorKind::Limit, budget.ExceededText() + "; the model holds what came before it",
-                               0, 0};
+    if ((budget.Exhausted() || budget.passCutShort) && result != E_POINTER) {
+      const std::string exceeded =
+          budget.Exhausted() ? budget.ExceededText() : std::string("a pass over the document stopped at its limit");
+      _lastError = VyrSVGError{VyrSVGErrorKind::Limit, exceeded + "; the model holds what came before it", 0, 0};
       return E_BOUNDS;
     }
     return result;
