@@ -65,6 +65,7 @@ int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& i
     CopyStateOntoShape(ioContext, *iopShapeElt, iKind);
     SVGApplyTransformAttribute(ioContext, ispXMLElement, pElt);
     if (iKind.geometry && iKind.geometry(ioContext, ispXMLElement, iopShapeElt, iopParentElt) < 0) return -1;
+    SVGMapBoundingBoxGradients(ioContext, *pElt, *iopShapeElt);
     if (iKind.takesDescriptions) SVGReadDescriptionsAndTitles(ioContext, ispXMLElement, pElt);
   }
   if (iKind.counter >= 0) SVGCount(ioContext.statistics, static_cast<SVGStatisticsCounter>(iKind.counter));
