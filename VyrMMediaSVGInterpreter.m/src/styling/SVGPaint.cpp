@@ -280,9 +280,16 @@ void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SV
   if (iValue.empty()) return;
   const bool isFill = iTarget == SVGPaintTarget::Fill;
   int& flag = isFill ? ioFlags.fill : ioFlags.stroke;
+  // A colour replaces an inherited pattern or gradient: the paint is the
+  // colour from here on.
   auto setColour = [&](std::uint32_t iIndex) {
-    if (isFill) ioContext.currentFill.SetFillColorIndex(iIndex);
-    else ioContext.currentStroke.SetStrokeColorIndex(iIndex);
+    if (isFill) {
+      ioContext.currentFill.SetFillColorIndex(iIndex);
+      ioContext.currentFill.SetFillStyle(Fill::kStyleColor);
+    } else {
+      ioContext.currentStroke.SetStrokeColorIndex(iIndex);
+      ioContext.currentStroke.SetStrokeMode(Stroke::kModeColor);
+    }
   };
   if (VyrUnicodeString::Compare(iValue, "none") > 0) {
     flag = 0;
