@@ -522,6 +522,39 @@ TEST(GradientPaint, FillAndStrokeCarryTheGradientRecord) {
   EXPECT_EQ(radial->stops, (std::vector<VyrPrintGradientStop>{{1.0f, 0.0f, 0.0f, 1.0f, 0.5f}}));
 }
 
+// Editors write the definitions last: a paint names a gradient before it
+// stands, and it is made once, counted once, and painted from both places.
+TEST(GradientPaint, AGradientNamedBeforeItStandsIsMadeOnce) {
+  VyrCheckCapture capture;
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='10' fill='url(#g)'/>"
+      "<rect width='10' height='10' style='stroke:url(#g)'/>"
+      "<defs><linearGradient id='g'><stop offset='1' stop-color='red'/></linearGradient></defs></svg>");
+  ASSERT_EQ(result.result, 0);
+  const auto* filled = VyrDynamicCast<VyrPrtBaseShapeElt>(result.Root()->GetChild(0));
+  const auto* stroked = VyrDynamicCast<VyrPrtBaseShapeElt>(result.Root()->GetChild(1));
+  ASSERT_TRUE(filled && stroked);
+  EXPECT_EQ(filled->GetFillAttributes().GetFillStyle(), VyrPrtFillAttributes::kStyleGradient);
+  ASSERT_NE(filled->GetFillAttributes().GetGradient().Get(), nullptr);
+  EXPECT_EQ(filled->GetFillAttributes().GetGradient().Get()->stops.size(), 1u);
+  EXPECT_EQ(stroked->GetStrokeAttributes().GetStrokeMode(), VyrPrtStrokeAttributes::kModeGradient);
+  EXPECT_NE(result.StatisticsText().find("Gradient count = 1"), std::string::npos) << result.StatisticsText();
+  EXPECT_TRUE(capture.Reports().empty());
+}
+
+// A colour given below a gradient paint is the paint from there on.
+TEST(GradientPaint, AColourReplacesAnInheritedGradient) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'><stop offset='1'/></linearGradient>"
+      "<g fill='url(#g)' stroke='url(#g)'><rect width='10' height='10' fill='red' stroke='blue'/></g></svg>");
+  const auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  const auto* rect = VyrDynamicCast<VyrPrtBaseShapeElt>(group->GetChild(0));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetFillAttributes().GetFillStyle(), VyrPrtFillAttributes::kStyleColor);
+  EXPECT_EQ(rect->GetStrokeAttributes().GetStrokeMode(), VyrPrtStrokeAttributes::kModeColor);
+}
+
 // Bundles share their gradient; the scratch gradient of a gradient defined
 // inside a group painted with another one must not write into the one the
 // group's content inherits.

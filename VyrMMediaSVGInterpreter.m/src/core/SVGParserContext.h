@@ -109,6 +109,14 @@ struct SVGParserContext {
     bool inProgress = true;
   };
   std::unordered_map<std::string, DocumentDefinition, SVGStringHash, std::equal_to<>> definitionsFromDocument;
+  /// Patterns whose tile or content is in bounding-box units, by
+  /// identifier: the "xlink:href" chain their layout is read from and their
+  /// "patternTransform", to place a copy on each shape they fill.
+  struct PatternInBoxUnits {
+    std::vector<VyrIDOMElement_var> chain;
+    VyrPrtTransformAttributes patternTransform;
+  };
+  std::unordered_map<std::string, PatternInBoxUnits, SVGStringHash, std::equal_to<>> patternsInBoxUnits;
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.
   std::vector<std::string> instantiatingIds;

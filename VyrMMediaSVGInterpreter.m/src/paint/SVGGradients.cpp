@@ -1,6 +1,6 @@
-// The gradient handler and the conversions between gradient elements and
-// print gradient records. Gradient coordinates are user-space lengths of the
-// current viewport: there are no bounding-box units.
+// The gradient handler, the conversions between gradient elements and
+// print gradient records, and the mapping of records in bounding-box units
+// onto the element they paint.
 
 #include "paint/SVGGradients.h"
 
@@ -82,17 +82,6 @@ VyrIDOMElement_var GiverAlong(const GradientChain& iChain, const VyrDOMName& iNa
 // the viewport's width, its height, or its normalised diagonal.
 enum class Axis { X, Y, Length };
 
-// A value in bounding-box units: a number, or a percentage of the box.
-bool ConvertFraction(const SVGParserContext& iContext, std::string_view iText, double& oValue) {
-  double number = 0.0;
-  if (iText.ends_with('%')) {
-    if (!MMParsingTools::ParseNumber(iText.substr(0, iText.size() - 1), number) || !std::isfinite(number)) return false;
-    oValue = number * 0.01;
-    return true;
-  }
-  return SVGConvertLength(iContext, iText, oValue) > 0 && std::isfinite(oValue);
-}
-
 // A value in user space: a length, its percentage of the viewport; y is
 // turned with the axis afterwards.
 bool ConvertUserSpace(const SVGParserContext& iContext, std::string_view iText, Axis iAxis, double& oValue) {
@@ -125,7 +114,7 @@ struct GeometryReading {
 
 private:
   bool Convert(std::string_view iText, Axis iAxis, double& oValue) const {
-    return boundingBox ? ConvertFraction(context, iText, oValue) : ConvertUserSpace(context, iText, iAxis, oValue);
+    return boundingBox ? SVGConvertFraction(context, iText, oValue) : ConvertUserSpace(context, iText, iAxis, oValue);
   }
   double Turned(double iValue, Axis iAxis) const {
     return iAxis == Axis::Y && !boundingBox && context.clockwiseRef ? context.viewportHeight - iValue : iValue;
