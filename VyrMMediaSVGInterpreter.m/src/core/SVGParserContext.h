@@ -33,8 +33,9 @@ struct SVGStringHash {
 struct SVGParserContext {
   /// iopBudget: the budgets of the whole document, shared with the other
   /// roots' contexts and not owned. Without it the context makes its own,
-  /// of the default limits.
-  explicit SVGParserContext(SVGBudget* iopBudget = nullptr);
+  /// of the default limits. iopElements likewise: the document's elements
+  /// by identifier, shared with the other roots, else the context's own.
+  explicit SVGParserContext(SVGBudget* iopBudget = nullptr, SVGDocumentElements* iopElements = nullptr);
 
   VyrPrtModel* model = nullptr;
   VyrPrtImageElt* _pImageElt = nullptr;
@@ -89,12 +90,9 @@ struct SVGParserContext {
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> completed;
   };
   std::unordered_map<const VyrPrtGraphicPrimitiveElt*, CompletedDefinition> completedDefinitions;
-  /// The document's elements by identifier (the first of each wins), built
-  /// in document order as far as the uses need it: elementsToIndex holds
-  /// where the walk goes on (it started once elementsByIdBuilt is set).
-  SVGDocumentIdentifiers elementsById;
-  std::vector<VyrIDOMElement_var> elementsToIndex;
-  bool elementsByIdBuilt = false;
+  /// The document's elements by identifier (the first of each wins), shared
+  /// with the other roots' contexts like the budget.
+  std::shared_ptr<SVGDocumentElements> documentElements;
   /// The root's DOM element: lookups that start from no element of their
   /// own (a paint or marker reference) index the document from it.
   VyrIDOMElement_var rootElement;
