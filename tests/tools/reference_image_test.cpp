@@ -91,12 +91,17 @@ constexpr Expectation kMatchingFiles[] = {
     {"paths-data-17-f.svg", 0.8},
     {"paths-data-18-f.svg", 0.1},
     {"paths-data-20-f.svg", 1.3},
+    {"pservers-grad-09-b.svg", 1.2},
+    {"pservers-grad-15-b.svg", 0.1},
+    {"pservers-grad-16-b.svg", 1.9},
     {"pservers-grad-22-b.svg", 0.1},
     {"pservers-grad-23-f.svg", 1.4},
     {"pservers-grad-24-f.svg", 2.2},
+    {"pservers-pattern-04-f.svg", 0.1},
     {"pservers-pattern-05-f.svg", 2.5},
     {"pservers-pattern-06-f.svg", 1.4},
     {"pservers-pattern-07-f.svg", 1.4},
+    {"pservers-pattern-08-f.svg", 1.4},
     {"render-elems-01-t.svg", 1.0},
     // Text is drawn now: the line the reference leaves out (its script
     // would hide it) differs, and glyph edges differ a little.
@@ -125,12 +130,18 @@ constexpr Expectation kMatchingFiles[] = {
     {"struct-group-01-t.svg", 0.1},
     {"struct-group-02-b.svg", 0.1},
     {"struct-image-01-t.svg", 0.1},
-    {"struct-image-02-b.svg", 0.1},
+    // Its picture is a little wider than its box: fitted as
+    // "preserveAspectRatio" asks, it leaves a strip of a third of a unit
+    // whose edge is smoothed differently from the reference's.
+    {"struct-image-02-b.svg", 0.2},
     {"struct-image-03-t.svg", 2.5},
     {"struct-image-04-t.svg", 0.1},
+    {"struct-image-06-t.svg", 1.3},
     {"struct-image-08-t.svg", 0.1},
     {"struct-image-09-t.svg", 0.1},
+    {"struct-image-10-t.svg", 0.1},
     {"struct-svg-02-f.svg", 1.5},
+    {"struct-symbol-01-b.svg", 0.1},
     {"struct-svg-03-f.svg", 1.4},
     {"struct-use-03-t.svg", 2.1},
     {"struct-use-12-f.svg", 0.1},
