@@ -102,6 +102,10 @@ void ApplyFill(StyleStep& ioStep, std::string_view iValue) { ApplyPaint(ioStep, 
 void ApplyStroke(StyleStep& ioStep, std::string_view iValue) { ApplyPaint(ioStep, iValue, SVGPaintTarget::Stroke); }
 
 void ApplyFillRule(StyleStep& ioStep, std::string_view iValue) { SVGApplyFillRule(ioStep.context.currentFill, iValue); }
+// Clip content has outlines only: their rule is the clip rule.
+void ApplyClipRule(StyleStep& ioStep, std::string_view iValue) {
+  if (ioStep.context.insideClipPath) SVGApplyFillRule(ioStep.context.currentFill, iValue);
+}
 void ApplyDashArray(StyleStep& ioStep, std::string_view iValue) {
   SVGApplyDashArray(ioStep.context.currentStroke, iValue);
 }
@@ -154,7 +158,7 @@ constexpr StyleProperty kStylePropertyRows[] = {
     {"cursor", nullptr, false},
     {"overflow", nullptr, false},
     {"clip-path", ApplyClipPath, false},
-    {"clip-rule", nullptr, false},
+    {"clip-rule", ApplyClipRule, false},
     {"mask", ApplyMask, false},
     {"enable-background", nullptr, false},
     {"filter", ApplyFilter, false},
