@@ -215,4 +215,42 @@ TEST(PatternsAndFiltersRendering, AUsedPatternDrawsNothingByItself) {
   EXPECT_EQ(pixels.At(5, 5).alpha, 0);
 }
 
+// A tile smaller than a device pixel fills with its mean colour; the rest
+// of the page is drawn.
+TEST(PatternRendering, TilesBelowAPixelFillWithTheirMeanColour) {
+  for (const char* side : {"1e-4", "1e-5", "1e-8", "1e-12"}) {
+    const std::string tile = std::string(R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width=")svg") + side +
+                             "\" height=\"" + side + "\"><rect width=\"" + side + "\" height=\"" + side +
+                             "\" fill=\"red\"/></pattern>";
+    VyrPreviewReport report;
+    const VyrPreviewPixels pixels =
+        Render(tile + R"svg(<rect width="50" height="100" fill="url(#p)"/><rect x="50" width="50" height="100" fill="blue"/>)svg",
+               report);
+    EXPECT_EQ(report.averagedPatterns, 1) << side;
+    EXPECT_EQ(pixels.At(25, 50), kRed) << side;
+    EXPECT_EQ(pixels.At(75, 50), kBlue) << side;
+  }
+}
+
+// Past the page's work bound the elements left are not drawn and the
+// report says so; the elements before stay.
+TEST(PreviewWork, APageStopsAtItsWorkBound) {
+  std::string body = R"svg(<rect width="100" height="100" fill="blue"/>)svg";
+  for (int i = 0; i < 50; ++i) body += R"svg(<rect width="100" height="100" fill="red"/>)svg";
+  const VyrTestResult interpretation = VyrInterpretSnippet(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg" + body + "</svg>");
+  ASSERT_TRUE(interpretation.Root());
+  VyrPreviewOptions options;
+  options.maxWork = 100 * 100 * 1.5;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*interpretation.Root(), options, pixels, report));
+  EXPECT_TRUE(report.workSpent);
+  EXPECT_EQ(pixels.At(50, 50), kBlue);
+  VyrPreviewReport unbound;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*interpretation.Root(), VyrPreviewOptions(), pixels, unbound));
+  EXPECT_FALSE(unbound.workSpent);
+  EXPECT_EQ(pixels.At(50, 50), kRed);
+}
+
 }  // namespace
