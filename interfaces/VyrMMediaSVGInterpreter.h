@@ -91,6 +91,10 @@ VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
 /// interpreting for a while. Models still alive are not touched.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
 
+/// The sRGB value of one of the 147 SVG colour keywords, in any ASCII case
+/// ("SteelBlue"); false, oRGB untouched, for another name.
+VYR_SVG_EXPORT bool VyrFindSVGColourKeyword(std::string_view iName, unsigned char oRGB[3]);
+
 /// The version of the library the process runs with ("0.2.0"), which may
 /// differ from VYR_SVG_VERSION_STRING of the headers a host was compiled
 /// with when the library is shared.

@@ -36,8 +36,9 @@ needs=(
   "libfontconfig-dev|libfontconfig1-dev"
   "libfreetype-dev|libfreetype6-dev"
   libcairo2-dev
-  # the argument parsing of vyrsvg
+  # the argument parsing of vyrsvg, and its .svgz input
   libcli11-dev
+  zlib1g-dev
   # the theme files of vyrsvg are JSON
   nlohmann-json3-dev
   # fonts the font service's tests resolve the generic families to

@@ -14,14 +14,23 @@ struct RootCase {
   bool keepOrigin;
   VyrMathPoint2D origin;
   VyrMathVector2D size;
+  double scale = 1.0;  ///< the root matrix's uniform scale
 };
 
 TEST(DocumentRoot, SizeAndOriginUnderEachFlag) {
   const char* viewBox = R"(<svg width="100" height="50" viewBox="10 20 300 400"/>)";
   const RootCase cases[] = {
-      {"viewBox, turned axis", viewBox, true, false, {10, -20}, {300, 400}},
-      {"viewBox, kept origin", viewBox, true, true, {10, -420}, {300, 400}},
-      {"viewBox, plain axis", viewBox, false, false, {10, 20}, {300, 400}},
+      // The size is the viewBox's; the matrix scales it into the width and
+      // height with a meet fit (the smaller ratio, 50 / 400).
+      {"viewBox, turned axis", viewBox, true, false, {10, -20}, {300, 400}, 0.125},
+      {"viewBox, kept origin", viewBox, true, true, {10, -420}, {300, 400}, 0.125},
+      {"viewBox, plain axis", viewBox, false, false, {10, 20}, {300, 400}, 0.125},
+      {"viewBox in physical units", R"(<svg width="2in" height="90" viewBox="0 0 90 90"/>)", true, false, {0, 0},
+       {90, 90}, 1.0},
+      {"viewBox, the width alone", R"(<svg width="200" viewBox="0 0 50 10"/>)", true, false, {0, 0}, {50, 10}, 4.0},
+      {"viewBox, no size", R"(<svg viewBox="0 0 50 10"/>)", true, false, {0, 0}, {50, 10}, 1.0},
+      {"viewBox, percentages", R"(<svg width="50%" height="100%" viewBox="0 0 50 10"/>)", true, false, {0, 0},
+       {50, 10}, 1.0},
       {"size only", R"(<svg width="100" height="50"/>)", true, false, {0, 0}, {100, 50}},
       {"size only, kept origin", R"(<svg width="100" height="50"/>)", true, true, {0, -50}, {100, 50}},
       {"units", R"(<svg width="1in" height="72pt"/>)", true, false, {0, 0}, {90, 90}},
@@ -44,7 +53,7 @@ TEST(DocumentRoot, SizeAndOriginUnderEachFlag) {
     EXPECT_EQ(root->GetOrigin(), c.origin) << c.name;
     EXPECT_EQ(root->GetSize(), c.size) << c.name;
     EXPECT_EQ(root->GetUnits(), 1) << c.name;
-    EXPECT_EQ(root->GetMatrix(), VyrMath2x2Matrix()) << c.name;
+    EXPECT_EQ(root->GetMatrix(), VyrMath2x2Matrix::Scale(c.scale)) << c.name;
   }
 }
 

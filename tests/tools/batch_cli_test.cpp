@@ -265,8 +265,10 @@ TEST(Cli, OptionErrorsNameTheOptionAndTheValue) {
       {"model --resources foo " + svg, "vyrsvg model: bad value 'foo' for '--resources' (any, document-folder or none)"},
       {"model --jobs=0 " + svg, "vyrsvg model: bad value '0' for '--jobs' (a whole number of 1 or more)"},
       {"stats --limit=elements=x " + svg, "vyrsvg stats: bad value 'elements=x' for '--limit'"},
-      {"render " + svg + " -o " + png + " --scale 2 --width 3", "'--scale' cannot be given with '--width'"},
+      {"render " + svg + " -o " + png + " --scale 2 --width 3", "'--zoom' cannot be given with '--width'"},
+      {"render " + svg + " -o " + png + " --dpi 72 --height 3", "'--dpi' cannot be given with '--height'"},
       {"render " + svg + " -o " + png + " --scale=-1", "bad value '-1' for '--scale' (a number greater than 0)"},
+      {"render " + svg + " -o " + png + " --background=nothing", "bad value 'nothing' for '--background' (a CSS colour)"},
       {"render " + svg + " -o", "vyrsvg render: '-o' needs a value"},
       {"model --bogus " + svg, "vyrsvg model: unknown option '--bogus'"},
       {"model --bogus=3 " + svg, "vyrsvg model: unknown option '--bogus=3'"},
@@ -296,7 +298,7 @@ TEST(Cli, HelpListsEachOptionOnce) {
   }
   const VyrCliRunResult manual = VyrRunCli("help --man");
   EXPECT_EQ(manual.out.rfind(".TH VYRSVG 1", 0), 0u) << manual.out;
-  for (const char* entry : {".SS render", ".B \\-\\-scale S", ".B \\-\\-threshold T"})
+  for (const char* entry : {".SS render", ".B \\-\\-dpi D", ".B \\-\\-threshold T"})
     EXPECT_NE(manual.out.find(entry), std::string::npos) << entry;
 }
 

@@ -141,8 +141,11 @@ TEST(Cli, OnlyRegularFilesAreRead) {
       {"/dev/zero", "is not a regular file"},
       {fifo, "is not a regular file"},
   };
+  const std::string outFolder = TempPath("cli-out");
   for (const Case& c : cases) {
-    for (const char* command : {"model ", "render -o /dev/null.png "}) {
+    // A folder gets a batch's output folder.
+    const std::string out = c.path == directory ? outFolder : std::string("/dev/null.png");
+    for (const std::string command : {std::string("model "), "render -o " + out + " "}) {
       CliRun run = RunCli(command + c.path, "2>&1");
       EXPECT_EQ(run.status, 2) << command << c.path;
       EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;

@@ -147,6 +147,13 @@ TEST(CompareCommand, PrintsTheShareAndWritesTheDifference) {
   run = RunCompare(a + " " + b + " --threshold 40");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "0% differ (0 of 8 pixels)\n");
+  // --fail-above: exit status 3 past the share allowed, 0 within it.
+  EXPECT_EQ(RunCompare(a + " " + b + " --fail-above 12.5").status, 0);
+  run = RunCompare(a + " " + b + " --fail-above=12");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("12.5% differ, more than the 12% allowed"), std::string::npos) << run.err;
+  EXPECT_EQ(RunCompare(a + " " + b + " --fail-above 0").status, 3);
+  EXPECT_EQ(RunCompare(a + " " + b + " --fail-above 101").status, 2);
 }
 
 TEST(CompareCommand, FailuresAndExitStatuses) {

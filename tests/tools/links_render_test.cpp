@@ -41,7 +41,10 @@ std::string RenderPdf(const std::string& iBody) {
   EXPECT_EQ(result.result, 0);
   const std::string path = VyrTempPath("links.pdf");
   VyrPreviewReport report;
-  EXPECT_EQ(VyrWritePreviewPdf(*result.model, path, VyrPreviewOptions(), report), 0);
+  // One point per unit, so that the boxes read as the document's numbers.
+  VyrPreviewOptions pointPerUnit;
+  pointPerUnit.scale = 1.0 / kVyrPreviewPointsPerUnit;
+  EXPECT_EQ(VyrWritePreviewPdf(*result.model, path, pointPerUnit, report), 0);
   const std::string pdf = ReadAll(path);
   std::remove(path.c_str());
   return pdf;

@@ -242,7 +242,8 @@ TEST(PreviewRenderer, PageIsTheRootSizeTimesTheScale) {
       {"plain size", R"~(<svg width="30" height="20"/>)~", 1.0, 30, 20},
       {"scaled", R"~(<svg width="30" height="20"/>)~", 2.5, 75, 50},
       {"a part of a pixel rounds up", R"~(<svg width="10.2" height="3"/>)~", 1.0, 11, 3},
-      {"the viewBox gives the size", R"~(<svg width="300" height="200" viewBox="0 0 40 10"/>)~", 1.0, 40, 10},
+      // The viewBox through the root's scale, its meet fit into the size.
+      {"the viewBox fitted into the size", R"~(<svg width="300" height="200" viewBox="0 0 40 10"/>)~", 1.0, 300, 75},
   };
   for (const Case& c : cases) {
     Rendered rendered = Render(c.svg, true, c.scale);

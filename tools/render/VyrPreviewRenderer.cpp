@@ -259,7 +259,7 @@ cairo_matrix_t PageMatrix(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& 
   cairo_matrix_t page;
   cairo_matrix_init_scale(&page, iOptions.scale, iOptions.scale);
   if (iOptions.yUp) {
-    cairo_matrix_translate(&page, 0.0, iRoot.GetSize().y);
+    cairo_matrix_translate(&page, 0.0, VyrPreviewRootSize(iRoot).y);
     cairo_matrix_scale(&page, 1.0, -1.0);
   }
   cairo_matrix_t linear;
@@ -320,10 +320,16 @@ int VyrPreviewReport::SkippedElementCount() const {
   return count;
 }
 
+VyrMathVector2D VyrPreviewRootSize(const VyrPrtImageElt& iRoot) {
+  const VyrMath2x2Matrix& matrix = iRoot.GetMatrix();
+  return VyrMathVector2D(iRoot.GetSize().x * std::abs(matrix.m11), iRoot.GetSize().y * std::abs(matrix.m22));
+}
+
 bool VyrPreviewFitPage(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions, double iMaxArea,
                        VyrPreviewPage& oPage) {
   const double scale = iOptions.scale;
-  const double width = iRoot.GetSize().x * scale, height = iRoot.GetSize().y * scale;
+  const VyrMathVector2D size = VyrPreviewRootSize(iRoot);
+  const double width = size.x * scale, height = size.y * scale;
   auto positive = [](double iValue) { return iValue > 0.0 && std::isfinite(iValue); };
   if (!positive(width) || !positive(height)) return false;
   const double maxArea = std::max(1.0, iMaxArea);
@@ -353,7 +359,8 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
     drawing.pColours = iRoot.GetColorTable();
     drawing.space.yUp = iOptions.yUp;
     // The bound on arcs, for any context, stays within the largest page.
-    const double side = std::max(iRoot.GetSize().x, iRoot.GetSize().y) * iOptions.scale;
+    const VyrMathVector2D size = VyrPreviewRootSize(iRoot);
+    const double side = std::max(size.x, size.y) * iOptions.scale;
     drawing.space.pageSide =
         std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
@@ -404,32 +411,46 @@ bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions
   return true;
 }
 
-int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
-                       VyrPreviewReport& ioReport) {
+namespace {
+
+cairo_status_t AppendToString(void* ipClosure, const unsigned char* ipData, unsigned int iLength) {
+  static_cast<std::string*>(ipClosure)->append(reinterpret_cast<const char*>(ipData), iLength);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The PNG of the first root, through cairo's writer of a file (ipPath) or
+// of a stream into *opBytes.
+int WritePng(const VyrPrtModel& iModel, const char* ipPath, std::string* opBytes, const VyrPreviewOptions& iOptions,
+             VyrPreviewReport& ioReport) {
   const VyrPrtImageElt* pFirstRoot = iModel.GetImageElt(0);
   if (!VYR_CHECK(pFirstRoot)) return -1;
   cairo_surface_t* surface = RenderImageSurface(*pFirstRoot, iOptions, ioReport);
   if (!surface) return -1;
-  const cairo_status_t status = cairo_surface_write_to_png(surface, iPath.c_str());
+  const cairo_status_t status = ipPath ? cairo_surface_write_to_png(surface, ipPath)
+                                       : cairo_surface_write_to_png_stream(surface, AppendToString, opBytes);
   cairo_surface_destroy(surface);
   return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
 }
 
-int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
-                       VyrPreviewReport& ioReport) {
+// A page per root, into the file at ipPath or into *opBytes.
+int WritePdf(const VyrPrtModel& iModel, const char* ipPath, std::string* opBytes, const VyrPreviewOptions& iOptions,
+             VyrPreviewReport& ioReport) {
   cairo_surface_t* surface = nullptr;
   cairo_t* cairo = nullptr;
   int pageCount = 0;
+  VyrPreviewOptions physical = iOptions;
+  physical.scale = iOptions.scale * kVyrPreviewPointsPerUnit;
   for (int i = 0; i < iModel.GetImageCount(); ++i) {
     const VyrPrtImageElt* root = iModel.GetImageElt(i);
     VyrPreviewPage page;
     VyrPreviewOptions options;
-    if (!root || !PlacePage(*root, iOptions, std::numeric_limits<double>::infinity(), page, options, ioReport)) {
+    if (!root || !PlacePage(*root, physical, std::numeric_limits<double>::infinity(), page, options, ioReport)) {
       ++ioReport.skippedPages;
       continue;
     }
     if (!surface) {
-      surface = cairo_pdf_surface_create(iPath.c_str(), page.width, page.height);
+      surface = ipPath ? cairo_pdf_surface_create(ipPath, page.width, page.height)
+                       : cairo_pdf_surface_create_for_stream(AppendToString, opBytes, page.width, page.height);
       cairo = cairo_create(surface);
     }
     cairo_pdf_surface_set_size(surface, page.width, page.height);
@@ -443,4 +464,28 @@ int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, cons
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
+}
+
+}  // namespace
+
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  return WritePng(iModel, iPath.c_str(), nullptr, iOptions, ioReport);
+}
+
+int VyrWritePreviewPngToMemory(const VyrPrtModel& iModel, std::string& oBytes, const VyrPreviewOptions& iOptions,
+                               VyrPreviewReport& ioReport) {
+  oBytes.clear();
+  return WritePng(iModel, nullptr, &oBytes, iOptions, ioReport);
+}
+
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  return WritePdf(iModel, iPath.c_str(), nullptr, iOptions, ioReport);
+}
+
+int VyrWritePreviewPdfToMemory(const VyrPrtModel& iModel, std::string& oBytes, const VyrPreviewOptions& iOptions,
+                               VyrPreviewReport& ioReport) {
+  oBytes.clear();
+  return WritePdf(iModel, nullptr, &oBytes, iOptions, ioReport);
 }

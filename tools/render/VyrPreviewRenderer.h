@@ -27,6 +27,15 @@ constexpr double kVyrPreviewDefaultMaxPixels = 8192.0 * 8192.0;
 /// within the clip, counted per paint), 2^32.
 constexpr double kVyrPreviewDefaultMaxWork = 4294967296.0;
 
+/// Points per model unit on a PDF page of the physical size: the model's
+/// unit is 1/90 inch.
+constexpr double kVyrPreviewPointsPerUnit = 72.0 / 90.0;
+
+/// The size of a root's page in model units: its size through the scale of
+/// its matrix on each axis. A document with a viewBox has the viewBox's
+/// size and, as its matrix, the scale to its width and height.
+VyrMathVector2D VyrPreviewRootSize(const VyrPrtImageElt& iRoot);
+
 /// How a root is put on the device.
 struct VyrPreviewOptions {
   /// Device units (pixels for images, points for PDF) per model unit; default 1.
@@ -120,8 +129,16 @@ void VyrPreviewReadSurface(cairo_surface_t* iopSurface, VyrPreviewPixels& oPixel
 int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
                        VyrPreviewReport& ioReport);
 
-/// Writes every root as one page of a PDF file, each page the size of its
-/// root. 0, or -1 after a failed check: no root gives a page, the file not
-/// written.
+/// Writes every root as one page of a PDF file, each page the physical
+/// size of its root (VyrPreviewRootSize at kVyrPreviewPointsPerUnit) times
+/// iOptions.scale, which for a PDF is a zoom (1: the physical size). 0, or
+/// -1 after a failed check: no root gives a page, the file not written.
 int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
                        VyrPreviewReport& ioReport);
+
+/// The same two writers into memory: oBytes holds the PNG or PDF file (and
+/// is emptied first).
+int VyrWritePreviewPngToMemory(const VyrPrtModel& iModel, std::string& oBytes, const VyrPreviewOptions& iOptions,
+                               VyrPreviewReport& ioReport);
+int VyrWritePreviewPdfToMemory(const VyrPrtModel& iModel, std::string& oBytes, const VyrPreviewOptions& iOptions,
+                               VyrPreviewReport& ioReport);

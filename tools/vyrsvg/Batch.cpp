@@ -1,5 +1,7 @@
 #include "Batch.h"
 
+#include <sched.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -35,11 +37,20 @@ constexpr unsigned kMaxJobs = 256;
 
 std::string Int(long long iValue) { return std::to_string(iValue); }
 
+// The processors this process may run on (its affinity mask, as taskset
+// sets it), else those of the machine; at least 1.
+unsigned ProcessorsOfThisProcess() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool IsSvgName(const std::filesystem::path& iPath) {
   std::string extension = iPath.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return extension == ".svg";
+  return extension == ".svg" || extension == ".svgz";
 }
 
 bool WalkFolder(const std::string& iFolder, std::vector<VyrCliBatchInput>& ioInputs) {
@@ -107,7 +118,7 @@ public:
       : _inputs(iInputs), _command(ipCommand), _work(iWork), _standIn(iStandIn), _results(iInputs.size()) {
     // Each worker holds two pipes: the cap keeps a large N within the
     // process's file limit.
-    _jobs = std::min(kMaxJobs, iJobs > 0 ? iJobs : std::max(1u, std::thread::hardware_concurrency()));
+    _jobs = std::min(kMaxJobs, iJobs > 0 ? iJobs : ProcessorsOfThisProcess());
     _terminal = ::isatty(STDERR_FILENO) == 1;
     _sharedTerminal = _terminal && ::isatty(STDOUT_FILENO) == 1;
   }
@@ -316,8 +327,12 @@ int VyrCliRunBatch(const std::vector<VyrCliBatchInput>& iInputs, unsigned iJobs,
 }
 
 int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand, const VyrCliFileWork& iWork,
-                   const VyrCliBatchStandIn& iStandIn) {
+                   const VyrCliBatchStandIn& iStandIn, const VyrCliInputsCheck& iCheck) {
   if (!iOptions.file.empty()) return iWork(iOptions, nullptr);
+  if (std::count(iOptions.inputs.begin(), iOptions.inputs.end(), std::string("-")) > 1) {
+    std::fprintf(stderr, "vyrsvg %s: standard input ('-') can be read once: give it once\n", ipCommand);
+    return 2;
+  }
   // A theme that cannot be read would fail every file: refuse it once.
   VyrSmartPtr<VyrPrintSVGTransformation> theme;
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return 2;
@@ -327,6 +342,7 @@ int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand
     std::fprintf(stderr, "vyrsvg %s: no *.svg file in the folders given\n", ipCommand);
     return 2;
   }
+  if (iCheck && !iCheck(inputs)) return 2;
   auto work = [&iOptions, &iWork](const VyrCliBatchInput& iInput) {
     VyrCliInterpretOptions options = iOptions;
     options.file = iInput.path;

@@ -37,8 +37,8 @@ using VyrCliBatchWork = std::function<int(const VyrCliBatchInput& iInput)>;
 /// crash): the text to write there, given the reason. May be null.
 using VyrCliBatchStandIn = std::function<std::string(const VyrCliBatchInput& iInput, const std::string& iWhy)>;
 
-/// Runs iWork on every input, at most iJobs (0: one per processor; never
-/// more than 256) at once,
+/// Runs iWork on every input, at most iJobs (0: one per processor this
+/// process may run on, from its affinity mask; never more than 256) at once,
 /// each in a process of its own, and writes their output and messages in
 /// the order of the inputs. On a terminal, standard error shows a progress
 /// line (files done of total, rate, elapsed, estimate); a summary line
@@ -55,9 +55,14 @@ using VyrCliFileWork = std::function<int(const VyrCliInterpretOptions& iOptions,
 /// files or any folder, as a batch (VyrCliRunBatch, --jobs), after checking
 /// the theme file once. Answers the exit status: iWork's for one file; 0 or
 /// 1 for a batch; 2 for a malformed theme, a folder that cannot be walked or
-/// folders without any `*.svg` file.
+/// folders without any `*.svg` file, standard input given more than once or
+/// files iCheck refuses.
+/// A command's check of a batch's files before any is read; false after
+/// its message (exit status 2, nothing written).
+using VyrCliInputsCheck = std::function<bool(const std::vector<VyrCliBatchInput>& iInputs)>;
+
 int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand, const VyrCliFileWork& iWork,
-                   const VyrCliBatchStandIn& iStandIn);
+                   const VyrCliBatchStandIn& iStandIn, const VyrCliInputsCheck& iCheck = nullptr);
 
 /// Opens the JSON object of one file's output: with "path" first in a batch.
 void VyrCliBeginFileObject(VyrJsonWriter& ioJson, const VyrCliBatchInput* ipInput);

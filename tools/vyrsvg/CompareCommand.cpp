@@ -22,6 +22,7 @@ struct CompareArguments {
   std::string first, second;
   std::string differencePath;
   VyrCompareOptions options;
+  double failAbove = -1.0;  ///< --fail-above, percent; negative when not given
 };
 
 // The two files, from the arguments.
@@ -66,6 +67,10 @@ int Compare(const CompareArguments& arguments) {
     Say("the difference picture cannot be written to '" + arguments.differencePath + "'");
     return 1;
   }
+  if (arguments.failAbove >= 0.0 && difference.Percent() > arguments.failAbove) {
+    Say(Percent(difference.Percent()) + "% differ, more than the " + Percent(arguments.failAbove) + "% allowed");
+    return 3;
+  }
   return 0;
 }
 
@@ -80,12 +85,22 @@ VyrCliCommand VyrAddCompareCommand(VyrCliCommandLine& ioLine) {
   auto arguments = std::make_shared<Arguments>();
   arguments->threshold = static_cast<unsigned>(arguments->compare.options.threshold);
   CLI::App* app = ioLine.AddCommand("compare", "the share of pixels two PNG files differ in",
-                                    "vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
+                                    "vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T] [--fail-above P]\n"
                                     "  (both composited on white; prints the share of pixels that differ)\n");
   ioLine.AddValue(*app, "-o", "DIFF.png", "differing pixels in red over a faded copy of A",
                   VyrCliText(arguments->compare.differencePath));
   ioLine.AddValue(*app, "--threshold", "T", "a larger channel difference counts (0 to 255, default 32)",
                   VyrCliWholeNumber(arguments->threshold, 0, 255));
+  ioLine.AddValue(*app, "--fail-above", "P",
+                  "exit status 3 when more than P percent of the pixels differ (0 to 100)",
+                  [&failAbove = arguments->compare.failAbove](const std::string& iText) -> std::string {
+                    double value = 0.0;
+                    if (iText == "0" || (VyrCliPositiveNumber(value)(iText).empty() && value <= 100.0)) {
+                      failAbove = iText == "0" ? 0.0 : value;
+                      return {};
+                    }
+                    return "a percentage from 0 to 100";
+                  });
   ioLine.AddArguments(*app, arguments->files);
   auto run = [arguments] {
     arguments->compare.options.threshold = static_cast<int>(arguments->threshold);

@@ -4,7 +4,9 @@
 
 #include "CommandLine.h"
 
-/// Adds the command; it answers the exit status: 0 when the pictures were compared (however much they
-/// differ); 1 when a file cannot be read, the sizes differ or the difference
-/// picture cannot be written; 2 for usage errors.
+/// Adds the command; it answers the exit status: 0 when the pictures were
+/// compared (however much they differ, unless --fail-above); 1 when a file
+/// cannot be read, the sizes differ or the difference picture cannot be
+/// written; 2 for usage errors; 3 when more pixels differ than
+/// --fail-above allows.
 VyrCliCommand VyrAddCompareCommand(VyrCliCommandLine& ioLine);

@@ -1,5 +1,8 @@
 #include "Interpretation.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +51,55 @@ std::string ReadLimit(const std::string& iSetting, VyrSVGLimits& ioLimits) {
   if (!VyrSetSVGLimit(ioLimits, iSetting.substr(0, equals), value))
     return "unknown limit '" + iSetting.substr(0, equals) +
            "'; elements, references, depth, path-segments, model-bytes, attributes or image-pixels";
+  return {};
+}
+
+// True when the bytes begin as a gzip stream does (a .svgz file).
+bool IsGzip(std::string_view iBytes) {
+  return iBytes.size() >= 2 && static_cast<unsigned char>(iBytes[0]) == 0x1F &&
+         static_cast<unsigned char>(iBytes[1]) == 0x8B;
+}
+
+// True when the file at iPath is a regular file that begins as a gzip
+// stream; anything else is not opened here (a FIFO would block).
+bool FileIsGzip(const std::string& iPath) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(iPath, error)) return false;
+  std::FILE* file = std::fopen(iPath.c_str(), "rb");
+  if (!file) return false;
+  char head[2] = {0, 0};
+  const bool gzip = std::fread(head, 1, 2, file) == 2 && IsGzip(std::string_view(head, 2));
+  std::fclose(file);
+  return gzip;
+}
+
+// Replaces gzip bytes by what they decompress to, at most the input limit;
+// an empty answer when it worked, else why not.
+std::string Inflate(std::string& ioBytes) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return "cannot decompress: no memory";
+  std::string out;
+  stream.next_in = reinterpret_cast<Bytef*>(ioBytes.data());
+  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(ioBytes.size(), UINT32_MAX));
+  char buffer[65536];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t made = sizeof buffer - stream.avail_out;
+    if (out.size() + made > kVyrCliMaxInputBytes) {
+      inflateEnd(&stream);
+      const int mebibytes = static_cast<int>(kVyrCliMaxInputBytes >> 20);
+      return "it decompresses to more than the input limit of " +
+             std::string(VyrUnicodeString::FormatInt(mebibytes).View()) + " MiB";
+    }
+    out.append(buffer, made);
+    if (status == Z_BUF_ERROR && stream.avail_in == 0) break;
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) return "it is not a whole gzip stream";
+  ioBytes = std::move(out);
   return {};
 }
 
@@ -220,9 +272,20 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
   // Only the DOM route and standard input need the bytes here; the stream
   // route reads the file itself.
+  // A gzip file (.svgz) is read and decompressed here too.
   const bool fromStdin = iOptions.file == "-";
+  const bool gzipFile = !fromStdin && FileIsGzip(iOptions.file);
   std::string bytes;
-  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin ? &bytes : nullptr)) return false;
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin || gzipFile ? &bytes : nullptr))
+    return false;
+  const bool fromMemory = fromStdin || IsGzip(bytes);
+  if (IsGzip(bytes)) {
+    if (const std::string why = Inflate(bytes); !why.empty()) {
+      const std::string name = fromStdin ? std::string("standard input") : "'" + iOptions.file + "'";
+      std::fprintf(stderr, "vyrsvg %s: %s: %s\n", ipCommand, name.c_str(), why.c_str());
+      return false;
+    }
+  }
 
   VyrCheckCapture capture;
   oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
@@ -236,7 +299,7 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
     if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
   } else {
     VyrSmartPtr<VyrPrintInputStream> stream;
-    if (fromStdin)
+    if (fromMemory)
       stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(bytes.data(), bytes.size()));
     else
       stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));

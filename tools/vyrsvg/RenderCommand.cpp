@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
 #include "Batch.h"
+#include "CssColour.h"
 #include "Interpretation.h"
 #include "VyrPreviewRenderer.h"
 
@@ -31,52 +33,14 @@ std::string Count(int iValue) { return std::string(VyrUnicodeString::FormatInt(i
 enum class OutputFormat { Png, Pdf };
 
 struct RenderOutputOptions {
-  std::string outPath;
+  std::string outPath;  ///< "-" for standard output
   OutputFormat format = OutputFormat::Png;
+  std::string formatName;  ///< --format; empty: from the output's name
   VyrPreviewOptions preview;
+  double zoom = 1.0;  ///< --zoom: times the size
+  double dpi = 0.0;   ///< --dpi: PNG pixels per inch; 0 when not given (one pixel per unit, 90 per inch)
   double width = 0.0, height = 0.0;  ///< --width, --height: the page fitted to them; 0 when not given
 };
-
-// Background colours by name; anything else must be #rgb or #rrggbb.
-struct NamedBackground {
-  const char* name;
-  double rgba[4];
-};
-constexpr NamedBackground kNamedBackgrounds[] = {
-    {"none", {0, 0, 0, 0}},
-    {"transparent", {0, 0, 0, 0}},
-    {"white", {1, 1, 1, 1}},
-    {"black", {0, 0, 0, 1}},
-};
-
-bool IsHexDigit(char iChar) {
-  return (iChar >= '0' && iChar <= '9') || (iChar >= 'a' && iChar <= 'f') || (iChar >= 'A' && iChar <= 'F');
-}
-
-bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
-  for (const NamedBackground& named : kNamedBackgrounds) {
-    if (VyrUnicodeString(iText).Compare(named.name) > 0) {
-      for (int i = 0; i < 4; ++i) ioOptions.background[i] = named.rgba[i];
-      ioOptions.hasBackground = true;
-      return true;
-    }
-  }
-  if (iText.empty() || iText[0] != '#') return false;
-  const std::size_t digits = iText.size() - 1;
-  if (digits != 3 && digits != 6) return false;
-  for (std::size_t i = 1; i < iText.size(); ++i)
-    if (!IsHexDigit(iText[i])) return false;
-  unsigned value = 0;
-  if (!VyrUnicodeString(iText.substr(1)).ScanHex(value)) return false;
-  // Three digits stand for six, each doubled.
-  const unsigned bits = digits == 3 ? 4 : 8;
-  const unsigned mask = (1u << bits) - 1;
-  for (int channel = 0; channel < 3; ++channel)
-    ioOptions.background[channel] = ((value >> (bits * (2 - channel))) & mask) / static_cast<double>(mask);
-  ioOptions.background[3] = 1.0;
-  ioOptions.hasBackground = true;
-  return true;
-}
 
 bool EndsWith(const std::string& iText, const char* ipEnd) {
   const VyrUnicodeString text(iText);
@@ -109,30 +73,64 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFil
         " pattern fill(s) with tiles smaller than a pixel drawn as the tile's mean colour");
 }
 
-// The scale that fits the root's page into --width and --height (either or
-// both), keeping its aspect ratio; the asked scale without them.
-double FittedScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
-  const double width = iRoot.GetSize().x, height = iRoot.GetSize().y;
+// The device units per model unit: those that fit the root's physical page
+// into --width and --height (either or both), keeping its aspect ratio, or
+// the zoom at --dpi. A PDF's scale is a zoom of the physical size, so a
+// fitted one is taken back from points.
+double PageScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
+  const VyrMathVector2D size = VyrPreviewRootSize(iRoot);
+  const double unitsPerModelUnit = iOutput.format == OutputFormat::Pdf ? kVyrPreviewPointsPerUnit : 1.0;
   double scale = 0.0;
-  if (iOutput.width > 0.0 && width > 0.0) scale = iOutput.width / width;
-  if (iOutput.height > 0.0 && height > 0.0 && (scale == 0.0 || iOutput.height / height < scale))
-    scale = iOutput.height / height;
-  return std::isfinite(scale) && scale > 0.0 ? scale : iOutput.preview.scale;
+  if (iOutput.width > 0.0 && size.x > 0.0) scale = iOutput.width / size.x;
+  if (iOutput.height > 0.0 && size.y > 0.0 && (scale == 0.0 || iOutput.height / size.y < scale))
+    scale = iOutput.height / size.y;
+  if (std::isfinite(scale) && scale > 0.0) return scale / unitsPerModelUnit;
+  return iOutput.zoom * (iOutput.dpi > 0.0 ? iOutput.dpi / 90.0 : 1.0);
+}
+
+// Writes the picture to its file, or to standard output for "-".
+int WritePicture(const VyrPrtModel& iModel, const RenderOutputOptions& iOutput, VyrPreviewReport& ioReport) {
+  const bool png = iOutput.format == OutputFormat::Png;
+  if (iOutput.outPath != "-")
+    return png ? VyrWritePreviewPng(iModel, iOutput.outPath, iOutput.preview, ioReport)
+               : VyrWritePreviewPdf(iModel, iOutput.outPath, iOutput.preview, ioReport);
+  std::string bytes;
+  const int written = png ? VyrWritePreviewPngToMemory(iModel, bytes, iOutput.preview, ioReport)
+                          : VyrWritePreviewPdfToMemory(iModel, bytes, iOutput.preview, ioReport);
+  if (written != 0) return written;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0 ? 0 : -1;
 }
 
 // Where a batch file's picture goes: its relative name in the output
-// folder, ".png" in place of its extension, its folders made.
-std::string PictureInFolder(const std::string& iFolder, const VyrCliBatchInput& iInput) {
+// folder, ".png" in place of its extension.
+std::filesystem::path PictureInFolder(const std::string& iFolder, const VyrCliBatchInput& iInput) {
   std::filesystem::path path = std::filesystem::path(iFolder) / iInput.relativeName;
   path.replace_extension(".png");
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  return path.string();
+  return path.lexically_normal();
+}
+
+// Two files whose pictures would have the same name are refused before any
+// is drawn: one picture would silently replace the other.
+bool RefuseCollidingPictures(const std::string& iFolder, const std::vector<VyrCliBatchInput>& iInputs) {
+  std::map<std::filesystem::path, const VyrCliBatchInput*> seen;
+  for (const VyrCliBatchInput& input : iInputs) {
+    const auto [at, fresh] = seen.emplace(PictureInFolder(iFolder, input), &input);
+    if (fresh) continue;
+    Say("'" + at->second->path + "' and '" + input.path + "' would both be drawn to '" + at->first.string() +
+        "': nothing drawn (give their folder instead, so that each keeps its path inside it)");
+    return false;
+  }
+  return true;
 }
 
 int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutput, const VyrCliBatchInput* ipInput) {
   if (!VyrCliCheckBatchInput(ipInput, "render", false)) return 1;
-  if (ipInput) iOutput.outPath = PictureInFolder(iOutput.outPath, *ipInput);
+  if (ipInput) {
+    const std::filesystem::path picture = PictureInFolder(iOutput.outPath, *ipInput);
+    std::error_code error;
+    std::filesystem::create_directories(picture.parent_path(), error);
+    iOutput.outPath = picture.string();
+  }
   VyrCliInterpretation outcome;
   if (!VyrCliInterpretFile(iOptions, "render", outcome)) return 2;
   const std::string file = ipInput ? "'" + ipInput->path + "': " : std::string();
@@ -145,17 +143,15 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
     Say(file + "the model has no root to draw");
     return 1;
   }
-  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = FittedScale(*root, iOutput);
+  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = PageScale(*root, iOutput);
 
   VyrPreviewReport report;
   int written = 0;
   if (iOutput.format == OutputFormat::Png) {
     if (model.GetImageCount() > 1 && !ipInput)
       Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
-    written = VyrWritePreviewPng(model, iOutput.outPath, iOutput.preview, report);
-  } else {
-    written = VyrWritePreviewPdf(model, iOutput.outPath, iOutput.preview, report);
   }
+  written = WritePicture(model, iOutput, report);
   WarnAboutOmissions(report, file);
   if (written != 0) {
     Say(file + "nothing written to '" + iOutput.outPath + "' (no drawable size, or the file cannot be written)");
@@ -175,21 +171,36 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
   RenderOutputOptions& output = arguments->output;
   CLI::App* app = ioLine.AddCommand("render", "draws the model to a PNG or PDF file", kUsage);
   VyrCliAddInterpretOptions(ioLine, *app, arguments->options);
-  ioLine.AddValue(*app, "-o", "OUT.png|OUT.pdf|OUTDIR",
+  ioLine.AddValue(*app, "-o", "OUT.png|OUT.pdf|OUTDIR|-",
                   "the picture: a PNG of the first root, or a PDF page per root;\n"
-                  "in a batch, the folder of the pictures",
+                  "'-' writes it on standard output; in a batch, the folder of the pictures",
                   VyrCliText(output.outPath));
-  CLI::Option* scale = ioLine.AddValue(*app, "--scale", "S", "device pixels (PNG) or points (PDF) per unit (default 1)",
-                                       VyrCliPositiveNumber(output.preview.scale));
-  CLI::Option* width = ioLine.AddValue(*app, "--width", "W", "fit the page to W pixels wide, keeping its aspect ratio",
+  ioLine.AddValue(*app, "--format", "png|pdf", "the picture's format (default: from OUT's name; png for '-')",
+                  [&output](const std::string& iName) -> std::string {
+                    if (iName != "png" && iName != "pdf") return "png or pdf";
+                    output.formatName = iName;
+                    return {};
+                  });
+  CLI::Option* zoom = ioLine.AddValue(*app, "--zoom,--scale", "Z",
+                                      "times the size: a PNG's one pixel per unit (or --dpi), a PDF's\n"
+                                      "physical size (default 1)",
+                                      VyrCliPositiveNumber(output.zoom));
+  CLI::Option* dpi = ioLine.AddValue(*app, "--dpi", "D", "PNG pixels per inch of the physical size (default 90: one\n"
+                                     "pixel per unit)", VyrCliPositiveNumber(output.dpi));
+  CLI::Option* width = ioLine.AddValue(*app, "--width", "W",
+                                       "fit the page to W pixels (PDF: points) wide, keeping its aspect ratio",
                                        VyrCliPositiveNumber(output.width));
-  CLI::Option* height = ioLine.AddValue(*app, "--height", "H", "fit the page to H pixels high (with --width: within both)",
+  CLI::Option* height = ioLine.AddValue(*app, "--height", "H", "fit the page to H high (with --width: within both)",
                                         VyrCliPositiveNumber(output.height));
-  scale->excludes(width)->excludes(height);
-  ioLine.AddValue(*app, "--background", "COLOUR", "#rgb, #rrggbb, white, black or none (default: none)",
+  zoom->excludes(width)->excludes(height);
+  dpi->excludes(width)->excludes(height);
+  ioLine.AddValue(*app, "--background", "COLOUR",
+                  "any CSS colour: a keyword, #rgb[a], #rrggbb[aa], rgb[a](), hsl[a](),\n"
+                  "none (the default)",
                   [&output](const std::string& iText) -> std::string {
-                    if (ParseBackground(iText, output.preview)) return {};
-                    return "#rgb, #rrggbb, white, black or none";
+                    if (!VyrCliParseCssColour(iText, output.preview.background)) return "a CSS colour";
+                    output.preview.hasBackground = true;
+                    return {};
                   });
   auto run = [arguments] {
     VyrCliInterpretOptions& options = arguments->options;
@@ -200,17 +211,35 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
       Say(batch ? "no output folder (-o OUTDIR)" : "no output file (-o OUT.png or -o OUT.pdf)");
       return 2;
     }
-    if (!batch && !EndsWith(output.outPath, ".pdf") && !EndsWith(output.outPath, ".png")) {
-      Say("bad value '" + output.outPath + "' for '-o' (OUT.png or OUT.pdf)");
+    if (batch && output.outPath == "-") {
+      Say("a batch writes a picture per file into a folder, not on standard output (-o OUTDIR)");
       return 2;
     }
+    const bool pdfName = EndsWith(output.outPath, ".pdf"), pngName = EndsWith(output.outPath, ".png");
+    if (batch && (pdfName || pngName)) {
+      Say("a batch writes a picture per file into a folder: '" + output.outPath +
+          "' names a file (render the files one by one, or give -o OUTDIR)");
+      return 2;
+    }
+    if (!batch && output.formatName.empty() && !pdfName && !pngName && output.outPath != "-") {
+      Say("bad value '" + output.outPath + "' for '-o' (OUT.png, OUT.pdf or -)");
+      return 2;
+    }
+    output.format = output.formatName == "pdf" || (output.formatName.empty() && pdfName) ? OutputFormat::Pdf
+                                                                                         : OutputFormat::Png;
     // A batch writes one PNG per file into the folder.
-    output.format = !batch && EndsWith(output.outPath, ".pdf") ? OutputFormat::Pdf : OutputFormat::Png;
+    if (batch) output.format = OutputFormat::Png;
+    if (output.format == OutputFormat::Pdf && output.dpi > 0.0) {
+      Say("'--dpi' is for PNG pictures: a PDF page has the physical size (--zoom scales it)");
+      return 2;
+    }
     output.preview.yUp = options.clockwise;
     auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
       return RenderFile(iOptions, output, ipInput);
     };
-    return VyrCliRunFiles(options, "render", work, nullptr);
+    const std::string folder = output.outPath;
+    auto check = [folder](const std::vector<VyrCliBatchInput>& iInputs) { return RefuseCollidingPictures(folder, iInputs); };
+    return VyrCliRunFiles(options, "render", work, nullptr, check);
   };
   return {app, run};
 }

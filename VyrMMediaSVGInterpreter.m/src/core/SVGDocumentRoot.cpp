@@ -1,6 +1,7 @@
 // The document root parse: one `svg` root becomes one root image element.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/SVGDeferredReferences.h"
 #include "core/SVGDispatch.h"
@@ -22,12 +23,45 @@ int CreateRootImage(SVGParserContext& ioContext, VyrPrtModel* iprModel) {
   return 0;
 }
 
+// The root's "width" and "height" as absolute lengths, 0 for one that is
+// not given, not read or a percentage (of a viewport the document does not
+// know).
+struct RootSize {
+  double width = 0.0, height = 0.0;
+};
+
+bool IsPercentage(const VyrIDOMElement_var& ispXMLElement, const char* ipName) {
+  VyrUnicodeString text;
+  return ispXMLElement->getAttribute(ipName, text) >= 0 && text.View().find('%') != std::string_view::npos;
+}
+
 // A width percentage is of the viewport width and a height percentage of
 // the viewport height (not of the diagonal, whose base the new width would
 // already have changed).
-void ReadViewportSize(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
-  SVGReadHorizontalLength(ioContext, ispXMLElement, "width", ioContext.viewportWidth);
-  SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "height", 1, ioContext.viewportHeight);
+RootSize ReadViewportSize(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
+  RootSize given;
+  if (SVGReadHorizontalLength(ioContext, ispXMLElement, "width", ioContext.viewportWidth) >= 0 &&
+      !IsPercentage(ispXMLElement, "width"))
+    given.width = ioContext.viewportWidth;
+  if (SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "height", 1, ioContext.viewportHeight) >= 0 &&
+      !IsPercentage(ispXMLElement, "height"))
+    given.height = ioContext.viewportHeight;
+  return given;
+}
+
+// The uniform scale of the viewBox fitted into the given size with "meet":
+// the smaller of the ratios of the given sides to the viewBox's, one side
+// alone when only it is given, 1 when neither is.
+double MeetScale(const RootSize& iGiven, double iViewBoxWidth, double iViewBoxHeight) {
+  double scale = 0.0;
+  auto fit = [&scale](double iGiven, double iViewBox) {
+    if (!(iGiven > 0.0) || !(iViewBox > 0.0)) return;
+    const double ratio = iGiven / iViewBox;
+    if (std::isfinite(ratio) && (scale == 0.0 || ratio < scale)) scale = ratio;
+  };
+  fit(iGiven.width, iViewBoxWidth);
+  fit(iGiven.height, iViewBoxHeight);
+  return scale > 0.0 ? scale : 1.0;
 }
 
 void ReadTextVersion(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement) {
@@ -39,7 +73,10 @@ void ReadTextVersion(SVGParserContext& ioContext, const VyrIDOMElement_var& ispX
 }
 
 // Places the image from "viewBox": its origin depends on the two axis flags.
-void ApplyViewBox(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, VyrPrtImageElt* iopImage) {
+// The size becomes the viewBox's and the matrix the uniform scale from it
+// to the given width and height, so the model keeps the physical size.
+void ApplyViewBox(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement, const RootSize& iGiven,
+                  VyrPrtImageElt* iopImage) {
   double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
   if (SVGReadViewBox(ioContext, ispXMLElement, x, y, width, height)) {
     double originY = ioContext.keepImageOrigin ? -(y + height) : ioContext.clockwiseRef ? -y : y;
@@ -47,11 +84,7 @@ void ApplyViewBox(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLE
     iopImage->SetSize(VyrMathVector2D(width, height));
     ioContext.viewportWidth = width;
     ioContext.viewportHeight = height;
-    // The viewport now equals the viewBox, so both ratios are 1: the image
-    // keeps an identity matrix.
-    auto ratio = [](double iNew) { return iNew == 0.0 ? 1.0 : iNew / iNew; };
-    double scale = std::min(ratio(width), ratio(height));
-    iopImage->SetMatrix(VyrMath2x2Matrix::Scale(scale));
+    iopImage->SetMatrix(VyrMath2x2Matrix::Scale(MeetScale(iGiven, width, height)));
   } else if (ioContext.keepImageOrigin) {
     iopImage->SetOrigin(VyrMathPoint2D(0.0, -ioContext.viewportHeight));
   }
@@ -79,11 +112,11 @@ int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& 
   ioContext.rootElement = ispXMLElement;
 
   SVGApplyContainerAttributes(ioContext, ispXMLElement, image, SVGContainerOrder::PresentationFirst, false);
-  ReadViewportSize(ioContext, ispXMLElement);
+  const RootSize given = ReadViewportSize(ioContext, ispXMLElement);
   ReadTextVersion(ioContext, ispXMLElement);
   image->SetSize(VyrMathVector2D(ioContext.viewportWidth, ioContext.viewportHeight));
   image->SetUnits(1);
-  ApplyViewBox(ioContext, ispXMLElement, image);
+  ApplyViewBox(ioContext, ispXMLElement, given, image);
 
   int definitionCount = 0;
   int result = SVGParseChildren(ioContext, ispXMLElement, image, &definitionCount, SVGAllSteps, true);

@@ -3,6 +3,8 @@
 
 #include "styling/SVGColour.h"
 
+#include "VyrMMediaSVGInterpreter.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -283,4 +285,13 @@ void SVGApplyColourAttribute(SVGParserContext& ioContext, const VyrIDOMElement_v
   if (!VYR_CHECK(ispXMLElement)) return;
   std::string_view value;
   if (SVGReadGivenAttribute(ispXMLElement, "color", value)) SVGApplyColourValue(ioContext, value);
+}
+
+bool VyrFindSVGColourKeyword(std::string_view iName, unsigned char oRGB[3]) {
+  const SVGColourKeyword* pKeyword = SVGFindColourKeyword(iName);
+  if (!pKeyword) return false;
+  oRGB[0] = pKeyword->red;
+  oRGB[1] = pKeyword->green;
+  oRGB[2] = pKeyword->blue;
+  return true;
 }
