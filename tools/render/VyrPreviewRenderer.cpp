@@ -125,13 +125,17 @@ void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, cons
     return;
   }
   // A pattern's tile content is drawn like a mask's, into its own picture.
+  const auto drawTile = [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
+    DrawMaskContent(ioDrawing, iopTile, iPattern);
+  };
   const bool patterned =
       iKind.takesFill && VyrPreviewFillWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space, ioDrawing.patterns,
-                                                   ioDrawing.foldedAlpha, [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
-                                                     DrawMaskContent(ioDrawing, iopTile, iPattern);
-                                                   });
+                                                   ioDrawing.foldedAlpha, drawTile);
   VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill && !patterned,
-                         ioDrawing.foldedAlpha);
+                         ioDrawing.foldedAlpha, [&] {
+                           return VyrPreviewStrokeWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space,
+                                                              ioDrawing.patterns, ioDrawing.foldedAlpha, drawTile);
+                         });
 }
 
 // The element's own content, in its own user space.
@@ -140,10 +144,13 @@ void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
   if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
   else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
     // A text draws its own string before its runs and spans.
-    if (const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement))
+    const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement);
+    const bool clipped = text && VyrPreviewClipToTextBox(ioDrawing.pCairo, *text);
+    if (text)
       VyrPreviewDrawTextString(ioDrawing.pCairo, *text, ioDrawing.pColours, ioDrawing.space, ioDrawing.foldedAlpha,
                                ioDrawing.textPen);
     DrawChildren(ioDrawing, *container);
+    if (clipped) cairo_restore(ioDrawing.pCairo);
   }
   else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement);
            picture && ChargeClip(ioDrawing))

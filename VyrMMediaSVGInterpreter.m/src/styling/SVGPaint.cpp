@@ -129,6 +129,13 @@ void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iP
   if (iopGPElt) iopGPElt->SetPattern(&iPattern);
 }
 
+// A stroke carries no tile of its own: the element links the pattern.
+void ApplyPatternStroke(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern,
+                        VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ioContext.currentStroke.SetStrokeMode(Stroke::kModePattern);
+  if (iopGPElt) iopGPElt->SetStrokePattern(&iPattern);
+}
+
 bool IsGradientFor(const VyrPrtGraphicPrimitiveElt& iElt, SVGPaintTarget iTarget, SVGPaintForm iForm) {
   if (iTarget == SVGPaintTarget::Fill && iForm == SVGPaintForm::Style)
     return std::ranges::any_of(kStyleGradientClasses, [&](std::string_view iName) { return iElt.IsA(iName); });
@@ -146,6 +153,8 @@ void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGP
   if (!SVGFindPaintServerToRead(ioContext, id, sServer) || !sServer) return;
   if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
     ApplyPatternFill(ioContext, *sServer, iopGPElt);
+  else if (sServer->IsA(kPatternClass))
+    ApplyPatternStroke(ioContext, *sServer, iopGPElt);
   else if (IsGradientFor(*sServer, iTarget, iForm))
     (iTarget == SVGPaintTarget::Fill ? SVGApplyFillGradient : SVGApplyStrokeGradient)(ioContext, sServer.Get());
 }
@@ -347,11 +356,15 @@ bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue
 
 void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                              VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  // Clip path content is outline only: it takes no paint.
-  if (ioContext.insideClipPath) return;
   if (!VYR_CHECK(ispXMLElement)) return;
   SVGPaintFlags flags;
   std::string_view value;
+  // Clip path content is outline only: it takes no paint, and the rule of
+  // its outlines is "clip-rule".
+  if (ioContext.insideClipPath) {
+    if (SVGReadGivenAttribute(ispXMLElement, "clip-rule", value)) SVGApplyFillRule(ioContext.currentFill, value);
+    return;
+  }
   if (ispXMLElement->getAttributeView("fill", value) < 0) return;
   if (!value.empty())
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);
