@@ -16,6 +16,7 @@
 
 #include "VyrPreviewPaint.h"
 #include "font/VyrFont.h"
+#include "font/VyrFontconfigService.h"
 
 namespace {
 
@@ -138,41 +139,18 @@ bool SelectedFontHas(cairo_t* iopCairo, char32_t iCodePoint) {
 // Remembered per character for the process (up to a bound), behind a lock.
 cairo_font_face_t* FallbackFace(char32_t iCodePoint, int iWeight, VyrFontSlant iSlant) {
   static std::mutex sLock;
-  static auto* pFaces = new std::map<std::tuple<char32_t, int, VyrFontSlant>, std::pair<std::string, int>>();
+  static auto* pFiles = new std::map<std::tuple<char32_t, int, VyrFontSlant>, std::pair<std::string, int>>();
   constexpr std::size_t kMaxRemembered = 4096;
   std::pair<std::string, int> file;
   {
     std::lock_guard<std::mutex> guard(sLock);
-    if (const auto found = pFaces->find({iCodePoint, iWeight, iSlant}); found != pFaces->end()) file = found->second;
-  }
-  if (file.first.empty() && file.second == 0) {
-    FcPattern* pPattern = FcPatternCreate();
-    FcCharSet* pCharacters = FcCharSetCreate();
-    FcCharSetAddChar(pCharacters, iCodePoint);
-    FcPatternAddCharSet(pPattern, FC_CHARSET, pCharacters);
-    FcPatternAddString(pPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddDouble(pPattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(iWeight));
-    FcPatternAddInteger(pPattern, FC_SLANT, iSlant == VyrFontSlant::Italic    ? FC_SLANT_ITALIC
-                                            : iSlant == VyrFontSlant::Oblique ? FC_SLANT_OBLIQUE
-                                                                              : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pPattern, FcMatchPattern);
-    FcDefaultSubstitute(pPattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* pMatch = FcFontMatch(nullptr, pPattern, &result);
-    FcCharSet* pHas = nullptr;
-    FcChar8* pFile = nullptr;
-    file = {std::string(), -1};  // none has it
-    if (pMatch && FcPatternGetCharSet(pMatch, FC_CHARSET, 0, &pHas) == FcResultMatch &&
-        FcCharSetHasChar(pHas, iCodePoint) && FcPatternGetString(pMatch, FC_FILE, 0, &pFile) == FcResultMatch) {
-      int index = 0;
-      FcPatternGetInteger(pMatch, FC_INDEX, 0, &index);
-      file = {reinterpret_cast<const char*>(pFile), index};
+    if (const auto found = pFiles->find({iCodePoint, iWeight, iSlant}); found != pFiles->end()) {
+      file = found->second;
+    } else {
+      if (!VyrGetFontconfigService().FindFallbackFace(iCodePoint, iWeight, iSlant, file.first, file.second))
+        file = {};
+      if (pFiles->size() < kMaxRemembered) pFiles->emplace(std::make_tuple(iCodePoint, iWeight, iSlant), file);
     }
-    if (pMatch) FcPatternDestroy(pMatch);
-    FcCharSetDestroy(pCharacters);
-    FcPatternDestroy(pPattern);
-    std::lock_guard<std::mutex> guard(sLock);
-    if (pFaces->size() < kMaxRemembered) pFaces->emplace(std::make_tuple(iCodePoint, iWeight, iSlant), file);
   }
   return file.first.empty() ? nullptr : FaceOfFile(file.first, file.second);
 }
