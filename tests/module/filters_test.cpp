@@ -52,11 +52,14 @@ TEST(FilterRegion, ValuesFollowTheirUnits) {
       {"DefaultsAreRelative", "", false, {-10, -10, 120, 120, 15}},
       {"UserSpaceIsAbsoluteAndTruncated", R"(filterUnits="userSpaceOnUse" x="5" y="10" width="50.7" height="3")",
        false, {5, 10, 50, 3, 0}},
-      {"UserSpaceYIsTurned", R"(filterUnits="userSpaceOnUse" y="10")", true, {-10, 390, 120, 120, 13}},
+      // In user space the defaults and percentages are of the viewport.
+      {"UserSpaceYIsTurned", R"(filterUnits="userSpaceOnUse" y="10")", true, {-10, 390, 120, 480, 0}},
       {"BoundingBoxFractionsArePercentages", R"(x="0.1" width="0.5")", false, {10, -10, 50, 120, 15}},
-      {"PercentagesAreRelativeInAnyUnits", R"(filterUnits="userSpaceOnUse" x="20%")", false, {20, -10, 120, 120, 15}},
+      {"PercentagesInUserSpaceAreOfTheViewport", R"(filterUnits="userSpaceOnUse" x="20%" y="50%")", true,
+       {20, 200, 120, 480, 0}},
+      {"PercentagesAreRelativeInTheBox", R"(x="20%")", false, {20, -10, 120, 120, 15}},
       {"AHugeWidthIsHeldInRange", R"(filterUnits="userSpaceOnUse" width="1e300")", false,
-       {-10, -10, 2147483647, 120, 11}},
+       {-10, -40, 2147483647, 480, 0}},
   };
   for (const Case& c : cases) {
     VyrTestResult result = Interpret(std::string(R"(<filter id="f" )") + c.attributes + "/>", c.turned);
@@ -184,6 +187,20 @@ TEST(FilterPrimitives, AnImageThatLoadsNothingStopsTheFilter) {
     ASSERT_EQ(filter->GetChildCount(), 1);
     EXPECT_NE(Primitive<VyrPrtFilterFloodElt>(filter, 0), nullptr);
   }
+}
+
+// Each merge node paints the whole region: a merge takes a bounded number.
+TEST(FilterPrimitives, AMergeTakesABoundedNumberOfNodes) {
+  std::string nodes;
+  for (int i = 0; i < 1000; ++i) nodes += "<feMergeNode/>";
+  VyrTestResult result = Interpret("<filter id=\"f\"><feMerge>" + nodes + "</feMerge><feOffset/></filter>");
+  const VyrPrtFilterContainerElt* filter = Filter(result);
+  ASSERT_NE(filter, nullptr);
+  ASSERT_EQ(filter->GetChildCount(), 2);
+  const auto* merge = Primitive<VyrPrtFilterMergeElt>(filter, 0);
+  ASSERT_NE(merge, nullptr);
+  EXPECT_EQ(merge->GetChildCount(), static_cast<int>(VyrPrtFilterMergeElt::kMaxNodes));
+  EXPECT_TRUE(result.HasCheck("nodes++ < VyrPrtFilterMergeElt::kMaxNodes"));
 }
 
 TEST(FilterPrimitives, BlendModesAreComparedExactly) {
