@@ -1,6 +1,8 @@
 #pragma once
 // The presentation-attribute step and the "style" attribute step.
 
+#include <string_view>
+
 #include "dom/VyrIDOM.h"
 
 struct SVGParserContext;
@@ -17,3 +19,10 @@ void SVGApplyPresentationAttributes(SVGParserContext& ioContext, const VyrIDOMEl
 /// ("ispXMLElement", "iopGPElt") and changes nothing.
 void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                             VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// The position of a property in the order the style step knows names
+/// (ignoring ASCII case); -1 for a name it does not know.
+int SVGStylePropertyRank(std::string_view iName);
+/// Whether a "style" declaration of the property has an effect; false for
+/// names the step does not know or knows and ignores ("visibility").
+bool SVGStylePropertyApplies(std::string_view iName);
