@@ -2,11 +2,9 @@
 // The "render" command: interprets one file and draws its model to a PNG
 // or PDF file with the preview renderer.
 
-#include <string>
-#include <vector>
+#include "CommandLine.h"
 
-/// Runs the command on its arguments (after the command name); answers the
-/// exit status: 0; 1 when Interpret answered non-zero or nothing could be
-/// drawn or written; 2 for usage errors and files that cannot be read (see
-/// VyrCliInterpretFile).
-int VyrRunRenderCommand(const std::vector<std::string>& iArgs);
+/// Adds the command; it answers the exit status: 0; 1 when Interpret
+/// answered non-zero or nothing could be drawn or written; 2 for usage
+/// errors and files that cannot be read (see VyrCliInterpretFile).
+VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine);
