@@ -273,7 +273,8 @@ private:
     for (std::size_t i = first; i < last; ++i) {
       const VyrCssToken& token = ioTokens[i];
       if (token.Is(Type::Whitespace)) {
-        declaration.value += ' ';
+        // A comment between two blanks leaves two whitespace tokens.
+        if (declaration.value.empty() || declaration.value.back() != ' ') declaration.value += ' ';
         continue;
       }
       // A comment between two tokens keeps them apart.

@@ -248,17 +248,20 @@ void VyrCssTokenizer::ConsumeUrl(VyrCssToken& ioToken) {
         return;
       }
       ioToken.type = VyrCssTokenType::BadUrl;
+      ioToken.value.clear();
       ConsumeBadUrlRemnants();
       return;
     }
     if (c == '"' || c == '\'' || c == '(' || IsNonPrintable(c)) {
       ioToken.type = VyrCssTokenType::BadUrl;
+      ioToken.value.clear();
       ConsumeBadUrlRemnants();
       return;
     }
     if (c == '\\') {
       if (!StartsEscape(0)) {
         ioToken.type = VyrCssTokenType::BadUrl;
+        ioToken.value.clear();
         ConsumeBadUrlRemnants();
         return;
       }

@@ -36,6 +36,8 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
     ioInterpreter.SetLimits(iOptions.limits);
     ioInterpreter.SetResourcePolicy(iOptions.resources);
+    ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
+    ioInterpreter.SetMedium(iOptions.medium);
     VyrPrtModel* model = outcome.model.Get();
     outcome.result = ioInterpreter.Interpret(&model);
     ioInterpreter.GetInfos(outcome.statistics);

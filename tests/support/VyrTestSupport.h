@@ -20,6 +20,8 @@ struct VyrTestOptions {
   std::string currentPath;
   VyrSVGLimits limits;
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
+  bool styleSheets = true;
+  VyrSVGMedium medium = VyrSVGMedium::Screen;
 };
 
 /// What one interpretation produced.

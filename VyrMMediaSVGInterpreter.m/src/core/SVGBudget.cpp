@@ -1,5 +1,7 @@
 #include "core/SVGBudget.h"
 
+#include <utility>
+
 #include "core/SVGDispatch.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -59,6 +61,18 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
   // of the document is still read.
   if (iName == "image-pixels") {
     ioLimits.maxImagePixels = iValue;
+    return true;
+  }
+  // The style sheet limits: past them the rest of the sheets is dropped.
+  static constexpr std::pair<std::string_view, std::uint64_t VyrSVGLimits::*> kStyleSheetLimits[] = {
+      {"style-bytes", &VyrSVGLimits::maxStyleSheetBytes},
+      {"style-rules", &VyrSVGLimits::maxStyleRules},
+      {"selector-bytes", &VyrSVGLimits::maxSelectorBytes},
+      {"style-match-steps", &VyrSVGLimits::maxStyleMatchSteps},
+  };
+  for (const auto& [name, limit] : kStyleSheetLimits) {
+    if (name != iName) continue;
+    ioLimits.*limit = iValue;
     return true;
   }
   return false;
