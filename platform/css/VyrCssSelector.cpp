@@ -542,24 +542,23 @@ bool VyrCssMatcher::MatchesFrom(const VyrCssSelector& iSelector, std::size_t iCo
   if (iCompound + 1 == iSelector.compounds.size()) return true;
   const VyrCssCombinator combinator = iSelector.compounds[iCompound].combinator;
   const std::size_t next = iCompound + 1;
+  auto at = [&](std::uint32_t iOther) {
+    return iOther != VyrCssElementTree::kNone && MatchesFrom(iSelector, next, iOther);
+  };
   switch (combinator) {
-    case VyrCssCombinator::Child: {
-      const std::uint32_t parent = _tree.Parent(iNode);
-      return parent != VyrCssElementTree::kNone && MatchesFrom(iSelector, next, parent);
-    }
-    case VyrCssCombinator::Descendant:
-      for (std::uint32_t p = _tree.Parent(iNode); p != VyrCssElementTree::kNone && !_exhausted; p = _tree.Parent(p))
-        if (MatchesFrom(iSelector, next, p)) return true;
-      return false;
-    case VyrCssCombinator::NextSibling: {
-      const std::uint32_t previous = _tree.PreviousSibling(iNode);
-      return previous != VyrCssElementTree::kNone && MatchesFrom(iSelector, next, previous);
-    }
+    case VyrCssCombinator::Child: return at(_tree.Parent(iNode));
+    case VyrCssCombinator::Descendant: return MatchesAlong(iSelector, next, iNode, &VyrCssElementTree::Parent);
+    case VyrCssCombinator::NextSibling: return at(_tree.PreviousSibling(iNode));
     case VyrCssCombinator::SubsequentSibling:
-      for (std::uint32_t s = _tree.PreviousSibling(iNode); s != VyrCssElementTree::kNone && !_exhausted; s = _tree.PreviousSibling(s))
-        if (MatchesFrom(iSelector, next, s)) return true;
-      return false;
+      return MatchesAlong(iSelector, next, iNode, &VyrCssElementTree::PreviousSibling);
   }
+  return false;
+}
+
+bool VyrCssMatcher::MatchesAlong(const VyrCssSelector& iSelector, std::size_t iCompound, std::uint32_t iNode,
+                                 std::uint32_t (VyrCssElementTree::*iStep)(std::uint32_t) const) {
+  for (std::uint32_t n = (_tree.*iStep)(iNode); n != VyrCssElementTree::kNone && !_exhausted; n = (_tree.*iStep)(n))
+    if (MatchesFrom(iSelector, iCompound, n)) return true;
   return false;
 }
 

@@ -104,6 +104,10 @@ public:
 
 private:
   bool MatchesFrom(const VyrCssSelector& iSelector, std::size_t iCompound, std::uint32_t iNode);
+  // Whether the selector matches from iCompound on at any element reached
+  // from iNode by repeating iStep (ancestors, earlier siblings).
+  bool MatchesAlong(const VyrCssSelector& iSelector, std::size_t iCompound, std::uint32_t iNode,
+                    std::uint32_t (VyrCssElementTree::*iStep)(std::uint32_t) const);
   bool MatchesCompound(const VyrCssCompound& iCompound, std::uint32_t iNode) const;
   bool MatchesSimple(const VyrCssSimpleSelector& iSimple, std::uint32_t iNode) const;
   bool TakeStep();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,18 @@ void AppendNameByte(std::string& ioText, int iChar) {
   } else {
     ioText += static_cast<char>(iChar);
   }
+}
+
+// The token of a character that is a token by itself, or null.
+const VyrCssTokenType* SingleCharacterToken(int iChar) {
+  static constexpr std::pair<char, VyrCssTokenType> kTokens[] = {
+      {'(', VyrCssTokenType::LeftParen},   {')', VyrCssTokenType::RightParen}, {'[', VyrCssTokenType::LeftSquare},
+      {']', VyrCssTokenType::RightSquare}, {'{', VyrCssTokenType::LeftBrace},  {'}', VyrCssTokenType::RightBrace},
+      {',', VyrCssTokenType::Comma},       {':', VyrCssTokenType::Colon},      {';', VyrCssTokenType::Semicolon},
+  };
+  for (const auto& entry : kTokens)
+    if (entry.first == iChar) return &entry.second;
+  return nullptr;
 }
 
 }  // namespace
@@ -212,7 +225,9 @@ void VyrCssTokenizer::ConsumeNumeric(VyrCssToken& ioToken) {
   }
 }
 
-void VyrCssTokenizer::ConsumeBadUrlRemnants() {
+void VyrCssTokenizer::ConsumeBadUrlRemnants(VyrCssToken& ioToken) {
+  ioToken.type = VyrCssTokenType::BadUrl;
+  ioToken.value.clear();
   for (;;) {
     const int c = Peek();
     if (c == kEnd) return;
@@ -247,22 +262,16 @@ void VyrCssTokenizer::ConsumeUrl(VyrCssToken& ioToken) {
         Advance();
         return;
       }
-      ioToken.type = VyrCssTokenType::BadUrl;
-      ioToken.value.clear();
-      ConsumeBadUrlRemnants();
+      ConsumeBadUrlRemnants(ioToken);
       return;
     }
     if (c == '"' || c == '\'' || c == '(' || IsNonPrintable(c)) {
-      ioToken.type = VyrCssTokenType::BadUrl;
-      ioToken.value.clear();
-      ConsumeBadUrlRemnants();
+      ConsumeBadUrlRemnants(ioToken);
       return;
     }
     if (c == '\\') {
       if (!StartsEscape(0)) {
-        ioToken.type = VyrCssTokenType::BadUrl;
-        ioToken.value.clear();
-        ConsumeBadUrlRemnants();
+        ConsumeBadUrlRemnants(ioToken);
         return;
       }
       Advance();
@@ -337,10 +346,6 @@ VyrCssToken VyrCssTokenizer::Next() {
   SkipComments(token);
   token.begin = _pos;
   const int c = Peek();
-  auto single = [&](VyrCssTokenType iType) {
-    token.type = iType;
-    Advance();
-  };
   if (c == kEnd) {
     token.type = VyrCssTokenType::EndOfFile;
   } else if (IsWhitespace(c)) {
@@ -360,24 +365,9 @@ VyrCssToken VyrCssTokenizer::Next() {
       token.value = "#";
       Advance();
     }
-  } else if (c == '(') {
-    single(VyrCssTokenType::LeftParen);
-  } else if (c == ')') {
-    single(VyrCssTokenType::RightParen);
-  } else if (c == '[') {
-    single(VyrCssTokenType::LeftSquare);
-  } else if (c == ']') {
-    single(VyrCssTokenType::RightSquare);
-  } else if (c == '{') {
-    single(VyrCssTokenType::LeftBrace);
-  } else if (c == '}') {
-    single(VyrCssTokenType::RightBrace);
-  } else if (c == ',') {
-    single(VyrCssTokenType::Comma);
-  } else if (c == ':') {
-    single(VyrCssTokenType::Colon);
-  } else if (c == ';') {
-    single(VyrCssTokenType::Semicolon);
+  } else if (const VyrCssTokenType* pType = SingleCharacterToken(c)) {
+    token.type = *pType;
+    Advance();
   } else if (StartsNumber(0)) {
     ConsumeNumeric(token);
   } else if (c == '-' && Peek(1) == '-' && Peek(2) == '>') {

@@ -80,7 +80,8 @@ private:
   void ConsumeIdentLike(VyrCssToken& ioToken);
   void ConsumeString(VyrCssToken& ioToken, char iQuote);
   void ConsumeUrl(VyrCssToken& ioToken);
-  void ConsumeBadUrlRemnants();
+  // Makes the token a bad url and skips to the ")" that ends it.
+  void ConsumeBadUrlRemnants(VyrCssToken& ioToken);
 
   std::string_view _text;
   std::size_t _pos = 0;
