@@ -11,6 +11,7 @@
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
 #include "VyrSVGExport.h"
+#include "VyrSVGVersion.h"
 
 class VyrPrintInputStream;
 class VyrPrtModel;
@@ -18,6 +19,7 @@ class VyrPrintTransformation;
 class VyrPrintSVGTransformation;
 struct SVGStatistics;
 struct SVGBudget;
+struct SVGDocumentElements;
 
 /// The budgets of one Interpret call, shared by every `svg` root of the
 /// document. Past any of them the rest of the document is skipped: the
@@ -61,6 +63,21 @@ struct VyrSVGLimits {
   // Past a style sheet limit the rest of the sheets is dropped after a
   // failed check; the document is still interpreted and Interpret does
   // not answer E_BOUNDS for it.
+  /// Decode work of all bitmap images of the document: pixels decoded,
+  /// counted again for each pass over an image (each scan of a progressive
+  /// JPEG). Each distinct image is decoded once. Past it no further image
+  /// is decoded, after one failed check; the document goes on.
+  /// Default 2^30. Name "image-work".
+  std::uint64_t maxImageWork = std::uint64_t{1} << 30;
+  /// "color-profile" declarations of the document (each location is read
+  /// once whatever the count). Past it further declarations are ignored,
+  /// after one failed check. Default 1,000. Name "color-profiles".
+  std::uint64_t maxColorProfiles = 1000;
+  /// Work of the theme pass: elements its selections visit plus bytes its
+  /// modifiers write. Past it the pass stops after a failed check, the
+  /// document is interpreted as far as it was rewritten and Interpret
+  /// answers E_BOUNDS. Default 2^25. Name "theme-work".
+  std::uint64_t maxThemeWork = std::uint64_t{1} << 25;
 };
 
 /// The medium `@media` rules of style sheets are matched against.
@@ -84,7 +101,7 @@ enum class VyrSVGResourcePolicy {
 
 /// The policy of that command name; false, with oPolicy unchanged, for
 /// another text.
-bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
+VYR_SVG_EXPORT bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
 
 /// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
@@ -98,6 +115,11 @@ VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
 /// Frees the storage kept for later models, for a host that is done
 /// interpreting for a while. Models still alive are not touched.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
+
+/// The version of the library the process runs with ("0.2.0"), which may
+/// differ from VYR_SVG_VERSION_STRING of the headers a host was compiled
+/// with when the library is shared.
+VYR_SVG_EXPORT const char* VyrSVGVersion();
 
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
@@ -127,7 +149,7 @@ public:
   /// The stream's document is parsed by the first call; a later call
   /// interprets that same parsed document again (a theme pass then runs on
   /// the tree the first one rewrote, as it does for a DOM element given).
-  virtual HRESULT Interpret(VyrPrtModel** iopModel);
+  virtual VyrHRESULT Interpret(VyrPrtModel** iopModel);
 
   /// The budgets of each later Interpret call. Default: VyrSVGLimits().
   void SetLimits(const VyrSVGLimits& iLimits) { _limits = iLimits; }
@@ -157,7 +179,7 @@ public:
   void SetAdditionalICCProfileMode(unsigned char iFlag);
   /// Holds a theme transformation set (not owned). A null argument keeps the
   /// previous one. Answers 0 when an SVG transformation is held, else E_FAIL.
-  HRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
+  VyrHRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
 
   /// Apply the document's `<style>` sheets (and their cascade with the
   /// "style" attributes) before the ICC and theme passes. Default: on.
@@ -184,14 +206,15 @@ private:
   void RemoveUnicodeBOM();
   void BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const;
   void BuildSVGInfo();
-  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget);
+  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget,
+                   SVGDocumentElements& ioElements);
   VyrDOMStatus GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const;
   // Parses the buffer on the first call (the DOM takes it over) and gives
   // that document's element on every call; null when it did not parse.
   VyrIDOMElement_var ParseBuffer();
   // The document walk; Interpret runs it inside the budgets of the call
   // and the allocation-failure boundary.
-  HRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
+  VyrHRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
 
   bool _iccProfileMode = false;
   VyrUnicodeString _iccProfileName;

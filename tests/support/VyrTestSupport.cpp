@@ -38,6 +38,11 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetResourcePolicy(iOptions.resources);
     ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
     ioInterpreter.SetMedium(iOptions.medium);
+    if (iOptions.theme) ioInterpreter.SetTransformations(iOptions.theme);
+    if (!iOptions.iccProfile.empty()) {
+      ioInterpreter.SetAdditionalICCProfile(VyrUnicodeString(iOptions.iccProfile));
+      ioInterpreter.SetAdditionalICCProfileMode(1);
+    }
     VyrPrtModel* model = outcome.model.Get();
     outcome.result = ioInterpreter.Interpret(&model);
     ioInterpreter.GetInfos(outcome.statistics);

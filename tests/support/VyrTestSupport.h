@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VyrMMediaSVGInterpreter.h"
+#include "VyrPrintTransformation.h"
 #include "core/VyrCheck.h"
 #include "model/VyrPrintModel.h"
 
@@ -22,6 +23,8 @@ struct VyrTestOptions {
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
   bool styleSheets = true;
   VyrSVGMedium medium = VyrSVGMedium::Screen;
+  VyrPrintSVGTransformation* theme = nullptr;  ///< run as the theme pass when given
+  std::string iccProfile;                      ///< run the ICC pass with this profile when given
 };
 
 /// What one interpretation produced.

@@ -114,7 +114,9 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetResourcePolicy(iOptions.resources);
   ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
   ioInterpreter.SetMedium(iOptions.medium);
-  ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
+  // Standard input has no path, so no folder to find files in.
+  const std::string documentPath = iOptions.file == "-" ? std::string() : iOptions.file;
+  ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : documentPath);
   SetIccProfile(ioInterpreter, iOptions.iccProfile);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);
@@ -161,9 +163,10 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
   ioLine.AddFlag(ioApp, "--dom", "parse first, then interpret the parsed element", o.viaDom);
   ioLine.AddValues(ioApp, "--limit", "NAME=VALUE",
                    "set a limit: elements, references, depth, path-segments,\n"
-                   "model-bytes, attributes, image-pixels, style-bytes,\n"
-                   "style-rules, selector-bytes or style-match-steps\n"
-                   "(repeatable; see docs/limits.md)",
+                   "model-bytes, attributes, image-pixels, image-work,\n"
+                   "color-profiles, theme-work, style-bytes, style-rules,\n"
+                   "selector-bytes or style-match-steps (repeatable; see\n"
+                   "docs/limits.md)",
                    [&o](const std::string& iSetting) { return ReadLimit(iSetting, o.limits); });
   ioLine.AddValue(ioApp, "--theme", "THEME.json", "rewrite the document with a theme first (see docs/theme.md)",
                   VyrCliText(o.themeFile));

@@ -57,20 +57,19 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
     ioLimits.*row.limit = iValue;
     return true;
   }
-  // A limit of each image, not a budget of the document: past it the rest
-  // of the document is still read.
-  if (iName == "image-pixels") {
-    ioLimits.maxImagePixels = iValue;
-    return true;
-  }
-  // The style sheet limits: past them the rest of the sheets is dropped.
-  static constexpr std::pair<std::string_view, std::uint64_t VyrSVGLimits::*> kStyleSheetLimits[] = {
+  // Limits of images, profiles and style sheets, not budgets of the
+  // document: past them the rest of the document is still read.
+  static constexpr std::pair<std::string_view, std::uint64_t VyrSVGLimits::*> kResourceLimits[] = {
+      {"image-pixels", &VyrSVGLimits::maxImagePixels},
+      {"image-work", &VyrSVGLimits::maxImageWork},
+      {"color-profiles", &VyrSVGLimits::maxColorProfiles},
+      {"theme-work", &VyrSVGLimits::maxThemeWork},
       {"style-bytes", &VyrSVGLimits::maxStyleSheetBytes},
       {"style-rules", &VyrSVGLimits::maxStyleRules},
       {"selector-bytes", &VyrSVGLimits::maxSelectorBytes},
       {"style-match-steps", &VyrSVGLimits::maxStyleMatchSteps},
   };
-  for (const auto& [name, limit] : kStyleSheetLimits) {
+  for (const auto& [name, limit] : kResourceLimits) {
     if (name != iName) continue;
     ioLimits.*limit = iValue;
     return true;

@@ -4,11 +4,19 @@
 #include "interpreter/SVGStatistics.h"
 #include "system/VyrDesktop.h"
 
-// A shared budget is held without ownership (an empty owner: no count, no
+namespace {
+
+// A shared record is held without ownership (an empty owner: no count, no
 // allocation); only a context on its own allocates one.
-SVGParserContext::SVGParserContext(SVGBudget* iopBudget)
-    : budget(iopBudget ? std::shared_ptr<SVGBudget>(std::shared_ptr<void>(), iopBudget)
-                       : std::make_shared<SVGBudget>()) {
+template <class T>
+std::shared_ptr<T> SharedOrOwn(T* iopShared) {
+  return iopShared ? std::shared_ptr<T>(std::shared_ptr<void>(), iopShared) : std::make_shared<T>();
+}
+
+}  // namespace
+
+SVGParserContext::SVGParserContext(SVGBudget* iopBudget, SVGDocumentElements* iopElements)
+    : budget(SharedOrOwn(iopBudget)), documentElements(SharedOrOwn(iopElements)) {
   VyrRect desktop = VyrGetDesktopWindowRect();
   viewportWidth = static_cast<double>(desktop.right);
   viewportHeight = static_cast<double>(desktop.bottom);
@@ -65,6 +73,7 @@ void SVGParserContext::ResetDocumentState() {
   currentText.SetHeight(VyrPrtTextAttributes::kDefaultHeight);
   definitionTextHeight = VyrPrtTextAttributes::kDefaultHeight;
   displayNone = false;
+  visibilityHidden = false;
 }
 
 double SVGParserContext::TextHeightInForce() const {
@@ -90,7 +99,8 @@ SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
       _fill(ioContext.currentFill),
       _text(ioContext.currentText),
       _definitionTextHeight(ioContext.definitionTextHeight),
-      _displayNone(ioContext.displayNone) {
+      _displayNone(ioContext.displayNone),
+      _visibilityHidden(ioContext.visibilityHidden) {
   if (!HasNoMarkers(ioContext))
     _markers.emplace(Markers{ioContext.currentMarkerStart, ioContext.currentMarkerMid, ioContext.currentMarkerEnd});
 }
@@ -113,4 +123,5 @@ SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.currentText = std::move(_text);
   _context.definitionTextHeight = _definitionTextHeight;
   _context.displayNone = _displayNone;
+  _context.visibilityHidden = _visibilityHidden;
 }

@@ -25,8 +25,9 @@ struct SVGBudget;
 struct SVGParserContext {
   /// iopBudget: the budgets of the whole document, shared with the other
   /// roots' contexts and not owned. Without it the context makes its own,
-  /// of the default limits.
-  explicit SVGParserContext(SVGBudget* iopBudget = nullptr);
+  /// of the default limits. iopElements likewise: the document's elements
+  /// by identifier, shared with the other roots, else the context's own.
+  explicit SVGParserContext(SVGBudget* iopBudget = nullptr, SVGDocumentElements* iopElements = nullptr);
 
   VyrPrtModel* model = nullptr;
   VyrPrtImageElt* _pImageElt = nullptr;
@@ -60,6 +61,9 @@ struct SVGParserContext {
   /// Set below an element with display "none": nothing in its subtree is
   /// painted, whatever paint the descendants state.
   bool displayNone = false;
+  /// The "visibility" in force is "hidden" or "collapse": set by an
+  /// element that hides, cleared by one that is "visible" again.
+  bool visibilityHidden = false;
   /// Made by the first colour profile a document declares.
   VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
   /// Depth of element nesting below the root, guarded by the dispatch.
@@ -81,12 +85,9 @@ struct SVGParserContext {
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> completed;
   };
   std::unordered_map<const VyrPrtGraphicPrimitiveElt*, CompletedDefinition> completedDefinitions;
-  /// The document's elements by identifier (the first of each wins), built
-  /// in document order as far as the uses need it: elementsToIndex holds
-  /// where the walk goes on (it started once elementsByIdBuilt is set).
-  SVGDocumentIdentifiers elementsById;
-  std::vector<VyrIDOMElement_var> elementsToIndex;
-  bool elementsByIdBuilt = false;
+  /// The document's elements by identifier (the first of each wins), shared
+  /// with the other roots' contexts like the budget.
+  std::shared_ptr<SVGDocumentElements> documentElements;
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.
   std::vector<std::string> instantiatingIds;
@@ -132,6 +133,7 @@ private:
   VyrPrtTextAttributes _text;
   double _definitionTextHeight;
   bool _displayNone;
+  bool _visibilityHidden;
 };
 
 /// Runs the document root parse: builds the root image element of one `svg`

@@ -179,33 +179,38 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
     }
   }
   if (_iccProfileMode) VyrICCinSVGHelper().Run(current, _iccProfileName);
-  if (_transformation) _transformation->Transform(current);
+  if (_transformation && _transformation->Transform(current, ioBudget.limits.maxThemeWork) == E_BOUNDS)
+    ioBudget.passCutShort = true;
 
   // Success means at least one root image element came out of the walk:
   // a document without any svg root is a failure, not an empty success.
   const int imagesBefore = model->GetImageCount();
   VyrUnicodeString name;
   if (VyrGetSVGTagName(current, name) < 0) return E_FAIL;
+  // The roots below one element share its index of identifiers; the next
+  // sibling starts a new one.
+  SVGDocumentElements elements;
   while (current) {
     if (IsSVGName(name)) {
       // A plain document gets its counts too, not only a wrapped one.
       if (!_statistics) BuildSVGInfo();
       if (HasSeveralSVGChildren(current)) {
         ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
-          ParseHelper(iRoot, model, ioBudget);
+          ParseHelper(iRoot, model, ioBudget, elements);
           return true;
         });
       } else {
-        ParseHelper(current, model, ioBudget);
+        ParseHelper(current, model, ioBudget, elements);
       }
     } else {
       ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
         if (!_statistics) BuildSVGInfo();
-        ParseHelper(iRoot, model, ioBudget);
+        ParseHelper(iRoot, model, ioBudget, elements);
         return true;
       });
     }
     if (GetNextNodeHelper(current, name) < 0) break;
+    elements = SVGDocumentElements();
   }
   return model->GetImageCount() > imagesBefore ? S_OK : E_FAIL;
 }
@@ -229,9 +234,9 @@ VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioEl
 }
 
 void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel,
-                                          SVGBudget& ioBudget) {
+                                          SVGBudget& ioBudget, SVGDocumentElements& ioElements) {
   // On the stack: a context lives for one root parse only.
-  SVGParserContext context(&ioBudget);
+  SVGParserContext context(&ioBudget, &ioElements);
   context.currentPath = _currentPath;
   context.resourcePolicy = _resourcePolicy;
   context.clockwiseRef = _clockwiseRef;
