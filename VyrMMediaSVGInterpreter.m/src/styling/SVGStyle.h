@@ -26,3 +26,7 @@ int SVGStylePropertyRank(std::string_view iName);
 /// Whether a "style" declaration of the property has an effect; false for
 /// names the step does not know or knows and ignores ("visibility").
 bool SVGStylePropertyApplies(std::string_view iName);
+/// The value of the last declaration of iProperty in the element's "style"
+/// attribute, blanks around it trimmed; false when there is none.
+bool SVGFindStyleDeclaration(const VyrIDOMElement_var& ispXMLElement, std::string_view iProperty,
+                             std::string_view& oValue);
