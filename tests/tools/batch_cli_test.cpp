@@ -67,14 +67,15 @@ TEST(Batch, CorpusModelsMatchOneFileAtATime) {
   const std::string damaged = VyrWriteTempFile("damaged.svg", "<svg><rect width='1' height=</svg>");
   const VyrCliRunResult batch = VyrRunCli("model --jobs 4 '" + folder + "' " + damaged);
   const VyrCliRunResult single =
-      VyrRunShell("for f in $(ls '" + folder + "' | LC_ALL=C sort | grep '\\.svg$'); do \"$VYRSVG\" model '" +
+      VyrRunShell("for f in $(ls '" + folder + "' | LC_ALL=C sort | grep -E '\\.svgz?$'); do \"$VYRSVG\" model '" +
                   folder + "'/\"$f\"; done");
   std::vector<std::string> batchLines = Lines(batch.out);
   const std::vector<std::string> singleLines = Lines(single.out);
   ASSERT_GT(singleLines.size(), 100u);
   ASSERT_EQ(batchLines.size(), singleLines.size() + 1) << batch.err;
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batchLines.back(), "{\"path\":\"" + damaged + "\",\"result\":-2147467259,\"roots\":[]}");
+  EXPECT_EQ(batchLines.back().rfind("{\"path\":\"" + damaged + "\",\"result\":-2147467259,\"resultName\":\"E_FAIL\",", 0), 0u)
+      << batchLines.back();
   batchLines.pop_back();
   for (std::size_t i = 0; i < batchLines.size(); ++i) {
     const std::string prefix = "{\"path\":\"" + folder + "/";
