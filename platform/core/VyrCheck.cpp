@@ -3,8 +3,10 @@
 #include <cstring>
 
 namespace {
+// Each thread reports to its own sink: a host interpreting on several
+// threads collects each document's checks where it interprets it.
 VyrCheckSink& Sink() {
-  static VyrCheckSink sink;
+  static thread_local VyrCheckSink sink;
   return sink;
 }
 }  // namespace
