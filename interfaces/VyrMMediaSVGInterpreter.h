@@ -47,6 +47,16 @@ struct VyrSVGLimits {
   /// without pixels, after a failed check; the document goes on.
   /// Default 2^28. Name "image-pixels".
   std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
+  /// Decode work of all bitmap images of the document: pixels decoded,
+  /// counted again for each pass over an image (each scan of a progressive
+  /// JPEG). Each distinct image is decoded once. Past it no further image
+  /// is decoded, after one failed check; the document goes on.
+  /// Default 2^30. Name "image-work".
+  std::uint64_t maxImageWork = std::uint64_t{1} << 30;
+  /// "color-profile" declarations of the document (each location is read
+  /// once whatever the count). Past it further declarations are ignored,
+  /// after one failed check. Default 1,000. Name "color-profiles".
+  std::uint64_t maxColorProfiles = 1000;
 };
 
 /// Which files bitmap images and colour profiles may load; data URLs are
