@@ -1,6 +1,8 @@
 // Counts the heap bytes of the calling thread, for the fixed-memory
 // benchmark: every operator new and delete of the benchmark binary goes
-// through here. Thread-local counters cost a few instructions and no
+// through here, and the XML parser's allocations too (main sets them).
+// Plain mallocs inside other libraries (fonts, colour, images) are not
+// counted. Thread-local counters cost a few instructions and no
 // shared cache line.
 
 #include "heap_counter.h"
@@ -41,6 +43,8 @@ void* AllocateOrThrow(std::size_t iBytes, std::size_t iAlign) {
 
 }  // namespace
 
+void* BenchHeapAllocate(std::size_t iBytes) { return Allocate(iBytes, alignof(std::max_align_t)); }
+void BenchHeapFree(void* ipBlock) { Free(ipBlock); }
 std::size_t BenchHeapLive() { return tLive; }
 std::size_t BenchHeapPeak() { return tPeak; }
 void BenchHeapResetPeak() { tPeak = tLive; }

@@ -8,3 +8,6 @@ std::size_t BenchHeapLive();
 std::size_t BenchHeapPeak();
 /// Starts a new peak from the bytes live now.
 void BenchHeapResetPeak();
+/// Counted allocation for libraries that take allocation functions.
+void* BenchHeapAllocate(std::size_t iBytes);
+void BenchHeapFree(void* ipBlock);

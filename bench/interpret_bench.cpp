@@ -768,6 +768,7 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pugi::set_memory_management_functions(&BenchHeapAllocate, &BenchHeapFree);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterAll();
