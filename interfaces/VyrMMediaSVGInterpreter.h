@@ -11,6 +11,7 @@
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
 #include "VyrSVGExport.h"
+#include "VyrSVGVersion.h"
 
 class VyrPrintInputStream;
 class VyrPrtModel;
@@ -57,6 +58,11 @@ struct VyrSVGLimits {
   /// once whatever the count). Past it further declarations are ignored,
   /// after one failed check. Default 1,000. Name "color-profiles".
   std::uint64_t maxColorProfiles = 1000;
+  /// Work of the theme pass: elements its selections visit plus bytes its
+  /// modifiers write. Past it the pass stops after a failed check, the
+  /// document is interpreted as far as it was rewritten and Interpret
+  /// answers E_BOUNDS. Default 2^25. Name "theme-work".
+  std::uint64_t maxThemeWork = std::uint64_t{1} << 25;
 };
 
 /// Which files bitmap images and colour profiles may load; data URLs are
@@ -70,7 +76,7 @@ enum class VyrSVGResourcePolicy {
 
 /// The policy of that command name; false, with oPolicy unchanged, for
 /// another text.
-bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
+VYR_SVG_EXPORT bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
 
 /// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
@@ -87,6 +93,11 @@ VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
 /// while. Models still alive are not touched; a thread still running keeps
 /// what it holds until it ends or calls this itself.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
+
+/// The version of the library the process runs with ("0.2.0"), which may
+/// differ from VYR_SVG_VERSION_STRING of the headers a host was compiled
+/// with when the library is shared.
+VYR_SVG_EXPORT const char* VyrSVGVersion();
 
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
@@ -116,7 +127,7 @@ public:
   /// The stream's document is parsed by the first call; a later call
   /// interprets that same parsed document again (a theme pass then runs on
   /// the tree the first one rewrote, as it does for a DOM element given).
-  virtual HRESULT Interpret(VyrPrtModel** iopModel);
+  virtual VyrHRESULT Interpret(VyrPrtModel** iopModel);
 
   /// The budgets of each later Interpret call. Default: VyrSVGLimits().
   void SetLimits(const VyrSVGLimits& iLimits) { _limits = iLimits; }
@@ -146,7 +157,7 @@ public:
   void SetAdditionalICCProfileMode(unsigned char iFlag);
   /// Holds a theme transformation set (not owned). A null argument keeps the
   /// previous one. Answers 0 when an SVG transformation is held, else E_FAIL.
-  HRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
+  VyrHRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
 
   /// Appends the statistics lines of the last interpreted root and frees
   /// the counts, so a second call adds nothing. Answers 1.
@@ -170,7 +181,7 @@ private:
   VyrIDOMElement_var ParseBuffer();
   // The document walk; Interpret runs it inside the budgets of the call
   // and the allocation-failure boundary.
-  HRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
+  VyrHRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
 
   bool _iccProfileMode = false;
   VyrUnicodeString _iccProfileName;
