@@ -131,6 +131,16 @@ TEST_F(TextRendering, BoldTextIsDrawnWithTheBoldFaceOfItsFamily) {
   EXPECT_GT(bold.count, normal.count * 11 / 10);
 }
 
+TEST_F(TextRendering, TheClippingBoxCutsTheTextAndItsRuns) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="10" y="60" font-size="30" viewBox="0 40 40 30">He<tspan>llo</tspan></text>)"),
+                    clockwise);
+    EXPECT_GT(ink.count, 50) << clockwise;
+    EXPECT_LE(ink.right, 40) << clockwise;
+    EXPECT_GE(ink.top, 40) << clockwise;
+  }
+}
+
 // Values no font can be drawn with leave the text out, not the rest.
 TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
   const char* texts[] = {
@@ -145,6 +155,42 @@ TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
     EXPECT_GE(ink.right, 299) << text;
     EXPECT_GE(ink.bottom, 99) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The first column with ink in the middle row of the root drawn at iScale.
+int FirstInkedColumn(const VyrPrtImageElt& iRoot, double iScale) {
+  VyrPreviewOptions preview;
+  preview.yUp = false;
+  preview.scale = iScale;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  EXPECT_TRUE(VyrRenderPreviewPixels(iRoot, preview, pixels, report)) << iScale;
+  for (int x = 0; x < pixels.width; ++x)
+    if (pixels.At(x, pixels.height / 2).alpha > 128) return x;
+  return -1;
+}
+
+// Text far larger on the device than cairo is asked for (65,536 pixels and
+// more would leak in its caches) is drawn from a smaller font whose outline
+// is scaled: the left edge of an "H" 100,000 pixels tall stands where ten
+// times the edge of the same "H" 10,000 pixels tall does.
+TEST_F(TextRendering, TextPastTheDeviceFontBoundIsDrawnScaled) {
+  VyrTestOptions options;
+  options.clockwise = false;
+  const VyrTestResult result = VyrInterpretSnippet(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1">)"
+      R"(<text x="-81" y="500" font-family="sans-serif" font-size="1000">H</text></svg>)",
+      options);
+  ASSERT_TRUE(result.Root());
+  const int large = FirstInkedColumn(*result.Root(), 100.0);
+  const int small = FirstInkedColumn(*result.Root(), 10.0);
+  ASSERT_GT(large, 0);
+  ASSERT_GT(small, 0);
+  EXPECT_NEAR(large, 10 * small, 10);
 }
 
 }  // namespace
