@@ -71,6 +71,7 @@ constexpr Expectation kMatchingFiles[] = {
     // Its title's unhinted glyph edges fall a little differently from the
     // reference's.
     {"masking-filter-01-f.svg", 1.5},
+    {"masking-intro-01-f.svg", 2.3},
     {"masking-mask-02-f.svg", 0.1},
     {"masking-path-05-f.svg", 1.8},
     {"masking-path-08-b.svg", 2.5},
@@ -100,9 +101,12 @@ constexpr Expectation kMatchingFiles[] = {
     {"paths-data-17-f.svg", 0.8},
     {"paths-data-18-f.svg", 0.1},
     {"paths-data-20-f.svg", 1.3},
+    {"pservers-grad-04-b.svg", 2.2},
     {"pservers-grad-09-b.svg", 1.2},
+    {"pservers-grad-10-b.svg", 2.3},
     {"pservers-grad-15-b.svg", 0.1},
     {"pservers-grad-16-b.svg", 1.9},
+    {"pservers-grad-21-b.svg", 2.5},
     {"pservers-grad-22-b.svg", 0.1},
     {"pservers-grad-23-f.svg", 1.4},
     {"pservers-grad-24-f.svg", 2.2},

@@ -32,6 +32,10 @@ void WriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChec
     ioJson.String(check.unit);
     ioJson.Key("line");
     ioJson.Integer(check.line);
+    ioJson.Key("element");
+    ioJson.String(check.element);
+    ioJson.Key("elementId");
+    ioJson.String(check.elementId);
     ioJson.EndObject();
   }
   ioJson.EndArray();
@@ -46,8 +50,7 @@ int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOp
 
   VyrJsonWriter json;
   VyrCliBeginFileObject(json, ipInput);
-  json.Key("result");
-  json.Integer(outcome.result);
+  VyrCliWriteResult(json, outcome);
   json.Key("roots");
   VyrWriteModelRootsJson(json, *outcome.model);
   if (iOutput.stats) {
@@ -63,6 +66,7 @@ int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOp
   }
   json.EndObject();
   VyrCliWriteJson(json, iOutput.pretty);
+  if (outcome.result != 0) VyrCliSayFailure("model", ipInput ? ipInput->path : std::string(), outcome);
   return outcome.result == 0 ? 0 : 1;
 }
 

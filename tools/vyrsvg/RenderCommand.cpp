@@ -137,8 +137,7 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
   if (!VyrCliInterpretFile(iOptions, "render", outcome)) return 2;
   const std::string file = ipInput ? "'" + ipInput->path + "': " : std::string();
   if (outcome.result != 0) {
-    Say(file + "the interpretation failed (0x" +
-        std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(outcome.result)).View()) + ")");
+    VyrCliSayFailure("render", ipInput ? ipInput->path : std::string(), outcome);
     return 1;
   }
   const VyrPrtModel& model = *outcome.model;
