@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "VyrMMediaSVGInterpreter.h"
+#include "core/VyrObject.h"
+#include "model/VyrPrintModel.h"
+#include "stream/VyrPrintInputStream.h"
 
 namespace {
 
