@@ -260,34 +260,39 @@ bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipC
   return true;
 }
 
+void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::string* ipBytes,
+                             VyrPrintSVGTransformation* ipTheme, VyrCliInterpretation& oOutcome) {
+  VyrCheckCapture capture;
+  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
+  if (iOptions.viaDom) {
+    const std::string empty;
+    VyrIDOMElement_var root;
+    MMParsingTools::BuildParser(DecodeDocument(ipBytes ? *ipBytes : empty), "SVG", root);
+    VyrMMediaSVGInterpreter interpreter(root);
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+  } else {
+    VyrSmartPtr<VyrPrintInputStream> stream;
+    if (ipBytes)
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(ipBytes->data(), ipBytes->size()));
+    else
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+  }
+  oOutcome.checks = capture.Reports();
+  oOutcome.droppedChecks = capture.DroppedCount();
+}
+
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand,
                          VyrCliInterpretation& oOutcome) {
   VyrSmartPtr<VyrPrintSVGTransformation> theme;
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
   // Only the DOM route and standard input need the bytes here; the stream
   // route reads the file itself.
-  const bool fromStdin = iOptions.file == "-";
+  const bool needBytes = iOptions.viaDom || iOptions.file == "-";
   std::string bytes;
-  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin ? &bytes : nullptr)) return false;
-
-  VyrCheckCapture capture;
-  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
-  if (iOptions.viaDom) {
-    VyrIDOMElement_var root;
-    MMParsingTools::BuildParser(DecodeDocument(bytes), "SVG", root);
-    VyrMMediaSVGInterpreter interpreter(root);
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-  } else {
-    VyrSmartPtr<VyrPrintInputStream> stream;
-    if (fromStdin)
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(bytes.data(), bytes.size()));
-    else
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
-    VyrMMediaSVGInterpreter interpreter(stream.Get());
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-  }
-  oOutcome.checks = capture.Reports();
-  oOutcome.droppedChecks = capture.DroppedCount();
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, needBytes ? &bytes : nullptr)) return false;
+  VyrCliInterpretDocument(iOptions, needBytes ? &bytes : nullptr, theme.Get(), oOutcome);
   return true;
 }

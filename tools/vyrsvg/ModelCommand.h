@@ -5,9 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "Interpretation.h"
 #include "core/VyrUnicodeString.h"
 
 class VyrJsonWriter;
+
+/// Writes failed checks as a JSON list of {"expression", "unit", "line"}.
+void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks);
+
+/// Writes the members of a model object into the open object: "result",
+/// "roots", and with the flags "statistics", "checks" and "checksDropped".
+void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome, bool iStatistics,
+                             bool iChecks);
 
 /// Writes the statistics lines of GetInfos as a JSON list of strings.
 void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeString& iLines);

@@ -25,13 +25,9 @@ void Say(const std::string& iMessage) {
 
 std::string Count(int iValue) { return std::string(VyrUnicodeString::FormatInt(iValue).View()); }
 
-enum class OutputFormat { Png, Pdf };
-
 struct RenderOutputOptions {
   std::string outPath;
-  OutputFormat format = OutputFormat::Png;
-  VyrPreviewOptions preview;
-  double width = 0.0, height = 0.0;  ///< --width, --height: the page fitted to them; 0 when not given
+  VyrCliRenderSettings settings;
 };
 
 // Background colours by name; anything else must be #rgb or #rrggbb.
@@ -50,7 +46,9 @@ bool IsHexDigit(char iChar) {
   return (iChar >= '0' && iChar <= '9') || (iChar >= 'a' && iChar <= 'f') || (iChar >= 'A' && iChar <= 'F');
 }
 
-bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
+}  // namespace
+
+bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
   for (const NamedBackground& named : kNamedBackgrounds) {
     if (VyrUnicodeString(iText).Compare(named.name) > 0) {
       for (int i = 0; i < 4; ++i) ioOptions.background[i] = named.rgba[i];
@@ -74,6 +72,8 @@ bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
   ioOptions.hasBackground = true;
   return true;
 }
+
+namespace {
 
 // A plain positive decimal number, nothing after it.
 bool ParsePositive(const std::string& iText, double& oScale) {
@@ -105,15 +105,15 @@ VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::
   bool good = true;
   if (arg == "-o") {
     ioOutput.outPath = value;
-    ioOutput.format = EndsWith(value, ".pdf") ? OutputFormat::Pdf : OutputFormat::Png;
+    ioOutput.settings.pdf = EndsWith(value, ".pdf");
   } else if (arg == "--scale") {
-    good = ParsePositive(value, ioOutput.preview.scale);
+    good = ParsePositive(value, ioOutput.settings.preview.scale);
   } else if (arg == "--width") {
-    good = ParsePositive(value, ioOutput.width);
+    good = ParsePositive(value, ioOutput.settings.width);
   } else if (arg == "--height") {
-    good = ParsePositive(value, ioOutput.height);
+    good = ParsePositive(value, ioOutput.settings.height);
   } else {
-    good = ParseBackground(value, ioOutput.preview);
+    good = VyrCliParseBackground(value, ioOutput.settings.preview);
   }
   if (!good) {
     Say("bad value '" + value + "' for '" + arg + "'");
@@ -144,13 +144,13 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFil
 
 // The scale that fits the root's page into --width and --height (either or
 // both), keeping its aspect ratio; the asked scale without them.
-double FittedScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
+double FittedScale(const VyrPrtImageElt& iRoot, const VyrCliRenderSettings& iSettings) {
   const double width = iRoot.GetSize().x, height = iRoot.GetSize().y;
   double scale = 0.0;
-  if (iOutput.width > 0.0 && width > 0.0) scale = iOutput.width / width;
-  if (iOutput.height > 0.0 && height > 0.0 && (scale == 0.0 || iOutput.height / height < scale))
-    scale = iOutput.height / height;
-  return std::isfinite(scale) && scale > 0.0 ? scale : iOutput.preview.scale;
+  if (iSettings.width > 0.0 && width > 0.0) scale = iSettings.width / width;
+  if (iSettings.height > 0.0 && height > 0.0 && (scale == 0.0 || iSettings.height / height < scale))
+    scale = iSettings.height / height;
+  return std::isfinite(scale) && scale > 0.0 ? scale : iSettings.preview.scale;
 }
 
 // Where a batch file's picture goes: its relative name in the output
@@ -169,27 +169,16 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
   VyrCliInterpretation outcome;
   if (!VyrCliInterpretFile(iOptions, "render", outcome)) return 2;
   const std::string file = ipInput ? "'" + ipInput->path + "': " : std::string();
-  if (outcome.result != 0) {
-    Say(file + "the interpretation failed (0x" +
-        std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(outcome.result)).View()) + ")");
+  if (const std::string why = VyrCliPrepareDrawing(outcome, iOutput.settings); !why.empty()) {
+    Say(file + why);
     return 1;
   }
   const VyrPrtModel& model = *outcome.model;
-  if (model.GetImageCount() == 0) {
-    Say(file + "the model has no root to draw");
-    return 1;
-  }
-  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = FittedScale(*root, iOutput);
-
+  if (!iOutput.settings.pdf && model.GetImageCount() > 1 && !ipInput)
+    Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
   VyrPreviewReport report;
-  int written = 0;
-  if (iOutput.format == OutputFormat::Png) {
-    if (model.GetImageCount() > 1 && !ipInput)
-      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
-    written = VyrWritePreviewPng(model, iOutput.outPath, iOutput.preview, report);
-  } else {
-    written = VyrWritePreviewPdf(model, iOutput.outPath, iOutput.preview, report);
-  }
+  const int written = iOutput.settings.pdf ? VyrWritePreviewPdf(model, iOutput.outPath, iOutput.settings.preview, report)
+                                           : VyrWritePreviewPng(model, iOutput.outPath, iOutput.settings.preview, report);
   WarnAboutOmissions(report, file);
   if (written != 0) {
     Say(file + "nothing written to '" + iOutput.outPath + "' (no drawable size, or the file cannot be written)");
@@ -199,6 +188,16 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
 }
 
 }  // namespace
+
+std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings) {
+  if (iOutcome.result != 0)
+    return "the interpretation failed (0x" +
+           std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(iOutcome.result)).View()) + ")";
+  const VyrPrtModel& model = *iOutcome.model;
+  if (model.GetImageCount() == 0) return "the model has no root to draw";
+  if (const VyrPrtImageElt* root = model.GetImageElt(0)) ioSettings.preview.scale = FittedScale(*root, ioSettings);
+  return {};
+}
 
 int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
   VyrCliInterpretOptions options;
@@ -217,8 +216,8 @@ int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
     return 2;
   }
   // A batch writes one PNG per file into the folder.
-  if (batch) output.format = OutputFormat::Png;
-  output.preview.yUp = options.clockwise;
+  if (batch) output.settings.pdf = false;
+  output.settings.preview.yUp = options.clockwise;
   auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
     return RenderFile(iOptions, output, ipInput);
   };

@@ -203,22 +203,30 @@ private:
 
 }  // namespace
 
-bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
-                     VyrSmartPtr<VyrPrintSVGTransformation>& osTheme) {
-  std::string text;
-  if (!VyrCliReadInputFile(iPath, ipCommand, &text)) return false;
-  const Json theme = Json::parse(text, nullptr, false);
+bool VyrCliParseTheme(const std::string& iText, VyrSmartPtr<VyrPrintSVGTransformation>& osTheme,
+                      std::string& oFault) {
+  const Json theme = Json::parse(iText, nullptr, false);
   if (theme.is_discarded()) {
-    SyntaxErrorFinder finder(text);
-    Json::sax_parse(text, &finder);
-    VyrCliSay(ipCommand, iPath + ": " + (finder.message.empty() ? std::string("not JSON") : finder.message));
+    SyntaxErrorFinder finder(iText);
+    Json::sax_parse(iText, &finder);
+    oFault = finder.message.empty() ? std::string("not JSON") : finder.message;
     return false;
   }
   osTheme = VyrSmartPtr<VyrPrintSVGTransformation>::Adopt(new VyrPrintSVGTransformation());
   ThemeReader reader(*osTheme);
   if (reader.Read(theme)) return true;
-  VyrCliSay(ipCommand, iPath + ": " + reader.Fault());
+  oFault = reader.Fault();
   osTheme.Reset();
+  return false;
+}
+
+bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
+                     VyrSmartPtr<VyrPrintSVGTransformation>& osTheme) {
+  std::string text;
+  if (!VyrCliReadInputFile(iPath, ipCommand, &text)) return false;
+  std::string fault;
+  if (VyrCliParseTheme(text, osTheme, fault)) return true;
+  VyrCliSay(ipCommand, iPath + ": " + fault);
   return false;
 }
 
