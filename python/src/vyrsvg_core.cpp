@@ -41,10 +41,12 @@ struct Failure {
   HRESULT code;
   std::string reason;
   std::vector<VyrCheckReport> checks;
+  std::string modelJson;  ///< the model cut short by a limit, as JSON; empty otherwise
 };
 
-[[noreturn]] void Fail(HRESULT iCode, std::string iReason, std::vector<VyrCheckReport> iChecks = {}) {
-  throw Failure{iCode, std::move(iReason), std::move(iChecks)};
+[[noreturn]] void Fail(HRESULT iCode, std::string iReason, std::vector<VyrCheckReport> iChecks = {},
+                       std::string iModelJson = {}) {
+  throw Failure{iCode, std::move(iReason), std::move(iChecks), std::move(iModelJson)};
 }
 
 // The document of a call: its bytes, or the path of its file.
@@ -161,14 +163,19 @@ std::string ReasonOf(HRESULT iResult, const std::vector<VyrCheckReport>& iChecks
   }
 }
 
-// Interprets the source with the call's options; fails unless Interpret
-// answered 0. Runs without the GIL.
-void InterpretSource(Source& ioSource, const CallOptions& iCall, VyrCliInterpretation& oOutcome) {
+[[noreturn]] void FailInterpretation(const VyrCliInterpretation& iOutcome, std::string iModelJson = {}) {
+  Fail(iOutcome.result, ReasonOf(iOutcome.result, iOutcome.checks), iOutcome.checks, std::move(iModelJson));
+}
+
+// Interprets the source with the call's options; with iMustSucceed fails
+// unless Interpret answered 0. Runs without the GIL.
+void InterpretSource(Source& ioSource, const CallOptions& iCall, VyrCliInterpretation& oOutcome,
+                     bool iMustSucceed = true) {
   const bool needBytes = iCall.interpret.viaDom;
   CheckReadable(ioSource, needBytes);
   const VyrSmartPtr<VyrPrintSVGTransformation> theme = LoadTheme(iCall);
   VyrCliInterpretDocument(iCall.interpret, ioSource.bytes ? &*ioSource.bytes : nullptr, theme.Get(), oOutcome);
-  if (oOutcome.result != 0) Fail(oOutcome.result, ReasonOf(oOutcome.result, oOutcome.checks), oOutcome.checks);
+  if (iMustSucceed && oOutcome.result != 0) FailInterpretation(oOutcome);
 }
 
 // Runs iWork without the GIL and inside the library lock.
@@ -189,11 +196,14 @@ std::string ModelJson(std::optional<py::bytes> iBytes, std::optional<std::string
   const CallOptions call = ReadOptions(iOptions, source);
   return Unlocked([&] {
     VyrCliInterpretation outcome;
-    InterpretSource(source, call, outcome);
+    InterpretSource(source, call, outcome, false);
+    if (outcome.result != 0 && outcome.result != E_BOUNDS) FailInterpretation(outcome);
     VyrJsonWriter json;
     json.BeginObject();
     VyrCliWriteModelMembers(json, outcome, iStatistics, iChecks);
     json.EndObject();
+    // A model cut short by a limit is kept, usable, on the error.
+    if (outcome.result != 0) FailInterpretation(outcome, json.Take());
     return json.Take();
   });
 }
@@ -306,8 +316,11 @@ PYBIND11_MODULE(_core, m) {
     try {
       if (iError) std::rethrow_exception(iError);
     } catch (const Failure& failure) {
+      const py::object model = failure.modelJson.empty()
+                                   ? py::object(py::none())
+                                   : py::module_::import("json").attr("loads")(failure.modelJson);
       const py::object error = py::module_::import("vyrsvg").attr("Error")(
-          static_cast<std::uint32_t>(failure.code), failure.reason, ChecksToPython(failure.checks));
+          static_cast<std::uint32_t>(failure.code), failure.reason, ChecksToPython(failure.checks), model);
       PyErr_SetObject(error.get_type().ptr(), error.ptr());
     }
   });

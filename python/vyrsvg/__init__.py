@@ -37,21 +37,20 @@ class Error(Exception):
     be read, 0x8000000B when a limit cut the model short, 0x8007000E out of
     memory, 0x80070057 for an option value that is not allowed); ``reason``
     says what went wrong; ``checks`` lists the failed checks the
-    interpretation reported, each a dict of "expression", "unit" and "line".
+    interpretation reported, each a dict of "expression", "unit" and "line";
+    ``model`` is, when :func:`model` met a limit, the model as far as it was
+    built (what ``vyrsvg model`` writes then), else None.
     """
 
-    def __init__(self, code, reason, checks=()):
-        super().__init__(code, reason, list(checks))
+    def __init__(self, code, reason, checks=(), model=None):
+        super().__init__(code, reason, list(checks), model)
         self.code = code
         self.reason = reason
         self.checks = list(checks)
+        self.model = model
 
     def __str__(self):
         return f"{self.reason} (0x{self.code:08X})"
-
-    def __reduce__(self):
-        # Errors cross process boundaries in the Dask records.
-        return (Error, (self.code, self.reason, self.checks))
 
 
 _OPTION_NAMES = frozenset(
