@@ -1,8 +1,11 @@
 """vyrsvg's calls against the command's output, its errors and its threads."""
 
 import json
+import os
 import pathlib
 import pickle
+import subprocess
+import sys
 import threading
 import time
 
@@ -235,3 +238,14 @@ def test_the_gil_is_released_while_a_document_is_interpreted():
     # Holding the GIL for the whole document would leave this thread a few
     # turns at most; released, it spins all along.
     assert spins > 1000, (spins, alone)
+
+
+def test_the_installed_package_imports_from_its_prefix(tmp_path):
+    build = pathlib.Path(vyrsvg.__file__).parents[2]
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, capture_output=True)
+    (package,) = prefix.glob("lib/python3*/*-packages/vyrsvg/__init__.py")
+    line = "import vyrsvg; print(vyrsvg.model(b'<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>'))"
+    done = subprocess.run([sys.executable, "-c", line], cwd=tmp_path, capture_output=True, text=True, check=True,
+                          env=dict(os.environ, PYTHONPATH=str(package.parents[1])))
+    assert "'size': [10, 10]" in done.stdout
