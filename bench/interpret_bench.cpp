@@ -27,6 +27,8 @@
 //   rects/N   N sibling rectangles               "ns_per_element"
 //   path/N    one path of N segments              "ns_per_segment"
 //   uses/N    N uses, each of its own definition  "ns_per_use"
+//   sprites/N N nested svg elements, each clipped  "ns_per_sprite"
+//             by a use of its own path
 // Interpret on them also fits the complexity (the _BigO and _RMS rows).
 //
 // Inputs are generated or read when one of their benchmarks first runs, so
@@ -570,6 +572,33 @@ std::string GenerateDoublingRoots(int iRoots, int iLevels) {
   return doc + "</svg>";
 }
 
+// N nested svg elements, each with a path, a clip path that uses it, a
+// clipped rectangle and 20 more paths: the shape of a sprite sheet whose
+// sprites each clip to their own outline.
+std::string GenerateSprites(std::int64_t iCount) {
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(iCount) * 900 + 256);
+  doc += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n";
+  char line[256];
+  for (std::int64_t i = 0; i < iCount; ++i) {
+    const auto n = static_cast<long long>(i);
+    std::snprintf(line, sizeof line,
+                  "<svg viewBox=\"0 0 10 10\" x=\"%d\" y=\"%d\" width=\"10\" height=\"10\">"
+                  "<path id=\"p%lld\" d=\"M1 1h8v8h-8z\"/><clipPath id=\"c%lld\"><use xlink:href=\"#p%lld\"/></clipPath>",
+                  static_cast<int>(i % 100 * 10), static_cast<int>(i / 100 * 10), n, n, n);
+    doc += line;
+    std::snprintf(line, sizeof line, "<rect width=\"10\" height=\"10\" clip-path=\"url(#c%lld)\"/>", n);
+    doc += line;
+    for (int k = 0; k < 20; ++k) {
+      std::snprintf(line, sizeof line, "<path d=\"M%d %d l1 0 0 1z\" fill=\"#%06x\"/>", k % 9, k / 3,
+                    kPalette[(i + k) % 16]);
+      doc += line;
+    }
+    doc += "</svg>\n";
+  }
+  return doc + "</svg>\n";
+}
+
 // Stable addresses: the registered benchmarks hold references.
 std::deque<Input>& Inputs() {
   static std::deque<Input> inputs;
@@ -626,7 +655,7 @@ void AddFolderInputs() {
 }
 
 void AddFamily(const std::string& iName, const char* ipCounter, std::string (*ipGenerate)(std::int64_t),
-               std::initializer_list<std::int64_t> iSizes) {
+               std::initializer_list<std::int64_t> iSizes, std::uint64_t iElementsPerUnit = 4) {
   Family& family = Families().emplace_back();
   family.name = iName;
   for (const std::int64_t size : iSizes) {
@@ -636,7 +665,7 @@ void AddFamily(const std::string& iName, const char* ipCounter, std::string (*ip
     input.perUnitCounter = ipCounter;
     input.units = size;
     // The runs measure growth, not the budgets: room for the whole document.
-    const auto room = static_cast<std::uint64_t>(size) * 4 + 16;
+    const auto room = static_cast<std::uint64_t>(size) * iElementsPerUnit + 16;
     input.limits.maxElements = std::max(input.limits.maxElements, room);
     input.limits.maxReferencedElements = std::max(input.limits.maxReferencedElements, room);
     input.limits.maxPathSegments = std::max(input.limits.maxPathSegments, room);
@@ -694,6 +723,7 @@ void RegisterAll() {
   AddFamily("rects", "ns_per_element", GenerateRects, {1000, 10000, 100000, 1000000});
   AddFamily("path", "ns_per_segment", GeneratePathOfSegments, {1000, 10000, 100000, 1000000});
   AddFamily("uses", "ns_per_use", GenerateUses, {1000, 10000, 100000});
+  AddFamily("sprites", "ns_per_sprite", GenerateSprites, {250, 1000, 4000, 16000}, 32);
   for (Input& input : Inputs()) RegisterInput(input);
   for (Family& family : Families()) RegisterFamily(family);
 }

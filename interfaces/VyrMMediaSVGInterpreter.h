@@ -18,6 +18,7 @@ class VyrPrintTransformation;
 class VyrPrintSVGTransformation;
 struct SVGStatistics;
 struct SVGBudget;
+struct SVGDocumentElements;
 
 /// The budgets of one Interpret call, shared by every `svg` root of the
 /// document. Past any of them the rest of the document is skipped: the
@@ -148,7 +149,8 @@ private:
   void RemoveUnicodeBOM();
   void BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const;
   void BuildSVGInfo();
-  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget);
+  void ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel, SVGBudget& ioBudget,
+                   SVGDocumentElements& ioElements);
   VyrDOMStatus GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const;
   // Parses the buffer on the first call (the DOM takes it over) and gives
   // that document's element on every call; null when it did not parse.

@@ -36,6 +36,8 @@ needs=(
   "libfontconfig-dev|libfontconfig1-dev"
   "libfreetype-dev|libfreetype6-dev"
   libcairo2-dev
+  # the argument parsing of vyrsvg
+  libcli11-dev
   # the theme files of vyrsvg are JSON
   nlohmann-json3-dev
   # fonts the font service's tests resolve the generic families to

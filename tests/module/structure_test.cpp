@@ -286,6 +286,62 @@ TEST(Definitions, UsesThroughTheDocumentNeverRepeatWithoutEnd) {
   EXPECT_TRUE(VyrInterpretSnippet(chain).HasCheck("nestingDepth <= limits.maxNestingDepth"));
 }
 
+TEST(SeveralRoots, UsesFindTheFirstElementOfTheDocumentWhicheverRootAsks) {
+  // Each nested svg of the outermost one is a root of its own; a use in any
+  // of them names the first element of the whole document with the
+  // identifier, before or after its root.
+  VyrTestResult result = VyrInterpretSnippet(R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink">
+      <svg><rect id="a" width="1" height="1"/><use xlink:href="#b"/></svg>
+      <svg><use xlink:href="#a"/><rect id="a" width="2" height="2"/><g id="b"><rect/><rect/></g></svg>
+      <svg><use xlink:href="#a"/><g id="b"><rect/></g></svg>
+    </svg>)");
+  ASSERT_EQ(result.RootCount(), 3);
+  auto useOf = [&](int iRoot, int iChild) {
+    return VyrDynamicCast<VyrPrtNodeTreeElt>(result.Root(iRoot)->GetChild(iChild));
+  };
+  auto* later = useOf(0, 1);
+  ASSERT_TRUE(later && later->GetChildCount() == 1);
+  EXPECT_EQ(VyrDynamicCast<VyrPrtNodeTreeElt>(later->GetChild(0))->GetChildCount(), 2);  // the first "b"
+  for (int root : {1, 2}) {
+    auto* use = useOf(root, 0);
+    ASSERT_TRUE(use && use->GetChildCount() == 1) << root;
+    auto* rect = VyrDynamicCast<VyrPrtRectangleElt>(use->GetChild(0));
+    ASSERT_NE(rect, nullptr) << root;
+    VyrMathPoint2D first, second;
+    rect->GetPoints(first, second);
+    EXPECT_EQ(second.x - first.x, 1.0) << root;  // the first "a"
+  }
+}
+
+TEST(SeveralRoots, ReferencesInManyRootsStayLinear) {
+  // Sprite sheets: thousands of nested svg roots, each referring to its own
+  // path through a use. Were every root to index the document's
+  // identifiers again, this would take minutes instead of a second or two.
+  constexpr int kRoots = 20000;
+  const char* kinds[] = {
+      R"svg(<clipPath id="cI"><use xlink:href="#pI"/></clipPath><rect width="9" height="9" clip-path="url(#cI)"/>)svg",
+      R"svg(<use xlink:href="#pI"/>)svg",
+      R"svg(<mask id="cI"><use xlink:href="#pI"/></mask><rect width="9" height="9" mask="url(#cI)"/>)svg",
+      R"svg(<pattern id="cI" width="4" height="4"><use xlink:href="#pI"/></pattern><rect width="9" height="9" fill="url(#cI)"/>)svg",
+  };
+  for (const std::string kind : kinds) {
+    std::string doc = R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink">)";
+    for (int i = 0; i < kRoots; ++i) {
+      std::string sprite = R"(<svg viewBox="0 0 10 10"><path id="pI" d="M1 1h8v8z"/>)" + kind + "</svg>";
+      const std::string number = std::to_string(i);
+      for (std::size_t at; (at = sprite.find('I')) != std::string::npos;) sprite.replace(at, 1, number);
+      doc += sprite;
+    }
+    doc += "</svg>";
+    VyrTestOptions options;
+    options.limits.maxElements = options.limits.maxReferencedElements = 20 * kRoots;
+    VyrTestResult result = VyrInterpretSnippet(doc, options);
+    EXPECT_EQ(result.result, S_OK) << kind;
+    ASSERT_EQ(result.RootCount(), kRoots) << kind;
+    EXPECT_TRUE(result.checks.empty()) << kind;
+  }
+}
+
 TEST(Definitions, IdentifiersAreCaseSensitiveInTheSelfUseGuard) {
   // "Loop" is not "loop": the use draws the other group and nothing is
   // reported.

@@ -251,4 +251,52 @@ TEST(Cli, VersionAndHelp) {
   EXPECT_NE(VyrRunCli("help").out.find("vyrsvg --version"), std::string::npos);
 }
 
+// Each fault in the arguments is reported with the option, and the value
+// when it has one; nothing is interpreted then.
+TEST(Cli, OptionErrorsNameTheOptionAndTheValue) {
+  const std::string svg = VyrWriteTempFile("options.svg", "<svg width='4' height='4'/>");
+  const std::string png = VyrTempPath("options.png");
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"model --resources foo " + svg, "vyrsvg model: bad value 'foo' for '--resources' (any, document-folder or none)"},
+      {"model --jobs=0 " + svg, "vyrsvg model: bad value '0' for '--jobs' (a whole number of 1 or more)"},
+      {"stats --limit=elements=x " + svg, "vyrsvg stats: bad value 'elements=x' for '--limit'"},
+      {"render " + svg + " -o " + png + " --scale 2 --width 3", "'--scale' cannot be given with '--width'"},
+      {"render " + svg + " -o " + png + " --scale=-1", "bad value '-1' for '--scale' (a number greater than 0)"},
+      {"render " + svg + " -o", "vyrsvg render: '-o' needs a value"},
+      {"model --bogus " + svg, "vyrsvg model: unknown option '--bogus'"},
+      {"model --bogus=3 " + svg, "vyrsvg model: unknown option '--bogus=3'"},
+      {"nonsense", "vyrsvg: unknown command 'nonsense'"},
+  };
+  for (const Case& c : cases) {
+    const VyrCliRunResult run = VyrRunCli(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+  }
+  // "--name=value" is the same as "--name value".
+  EXPECT_EQ(VyrRunCli("model --limit=elements=2 --language=fr " + svg).out,
+            VyrRunCli("model --limit elements=2 --language fr " + svg).out);
+}
+
+// The shared options are listed once, in the help of each command that
+// takes them; the manual page comes from the same definitions.
+TEST(Cli, HelpListsEachOptionOnce) {
+  const std::string all = VyrRunCli("help").out;
+  EXPECT_EQ(all.find("--dom"), std::string::npos) << all;
+  for (const char* command : {"model", "render", "stats"}) {
+    const std::string help = VyrRunCli(std::string("help ") + command).out;
+    const std::size_t first = help.find("--dom");
+    ASSERT_NE(first, std::string::npos) << command;
+    EXPECT_EQ(help.find("--dom", first + 1), std::string::npos) << help;
+  }
+  const VyrCliRunResult manual = VyrRunCli("help --man");
+  EXPECT_EQ(manual.out.rfind(".TH VYRSVG 1", 0), 0u) << manual.out;
+  for (const char* entry : {".SS render", ".B \\-\\-scale S", ".B \\-\\-threshold T"})
+    EXPECT_NE(manual.out.find(entry), std::string::npos) << entry;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "VyrPreviewCompare.h"
 
@@ -23,46 +24,14 @@ struct CompareArguments {
   VyrCompareOptions options;
 };
 
-// A whole number of channel steps, 0 to 255.
-bool ParseThreshold(const std::string& iText, int& oThreshold) {
-  if (iText.empty() || iText.size() > 3) return false;
-  for (char c : iText)
-    if (c < '0' || c > '9') return false;
-  int value = 0;
-  if (!VyrUnicodeString(iText).ScanInt(value) || value > 255) return false;
-  oThreshold = value;
-  return true;
-}
-
-bool ParseCompareArguments(const std::vector<std::string>& iArgs, CompareArguments& oArguments) {
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& arg = iArgs[i];
-    if (arg == "-o" || arg == "--threshold") {
-      if (i + 1 >= iArgs.size()) {
-        Say("'" + arg + "' needs a value");
-        return false;
-      }
-      const std::string& value = iArgs[++i];
-      if (arg == "-o") {
-        oArguments.differencePath = value;
-      } else if (!ParseThreshold(value, oArguments.options.threshold)) {
-        Say("bad value '" + value + "' for '--threshold' (a whole number from 0 to 255)");
-        return false;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      Say("unknown option '" + arg + "'");
-      return false;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 2) {
+// The two files, from the arguments.
+bool TakeFiles(const std::vector<std::string>& iFiles, CompareArguments& oArguments) {
+  if (iFiles.size() != 2) {
     Say("two PNG files are needed; usage: " + std::string(kUsage));
     return false;
   }
-  oArguments.first = files[0];
-  oArguments.second = files[1];
+  oArguments.first = iFiles[0];
+  oArguments.second = iFiles[1];
   return true;
 }
 
@@ -79,11 +48,7 @@ std::string Percent(double iPercent) {
   return std::string(VyrUnicodeString::FormatDouble(std::round(iPercent * 100.0) / 100.0).View());
 }
 
-}  // namespace
-
-int VyrRunCompareCommand(const std::vector<std::string>& iArgs) {
-  CompareArguments arguments;
-  if (!ParseCompareArguments(iArgs, arguments)) return 2;
+int Compare(const CompareArguments& arguments) {
   VyrPreviewPixels first, second;
   if (!ReadPicture(arguments.first, first) || !ReadPicture(arguments.second, second)) return 1;
 
@@ -102,4 +67,30 @@ int VyrRunCompareCommand(const std::vector<std::string>& iArgs) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+VyrCliCommand VyrAddCompareCommand(VyrCliCommandLine& ioLine) {
+  struct Arguments {
+    CompareArguments compare;
+    std::vector<std::string> files;
+    unsigned threshold = 0;
+  };
+  auto arguments = std::make_shared<Arguments>();
+  arguments->threshold = static_cast<unsigned>(arguments->compare.options.threshold);
+  CLI::App* app = ioLine.AddCommand("compare", "the share of pixels two PNG files differ in",
+                                    "vyrsvg compare A.png B.png [-o DIFF.png] [--threshold T]\n"
+                                    "  (both composited on white; prints the share of pixels that differ)\n");
+  ioLine.AddValue(*app, "-o", "DIFF.png", "differing pixels in red over a faded copy of A",
+                  VyrCliText(arguments->compare.differencePath));
+  ioLine.AddValue(*app, "--threshold", "T", "a larger channel difference counts (0 to 255, default 32)",
+                  VyrCliWholeNumber(arguments->threshold, 0, 255));
+  ioLine.AddArguments(*app, arguments->files);
+  auto run = [arguments] {
+    arguments->compare.options.threshold = static_cast<int>(arguments->threshold);
+    if (!TakeFiles(arguments->files, arguments->compare)) return 2;
+    return Compare(arguments->compare);
+  };
+  return {app, run};
 }

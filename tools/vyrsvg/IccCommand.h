@@ -1,12 +1,11 @@
 #pragma once
 // "vyrsvg icc": the ICC pass alone, writing the rewritten document.
 
-#include <string>
-#include <vector>
+#include "CommandLine.h"
 
-/// Runs "vyrsvg icc --icc-profile FILE.icc FILE.svg [-o OUT.svg]": inserts
+/// Adds "vyrsvg icc --icc-profile FILE.icc FILE.svg [-o OUT.svg]": inserts
 /// the colour-profile definition of FILE.icc (named as given, so that the
 /// written document finds it as it would be found next to it) and appends
 /// the ICC colours. The profile file is not read: it need not exist where
 /// the command runs. Exit status as for "vyrsvg theme".
-int VyrRunIccCommand(const std::vector<std::string>& iArgs);
+VyrCliCommand VyrAddIccCommand(VyrCliCommandLine& ioLine);

@@ -5,59 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CommandLine.h"
 #include "ThemeCommand.h"
 #include "parsing/MMParsingTools.h"
 #include "stream/VyrPrintInputStream.h"
 
 namespace {
-
-// The switches that only set a flag of the interpretation options.
-struct FlagOption {
-  const char* name;
-  bool VyrCliInterpretOptions::*flag;
-  bool value;
-};
-constexpr FlagOption kFlagOptions[] = {
-    {"--no-clockwise", &VyrCliInterpretOptions::clockwise, false},
-    {"--keep-image-origin", &VyrCliInterpretOptions::keepImageOrigin, true},
-    {"--visibility-synchro", &VyrCliInterpretOptions::visibilitySynchro, true},
-    {"--dom", &VyrCliInterpretOptions::viaDom, true},
-};
-
-bool TakeInterpretOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex,
-                         VyrCliInterpretOptions& ioOptions) {
-  const std::string& arg = iArgs[ioIndex];
-  for (const FlagOption& option : kFlagOptions) {
-    if (arg == option.name) {
-      ioOptions.*option.flag = option.value;
-      return true;
-    }
-  }
-  if (arg == "--resources" && ioIndex + 1 < iArgs.size() &&
-      VyrParseSVGResourcePolicy(iArgs[ioIndex + 1], ioOptions.resources)) {
-    ++ioIndex;
-    return true;
-  }
-  if (arg == "--current-path" && ioIndex + 1 < iArgs.size()) {
-    ioOptions.hasCurrentPath = true;
-    ioOptions.currentPath = iArgs[++ioIndex];
-    return true;
-  }
-  if (arg == "--language" && ioIndex + 1 < iArgs.size()) {
-    ioOptions.hasLanguage = true;
-    ioOptions.language = iArgs[++ioIndex];
-    return true;
-  }
-  if (arg == "--icc-profile" && ioIndex + 1 < iArgs.size()) {
-    ioOptions.iccProfile = iArgs[++ioIndex];
-    return true;
-  }
-  if (arg == "--theme" && ioIndex + 1 < iArgs.size()) {
-    ioOptions.themeFile = iArgs[++ioIndex];
-    return true;
-  }
-  return false;
-}
 
 // Why a path given as FILE cannot be read, or an empty text when it is a
 // regular file within the size limit. Devices and FIFOs are refused before
@@ -80,44 +33,21 @@ std::string RefuseInput(const std::string& iPath, std::uintmax_t& oSize) {
 }
 
 // "--limit NAME=VALUE": one of the interpreter's limits by name, a whole
-// number of 0 or more. False after a message.
-bool TakeLimitOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex, const char* ipCommand,
-                     VyrCliInterpretOptions& ioOptions) {
-  const std::string setting = ioIndex + 1 < iArgs.size() ? iArgs[++ioIndex] : std::string();
-  const std::size_t equals = setting.find('=');
-  const std::string name = setting.substr(0, equals);
+// number of 0 or more.
+std::string ReadLimit(const std::string& iSetting, VyrSVGLimits& ioLimits) {
+  const std::size_t equals = iSetting.find('=');
   std::uint64_t value = 0;
-  bool valid = equals != std::string::npos && equals + 1 < setting.size();
+  bool valid = equals != std::string::npos && equals + 1 < iSetting.size();
   if (valid) {
-    const char* last = setting.data() + setting.size();
-    auto [end, error] = std::from_chars(setting.data() + equals + 1, last, value);
+    const char* last = iSetting.data() + iSetting.size();
+    auto [end, error] = std::from_chars(iSetting.data() + equals + 1, last, value);
     valid = error == std::errc() && end == last;
   }
-  if (!valid) {
-    std::fprintf(stderr, "vyrsvg %s: --limit needs NAME=VALUE with a whole number, not '%s'\n", ipCommand,
-                 setting.c_str());
-    return false;
-  }
-  if (!VyrSetSVGLimit(ioOptions.limits, name, value)) {
-    std::fprintf(stderr, "vyrsvg %s: unknown limit '%s'\n", ipCommand, name.c_str());
-    return false;
-  }
-  return true;
-}
-
-// "--jobs N": how many files a batch interprets at once, 1 or more.
-bool TakeJobsOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex, const char* ipCommand,
-                    VyrCliInterpretOptions& ioOptions) {
-  const std::string text = ioIndex + 1 < iArgs.size() ? iArgs[++ioIndex] : std::string();
-  unsigned value = 0;
-  const char* last = text.data() + text.size();
-  auto [end, error] = std::from_chars(text.data(), last, value);
-  if (text.empty() || error != std::errc() || end != last || value == 0) {
-    std::fprintf(stderr, "vyrsvg %s: --jobs needs a whole number of 1 or more, not '%s'\n", ipCommand, text.c_str());
-    return false;
-  }
-  ioOptions.jobs = value;
-  return true;
+  if (!valid) return "NAME=VALUE with a whole number";
+  if (!VyrSetSVGLimit(ioLimits, iSetting.substr(0, equals), value))
+    return "unknown limit '" + iSetting.substr(0, equals) +
+           "'; elements, references, depth, path-segments, model-bytes, attributes or image-pixels";
+  return {};
 }
 
 // Standard input up to the input limit; false when it is larger or fails.
@@ -216,47 +146,47 @@ bool VyrCliReadInputFile(const std::string& iPath, const char* ipCommand, std::s
   return true;
 }
 
-VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches) {
-  return [switches = std::move(iSwitches)](const std::vector<std::string>& iArgs, std::size_t& ioIndex) {
-    for (const VyrCliSwitch& option : switches) {
-      if (iArgs[ioIndex] == option.name) {
-        *option.flag = true;
-        return VyrCliOptionResult::Taken;
-      }
-    }
-    return VyrCliOptionResult::NotMine;
-  };
+void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCliInterpretOptions& ioOptions) {
+  VyrCliInterpretOptions& o = ioOptions;
+  ioApp.option_defaults()->group("interpretation options");
+  ioLine.AddFlag(ioApp, "--no-clockwise", "keep the document's y axis (y is not turned)", o.clockwise, false);
+  ioLine.AddFlag(ioApp, "--keep-image-origin", "place the image origin below the axis", o.keepImageOrigin);
+  ioLine.AddFlag(ioApp, "--visibility-synchro", "let display and visibility hide elements", o.visibilitySynchro);
+  ioLine.AddValue(ioApp, "--current-path", "PATH", "document path for relative references (default: FILE)",
+                  VyrCliText(o.currentPath, &o.hasCurrentPath));
+  ioLine.AddValue(ioApp, "--language", "TAG", "the user's language for systemLanguage (default: from the locale)",
+                  VyrCliText(o.language, &o.hasLanguage));
+  ioLine.AddFlag(ioApp, "--dom", "parse first, then interpret the parsed element", o.viaDom);
+  ioLine.AddValues(ioApp, "--limit", "NAME=VALUE",
+                   "set a limit: elements, references, depth, path-segments,\n"
+                   "model-bytes, attributes or image-pixels (repeatable; see\n"
+                   "docs/limits.md)",
+                   [&o](const std::string& iSetting) { return ReadLimit(iSetting, o.limits); });
+  ioLine.AddValue(ioApp, "--theme", "THEME.json", "rewrite the document with a theme first (see docs/theme.md)",
+                  VyrCliText(o.themeFile));
+  ioLine.AddValue(ioApp, "--icc-profile", "FILE.icc",
+                  "give every colour an ICC colour of the profile first (see docs/icc.md)", VyrCliText(o.iccProfile));
+  ioLine.AddValue(ioApp, "--resources", "any|document-folder|none",
+                  "which files images and colour profiles may load (default any;\nsee docs/images.md)",
+                  [&o](const std::string& iName) -> std::string {
+                    if (VyrParseSVGResourcePolicy(iName, o.resources)) return {};
+                    return "any, document-folder or none";
+                  });
+  ioApp.option_defaults()->group("batch options");
+  ioLine.AddValue(ioApp, "--jobs", "N", "files interpreted at once in a batch (default: one per processor)",
+                  VyrCliWholeNumber(o.jobs, 1, ~0u));
+  ioApp.option_defaults()->group("options");
+  ioLine.AddArguments(ioApp, o.inputs);
 }
 
-bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
-                          const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions) {
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& arg = iArgs[i];
-    if (TakeInterpretOption(iArgs, i, oOptions)) continue;
-    if (arg == "--limit") {
-      if (!TakeLimitOption(iArgs, i, ipCommand, oOptions)) return false;
-      continue;
-    }
-    if (arg == "--jobs") {
-      if (!TakeJobsOption(iArgs, i, ipCommand, oOptions)) return false;
-      continue;
-    }
-    VyrCliOptionResult own = iReader ? iReader(iArgs, i) : VyrCliOptionResult::NotMine;
-    if (own == VyrCliOptionResult::Failed) return false;
-    if (own == VyrCliOptionResult::Taken) continue;
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "vyrsvg %s: unknown option '%s'\n", ipCommand, arg.c_str());
-      return false;
-    }
-    oOptions.inputs.push_back(arg);
-  }
-  if (oOptions.inputs.empty() || (oOptions.inputs.size() == 1 && oOptions.inputs[0].empty())) {
+bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage) {
+  if (ioOptions.inputs.empty() || (ioOptions.inputs.size() == 1 && ioOptions.inputs[0].empty())) {
     std::fprintf(stderr, "usage: %s\n", ipUsage);
     return false;
   }
   std::error_code error;
-  const bool single = oOptions.inputs.size() == 1 && !std::filesystem::is_directory(oOptions.inputs[0], error);
-  oOptions.file = single ? oOptions.inputs[0] : std::string();
+  const bool single = ioOptions.inputs.size() == 1 && !std::filesystem::is_directory(ioOptions.inputs[0], error);
+  ioOptions.file = single ? ioOptions.inputs[0] : std::string();
   return true;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// What the commands share: the interpretation options, the argument loop and
-// the interpretation of one file into a print model.
+// What the commands share: the interpretation options and the interpretation
+// of one file into a print model.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,28 +33,19 @@ struct VyrCliInterpretOptions {
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
 };
 
-/// What a command-specific option reader made of the argument at the index.
-enum class VyrCliOptionResult { Taken, NotMine, Failed };
+class VyrCliCommandLine;
+namespace CLI {
+class App;
+}
 
-/// Reads the command's own options: it may advance ioIndex past a value it
-/// takes. It prints its own message before answering Failed.
-using VyrCliOptionReader = std::function<VyrCliOptionResult(const std::vector<std::string>& iArgs, std::size_t& ioIndex)>;
+/// Adds to a command ("model", "render") the interpretation options, the
+/// batch option --jobs and its files and folders ("-" is standard input).
+void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCliInterpretOptions& ioOptions);
 
-/// A switch of a command that sets one flag of its output options.
-struct VyrCliSwitch {
-  const char* name;
-  bool* flag;
-};
-
-/// A reader of the command's switches: each sets its flag to true.
-VyrCliOptionReader VyrCliSwitchReader(std::vector<VyrCliSwitch> iSwitches);
-
-/// Reads the arguments of a command ("model", "render"): the interpretation
-/// options, the command's own ones through iReader, and one or more files
-/// or folders ("-" is standard input). False after a message on standard
-/// error.
-bool VyrCliParseArguments(const std::vector<std::string>& iArgs, const char* ipCommand, const char* ipUsage,
-                          const VyrCliOptionReader& iReader, VyrCliInterpretOptions& oOptions);
+/// After the arguments are read: false, after the usage line on standard
+/// error, when no file was given; otherwise sets the options' one file
+/// (empty for a batch: several inputs or a folder).
+bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage);
 
 /// Why the file at iPath cannot be read ("-" always can), or an empty text.
 std::string VyrCliInputProblem(const std::string& iPath);

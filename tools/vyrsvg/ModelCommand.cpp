@@ -2,12 +2,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "Batch.h"
 #include "Interpretation.h"
 #include "VyrModelJson.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "vyrsvg model [options] FILE.svg|DIR|- ...\n"
+    "  (the model as JSON; several files and folders make a batch, folders walked\n"
+    "  for *.svg, sorted, '-' read from standard input: one JSON line per file,\n"
+    "  with its \"path\")\n";
 
 struct ModelOutputOptions {
   bool stats = false;
@@ -72,15 +79,23 @@ void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeStri
   ioJson.EndArray();
 }
 
-int VyrRunModelCommand(const std::vector<std::string>& iArgs) {
-  VyrCliInterpretOptions options;
-  ModelOutputOptions output;
-  const VyrCliOptionReader readOutputOption = VyrCliSwitchReader(
-      {{"--stats", &output.stats}, {"--checks", &output.checks}, {"--pretty", &output.pretty}});
-  if (!VyrCliParseArguments(iArgs, "model", "vyrsvg model [options] FILE.svg|DIR|- ...", readOutputOption, options))
-    return 2;
-  auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
-    return WriteModelOfFile(iOptions, output, ipInput);
+VyrCliCommand VyrAddModelCommand(VyrCliCommandLine& ioLine) {
+  struct Arguments {
+    VyrCliInterpretOptions options;
+    ModelOutputOptions output;
   };
-  return VyrCliRunFiles(options, "model", work, VyrCliErrorLine);
+  auto arguments = std::make_shared<Arguments>();
+  CLI::App* app = ioLine.AddCommand("model", "the print model as JSON", kUsage);
+  VyrCliAddInterpretOptions(ioLine, *app, arguments->options);
+  ioLine.AddFlag(*app, "--stats", "add the statistics lines", arguments->output.stats);
+  ioLine.AddFlag(*app, "--checks", "add the failed checks", arguments->output.checks);
+  ioLine.AddFlag(*app, "--pretty", "indent the JSON", arguments->output.pretty);
+  auto run = [arguments] {
+    if (!VyrCliTakeInputs(arguments->options, kUsage)) return 2;
+    auto work = [&output = arguments->output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
+      return WriteModelOfFile(iOptions, output, ipInput);
+    };
+    return VyrCliRunFiles(arguments->options, "model", work, VyrCliErrorLine);
+  };
+  return {app, run};
 }

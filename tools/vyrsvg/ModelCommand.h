@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "Interpretation.h"
 #include "core/VyrUnicodeString.h"
 
@@ -21,7 +22,7 @@ void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& 
 /// Writes the statistics lines of GetInfos as a JSON list of strings.
 void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeString& iLines);
 
-/// Runs the command on its arguments (after the command name); answers the
-/// exit status: 0, 1 when Interpret answered non-zero, 2 for usage errors
-/// and files that cannot be read (see VyrCliInterpretFile).
-int VyrRunModelCommand(const std::vector<std::string>& iArgs);
+/// Adds the command; it answers the exit status: 0, 1 when Interpret
+/// answered non-zero, 2 for usage errors and files that cannot be read (see
+/// VyrCliInterpretFile).
+VyrCliCommand VyrAddModelCommand(VyrCliCommandLine& ioLine);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "Batch.h"
@@ -13,9 +14,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "vyrsvg render [options] FILE.svg|- -o OUT.png|OUT.pdf [--scale S | --width W | --height H] "
-    "[--background COLOUR]\n"
-    "       vyrsvg render [options] FILE.svg|DIR ... -o OUTDIR [--jobs N]";
+    "vyrsvg render [options] FILE.svg|- -o OUT.png|OUT.pdf\n"
+    "       vyrsvg render [options] FILE.svg|DIR ... -o OUTDIR\n"
+    "  (a PNG of the first root, or a PDF page per root; several files and folders\n"
+    "  make a batch, folders walked for *.svg: it writes OUTDIR/NAME.png for each\n"
+    "  file, NAME its path inside its folder)\n";
 
 // Messages carry numbers written by the host conversions, never by printf.
 void Say(const std::string& iMessage) {
@@ -75,51 +78,10 @@ bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOption
 
 namespace {
 
-// A plain positive decimal number, nothing after it.
-bool ParsePositive(const std::string& iText, double& oScale) {
-  for (char c : iText)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
-  double scale = 0.0;
-  if (iText.empty() || !VyrUnicodeString(iText).ScanDouble(scale)) return false;
-  if (!std::isfinite(scale) || scale <= 0.0) return false;
-  oScale = scale;
-  return true;
-}
-
 bool EndsWith(const std::string& iText, const char* ipEnd) {
   const VyrUnicodeString text(iText);
   const std::string_view end(ipEnd);
   return iText.size() >= end.size() && text.SubString(iText.size() - end.size()).Compare(end) > 0;
-}
-
-VyrCliOptionResult ReadRenderOption(const std::vector<std::string>& iArgs, std::size_t& ioIndex,
-                                    RenderOutputOptions& ioOutput) {
-  const std::string& arg = iArgs[ioIndex];
-  if (arg != "-o" && arg != "--scale" && arg != "--background" && arg != "--width" && arg != "--height")
-    return VyrCliOptionResult::NotMine;
-  if (ioIndex + 1 >= iArgs.size()) {
-    Say("'" + arg + "' needs a value");
-    return VyrCliOptionResult::Failed;
-  }
-  const std::string& value = iArgs[++ioIndex];
-  bool good = true;
-  if (arg == "-o") {
-    ioOutput.outPath = value;
-    ioOutput.settings.pdf = EndsWith(value, ".pdf");
-  } else if (arg == "--scale") {
-    good = ParsePositive(value, ioOutput.settings.preview.scale);
-  } else if (arg == "--width") {
-    good = ParsePositive(value, ioOutput.settings.width);
-  } else if (arg == "--height") {
-    good = ParsePositive(value, ioOutput.settings.height);
-  } else {
-    good = VyrCliParseBackground(value, ioOutput.settings.preview);
-  }
-  if (!good) {
-    Say("bad value '" + value + "' for '" + arg + "'");
-    return VyrCliOptionResult::Failed;
-  }
-  return VyrCliOptionResult::Taken;
 }
 
 // iFile names the file in a batch, so that each note says whose it is.
@@ -199,27 +161,51 @@ std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRen
   return {};
 }
 
-int VyrRunRenderCommand(const std::vector<std::string>& iArgs) {
-  VyrCliInterpretOptions options;
-  RenderOutputOptions output;
-  auto reader = [&output](const std::vector<std::string>& iAll, std::size_t& ioIndex) {
-    return ReadRenderOption(iAll, ioIndex, output);
+VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
+  struct Arguments {
+    VyrCliInterpretOptions options;
+    RenderOutputOptions output;
   };
-  if (!VyrCliParseArguments(iArgs, "render", kUsage, reader, options)) return 2;
-  const bool batch = options.file.empty();
-  if (output.outPath.empty()) {
-    Say(batch ? "no output folder (-o OUTDIR)" : "no output file (-o OUT.png or -o OUT.pdf)");
-    return 2;
-  }
-  if (!batch && !EndsWith(output.outPath, ".pdf") && !EndsWith(output.outPath, ".png")) {
-    Say("bad value '" + output.outPath + "' for '-o' (OUT.png or OUT.pdf)");
-    return 2;
-  }
-  // A batch writes one PNG per file into the folder.
-  if (batch) output.settings.pdf = false;
-  output.settings.preview.yUp = options.clockwise;
-  auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
-    return RenderFile(iOptions, output, ipInput);
+  auto arguments = std::make_shared<Arguments>();
+  RenderOutputOptions& output = arguments->output;
+  CLI::App* app = ioLine.AddCommand("render", "draws the model to a PNG or PDF file", kUsage);
+  VyrCliAddInterpretOptions(ioLine, *app, arguments->options);
+  ioLine.AddValue(*app, "-o", "OUT.png|OUT.pdf|OUTDIR",
+                  "the picture: a PNG of the first root, or a PDF page per root;\n"
+                  "in a batch, the folder of the pictures",
+                  VyrCliText(output.outPath));
+  CLI::Option* scale = ioLine.AddValue(*app, "--scale", "S", "device pixels (PNG) or points (PDF) per unit (default 1)",
+                                       VyrCliPositiveNumber(output.settings.preview.scale));
+  CLI::Option* width = ioLine.AddValue(*app, "--width", "W", "fit the page to W pixels wide, keeping its aspect ratio",
+                                       VyrCliPositiveNumber(output.settings.width));
+  CLI::Option* height = ioLine.AddValue(*app, "--height", "H", "fit the page to H pixels high (with --width: within both)",
+                                        VyrCliPositiveNumber(output.settings.height));
+  scale->excludes(width)->excludes(height);
+  ioLine.AddValue(*app, "--background", "COLOUR", "#rgb, #rrggbb, white, black or none (default: none)",
+                  [&output](const std::string& iText) -> std::string {
+                    if (VyrCliParseBackground(iText, output.settings.preview)) return {};
+                    return "#rgb, #rrggbb, white, black or none";
+                  });
+  auto run = [arguments] {
+    VyrCliInterpretOptions& options = arguments->options;
+    RenderOutputOptions& output = arguments->output;
+    if (!VyrCliTakeInputs(options, kUsage)) return 2;
+    const bool batch = options.file.empty();
+    if (output.outPath.empty()) {
+      Say(batch ? "no output folder (-o OUTDIR)" : "no output file (-o OUT.png or -o OUT.pdf)");
+      return 2;
+    }
+    if (!batch && !EndsWith(output.outPath, ".pdf") && !EndsWith(output.outPath, ".png")) {
+      Say("bad value '" + output.outPath + "' for '-o' (OUT.png or OUT.pdf)");
+      return 2;
+    }
+    // A batch writes one PNG per file into the folder.
+    output.settings.pdf = !batch && EndsWith(output.outPath, ".pdf");
+    output.settings.preview.yUp = options.clockwise;
+    auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
+      return RenderFile(iOptions, output, ipInput);
+    };
+    return VyrCliRunFiles(options, "render", work, nullptr);
   };
-  return VyrCliRunFiles(options, "render", work, nullptr);
+  return {app, run};
 }

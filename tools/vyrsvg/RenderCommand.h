@@ -2,8 +2,7 @@
 // The "render" command: interprets one file and draws its model to a PNG
 // or PDF file with the preview renderer.
 
-#include <string>
-#include <vector>
+#include "CommandLine.h"
 
 #include "Interpretation.h"
 #include "VyrPreviewRenderer.h"
@@ -27,8 +26,7 @@ bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOption
 /// (the interpretation failed, no root).
 std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings);
 
-/// Runs the command on its arguments (after the command name); answers the
-/// exit status: 0; 1 when Interpret answered non-zero or nothing could be
-/// drawn or written; 2 for usage errors and files that cannot be read (see
-/// VyrCliInterpretFile).
-int VyrRunRenderCommand(const std::vector<std::string>& iArgs);
+/// Adds the command; it answers the exit status: 0; 1 when Interpret
+/// answered non-zero or nothing could be drawn or written; 2 for usage
+/// errors and files that cannot be read (see VyrCliInterpretFile).
+VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine);

@@ -1,6 +1,7 @@
 #include "RewriteCommand.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Interpretation.h"
 #include "parsing/MMParsingTools.h"
@@ -31,39 +32,21 @@ struct RewriteArguments {
   std::string file;
 };
 
-bool ReadArguments(const VyrCliRewriteCommand& iCommand, const std::vector<std::string>& iArgs,
-                   RewriteArguments& oArguments) {
-  for (std::size_t i = 0; i < iArgs.size(); ++i) {
-    const std::string& arg = iArgs[i];
-    if (arg == iCommand.option || arg == "-o") {
-      if (i + 1 >= iArgs.size()) {
-        VyrCliSay(iCommand.name, "'" + arg + "' needs a value");
-        return false;
-      }
-      (arg == "-o" ? oArguments.outPath : oArguments.optionFile) = iArgs[++i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      VyrCliSay(iCommand.name, "unknown option '" + arg + "'");
-      return false;
-    } else if (!oArguments.file.empty()) {
-      VyrCliSay(iCommand.name, "more than one file given");
-      return false;
-    } else {
-      oArguments.file = arg;
-    }
+bool CheckArguments(const VyrCliRewriteCommand& iCommand, const std::vector<std::string>& iFiles,
+                    RewriteArguments& ioArguments) {
+  if (iFiles.size() > 1) {
+    VyrCliSay(iCommand.name, "more than one file given");
+    return false;
   }
-  if (oArguments.file.empty() || oArguments.optionFile.empty()) {
+  if (iFiles.empty() || iFiles[0].empty() || ioArguments.optionFile.empty()) {
     VyrCliSay(iCommand.name, std::string("usage: ") + iCommand.usage);
     return false;
   }
+  ioArguments.file = iFiles[0];
   return true;
 }
 
 }  // namespace
-
-void VyrCliSay(const char* ipCommand, const std::string& iMessage) {
-  const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iMessage + "\n";
-  std::fputs(line.c_str(), stderr);
-}
 
 VyrCliRewriteOutcome VyrCliRewriteDocument(const std::string& iBytes,
                                            const std::function<void(const VyrIDOMElement_var&)>& iRewrite,
@@ -75,9 +58,9 @@ VyrCliRewriteOutcome VyrCliRewriteDocument(const std::string& iBytes,
   return SerialiseDocument(root, oText) ? VyrCliRewriteOutcome::Done : VyrCliRewriteOutcome::NotWritten;
 }
 
-int VyrCliRunRewriteCommand(const VyrCliRewriteCommand& iCommand, const std::vector<std::string>& iArgs) {
-  RewriteArguments arguments;
-  if (!ReadArguments(iCommand, iArgs, arguments)) return 2;
+namespace {
+
+int Rewrite(const VyrCliRewriteCommand& iCommand, const RewriteArguments& arguments) {
   std::string bytes;
   if (!iCommand.prepare(arguments.optionFile) || !VyrCliReadInputFile(arguments.file, iCommand.name, &bytes))
     return 2;
@@ -95,4 +78,34 @@ int VyrCliRunRewriteCommand(const VyrCliRewriteCommand& iCommand, const std::vec
       return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+void VyrCliSay(const char* ipCommand, const std::string& iMessage) {
+  const std::string line = std::string("vyrsvg ") + ipCommand + ": " + iMessage + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+VyrCliCommand VyrCliAddRewriteCommand(VyrCliCommandLine& ioLine, VyrCliRewriteCommand iCommand) {
+  struct Arguments {
+    VyrCliRewriteCommand command;
+    RewriteArguments rewrite;
+    std::vector<std::string> files;
+  };
+  auto arguments = std::make_shared<Arguments>();
+  arguments->command = std::move(iCommand);
+  const VyrCliRewriteCommand& command = arguments->command;
+  const std::string usage = std::string(command.usage) + "\n  (writes the rewritten document; standard output by default)\n";
+  CLI::App* app = ioLine.AddCommand(command.name, command.summary, usage.c_str());
+  ioLine.AddValue(*app, command.option, command.optionValue, command.optionHelp,
+                  VyrCliText(arguments->rewrite.optionFile));
+  ioLine.AddValue(*app, "-o", "OUT.svg", "the rewritten document (default: standard output)",
+                  VyrCliText(arguments->rewrite.outPath));
+  ioLine.AddArguments(*app, arguments->files);
+  auto run = [arguments] {
+    if (!CheckArguments(arguments->command, arguments->files, arguments->rewrite)) return 2;
+    return Rewrite(arguments->command, arguments->rewrite);
+  };
+  return {app, run};
 }

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "dom/VyrIDOM.h"
 
 /// Prints "vyrsvg COMMAND: MESSAGE" on standard error.
 void VyrCliSay(const char* ipCommand, const std::string& iMessage);
 
-/// One rewriting command: its name, its one required option (which takes
-/// a file) and its usage line.
+/// One rewriting command: its name, its summary, its one required option
+/// (which takes a file, described by optionHelp) and its usage lines.
 struct VyrCliRewriteCommand {
   const char* name;
+  const char* summary;
   const char* option;
+  const char* optionValue;
+  const char* optionHelp;
   const char* usage;
   /// Reads the option's file before the document; false after its own
   /// message (exit status 2, nothing written).
@@ -33,9 +37,9 @@ VyrCliRewriteOutcome VyrCliRewriteDocument(const std::string& iBytes,
                                            const std::function<void(const VyrIDOMElement_var&)>& iRewrite,
                                            std::string& oText);
 
-/// Runs "vyrsvg NAME OPTION FILE FILE.svg [-o OUT.svg]": writes the
+/// Adds "vyrsvg NAME OPTION FILE FILE.svg [-o OUT.svg]": it writes the
 /// rewritten document to OUT.svg or standard output. Exit status 0 when
 /// written, 1 when the document does not parse or the output cannot be
 /// written, 2 for usage errors and unreadable files (then nothing is
 /// written).
-int VyrCliRunRewriteCommand(const VyrCliRewriteCommand& iCommand, const std::vector<std::string>& iArgs);
+VyrCliCommand VyrCliAddRewriteCommand(VyrCliCommandLine& ioLine, VyrCliRewriteCommand iCommand);

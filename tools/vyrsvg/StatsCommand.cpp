@@ -1,6 +1,7 @@
 #include "StatsCommand.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "Batch.h"
 #include "Interpretation.h"
@@ -8,6 +9,11 @@
 #include "VyrModelJson.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "vyrsvg stats [options] FILE.svg|DIR|- ...\n"
+    "  (the statistics lines; several files and folders make a batch, each\n"
+    "  file's lines under its path)\n";
 
 struct StatsOutputOptions {
   bool json = false;
@@ -47,15 +53,26 @@ int WriteStatisticsOfFile(const VyrCliInterpretOptions& iOptions, const StatsOut
 
 }  // namespace
 
-int VyrRunStatsCommand(const std::vector<std::string>& iArgs) {
-  VyrCliInterpretOptions options;
-  StatsOutputOptions output;
-  const VyrCliOptionReader reader = VyrCliSwitchReader({{"--json", &output.json}, {"--pretty", &output.pretty}});
-  if (!VyrCliParseArguments(iArgs, "stats", "vyrsvg stats [options] FILE.svg|DIR|- ...", reader, options)) return 2;
-  auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
-    return WriteStatisticsOfFile(iOptions, output, ipInput);
+VyrCliCommand VyrAddStatsCommand(VyrCliCommandLine& ioLine) {
+  struct Arguments {
+    VyrCliInterpretOptions options;
+    StatsOutputOptions output;
   };
-  VyrCliBatchStandIn standIn;
-  if (output.json) standIn = VyrCliErrorLine;
-  return VyrCliRunFiles(options, "stats", work, standIn);
+  auto arguments = std::make_shared<Arguments>();
+  CLI::App* app = ioLine.AddCommand("stats", "the interpreter's statistics lines", kUsage);
+  VyrCliAddInterpretOptions(ioLine, *app, arguments->options);
+  ioLine.AddFlag(*app, "--json", "one JSON object per file: \"path\", \"result\", \"statistics\"",
+                 arguments->output.json);
+  ioLine.AddFlag(*app, "--pretty", "indent the JSON", arguments->output.pretty);
+  auto run = [arguments] {
+    if (!VyrCliTakeInputs(arguments->options, kUsage)) return 2;
+    const StatsOutputOptions& output = arguments->output;
+    auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
+      return WriteStatisticsOfFile(iOptions, output, ipInput);
+    };
+    VyrCliBatchStandIn standIn;
+    if (output.json) standIn = VyrCliErrorLine;
+    return VyrCliRunFiles(arguments->options, "stats", work, standIn);
+  };
+  return {app, run};
 }

@@ -2,10 +2,9 @@
 // The "stats" command: the interpreter's statistics lines of each file, as
 // text or, with --json, one JSON object per file.
 
-#include <string>
-#include <vector>
+#include "CommandLine.h"
 
-/// Runs "vyrsvg stats [options] FILES..." on its arguments (after the
-/// command name). Exit status: 0; 1 when a file could not be read or
-/// interpreted; 2 for usage errors (and a single unreadable file).
-int VyrRunStatsCommand(const std::vector<std::string>& iArgs);
+/// Adds "vyrsvg stats [options] FILES...". Exit status: 0; 1 when a file
+/// could not be read or interpreted; 2 for usage errors (and a single
+/// unreadable file).
+VyrCliCommand VyrAddStatsCommand(VyrCliCommandLine& ioLine);

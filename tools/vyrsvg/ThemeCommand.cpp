@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -230,14 +231,14 @@ bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
   return false;
 }
 
-int VyrRunThemeCommand(const std::vector<std::string>& iArgs) {
-  VyrSmartPtr<VyrPrintSVGTransformation> theme;
-  const VyrCliRewriteCommand command{
-      "theme", "--theme", kUsage,
-      [&theme](const std::string& iThemeFile) { return VyrCliLoadTheme(iThemeFile, "theme", theme); },
-      [&theme](const VyrIDOMElement_var& ispRoot) {
-        if (theme->Transform(ispRoot) != S_OK)
+VyrCliCommand VyrAddThemeCommand(VyrCliCommandLine& ioLine) {
+  auto theme = std::make_shared<VyrSmartPtr<VyrPrintSVGTransformation>>();
+  VyrCliRewriteCommand command{
+      "theme", "rewrites a document with a theme", "--theme", "THEME.json", "the theme (see docs/theme.md)", kUsage,
+      [theme](const std::string& iThemeFile) { return VyrCliLoadTheme(iThemeFile, "theme", *theme); },
+      [theme](const VyrIDOMElement_var& ispRoot) {
+        if ((*theme)->Transform(ispRoot) != S_OK)
           VyrCliSay("theme", "note: a modification selected no element, or its last element did not take every modifier");
       }};
-  return VyrCliRunRewriteCommand(command, iArgs);
+  return VyrCliAddRewriteCommand(ioLine, std::move(command));
 }

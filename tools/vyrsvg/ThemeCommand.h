@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "VyrPrintTransformation.h"
 
 /// Reads the text of a theme file into a new set. False, with the reason
@@ -18,9 +19,9 @@ bool VyrCliParseTheme(const std::string& iText, VyrSmartPtr<VyrPrintSVGTransform
 bool VyrCliLoadTheme(const std::string& iPath, const char* ipCommand,
                      VyrSmartPtr<VyrPrintSVGTransformation>& osTheme);
 
-/// Runs "vyrsvg theme --theme THEME.json FILE.svg [-o OUT.svg]": writes the
-/// rewritten document to OUT.svg or standard output. Exit status 0 when
+/// Adds "vyrsvg theme --theme THEME.json FILE.svg [-o OUT.svg]": it writes
+/// the rewritten document to OUT.svg or standard output. Exit status 0 when
 /// written, 1 when the document does not parse or the output cannot be
 /// written, 2 for usage errors and unreadable or malformed files (then
 /// nothing is written).
-int VyrRunThemeCommand(const std::vector<std::string>& iArgs);
+VyrCliCommand VyrAddThemeCommand(VyrCliCommandLine& ioLine);

@@ -62,6 +62,17 @@ private:
   std::vector<VyrIDOMElement_var> _elements;  // by identifier number
 };
 
+/// The document's elements by identifier, indexed in document order only
+/// as far as the lookups have needed: toIndex holds where the walk goes on
+/// (it started once started is set). One record serves every `svg` root of
+/// a document, so that each root's lookups go on where the last one's
+/// stopped instead of walking the document again.
+struct SVGDocumentElements {
+  SVGDocumentIdentifiers byId;
+  std::vector<VyrIDOMElement_var> toIndex;
+  bool started = false;
+};
+
 /// The context's definition containers in creation order, with an index
 /// from identifier to the containers holding a child of that identifier.
 /// A lookup answers what a walk over the containers would: in each

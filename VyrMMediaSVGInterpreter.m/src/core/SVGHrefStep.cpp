@@ -51,7 +51,8 @@ VyrIDOMElement_var TopElement(const VyrIDOMElement_var& ispElement) {
 // may nest deeper than the call stack allows. It reads views and no tag
 // names: only the identifiers are kept.
 void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
-  std::vector<VyrIDOMElement_var>& pending = ioContext.elementsToIndex;
+  SVGDocumentElements& elements = *ioContext.documentElements;
+  std::vector<VyrIDOMElement_var>& pending = elements.toIndex;
   while (!pending.empty()) {
     VyrIDOMElement_var element = std::move(pending.back());
     pending.pop_back();
@@ -69,7 +70,7 @@ void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
     std::string_view id;
     if (element->getAttributeView("id", id) < 0 || id.empty()) continue;
-    ioContext.elementsById.Add(id, element);
+    elements.byId.Add(id, element);
     if (id == iId) return;
   }
 }
@@ -79,14 +80,15 @@ void IndexElementsUntil(SVGParserContext& ioContext, std::string_view iId) {
 // first use that asks.
 VyrIDOMElement_var FindDocumentElement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispFrom,
                                        const VyrUnicodeString& iId) {
-  if (!ioContext.elementsByIdBuilt) {
-    ioContext.elementsToIndex.push_back(TopElement(ispFrom));
-    ioContext.elementsByIdBuilt = true;
+  SVGDocumentElements& elements = *ioContext.documentElements;
+  if (!elements.started) {
+    elements.toIndex.push_back(TopElement(ispFrom));
+    elements.started = true;
   }
-  VyrIDOMElement_var found = ioContext.elementsById.Find(iId.View());
-  if (!found && !ioContext.elementsToIndex.empty()) {
+  VyrIDOMElement_var found = elements.byId.Find(iId.View());
+  if (!found && !elements.toIndex.empty()) {
     IndexElementsUntil(ioContext, iId.View());
-    found = ioContext.elementsById.Find(iId.View());
+    found = elements.byId.Find(iId.View());
   }
   return found;
 }

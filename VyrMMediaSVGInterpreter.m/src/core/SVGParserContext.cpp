@@ -4,11 +4,19 @@
 #include "interpreter/SVGStatistics.h"
 #include "system/VyrDesktop.h"
 
-// A shared budget is held without ownership (an empty owner: no count, no
+namespace {
+
+// A shared record is held without ownership (an empty owner: no count, no
 // allocation); only a context on its own allocates one.
-SVGParserContext::SVGParserContext(SVGBudget* iopBudget)
-    : budget(iopBudget ? std::shared_ptr<SVGBudget>(std::shared_ptr<void>(), iopBudget)
-                       : std::make_shared<SVGBudget>()) {
+template <class T>
+std::shared_ptr<T> SharedOrOwn(T* iopShared) {
+  return iopShared ? std::shared_ptr<T>(std::shared_ptr<void>(), iopShared) : std::make_shared<T>();
+}
+
+}  // namespace
+
+SVGParserContext::SVGParserContext(SVGBudget* iopBudget, SVGDocumentElements* iopElements)
+    : budget(SharedOrOwn(iopBudget)), documentElements(SharedOrOwn(iopElements)) {
   VyrRect desktop = VyrGetDesktopWindowRect();
   viewportWidth = static_cast<double>(desktop.right);
   viewportHeight = static_cast<double>(desktop.bottom);

@@ -25,8 +25,9 @@ struct SVGBudget;
 struct SVGParserContext {
   /// iopBudget: the budgets of the whole document, shared with the other
   /// roots' contexts and not owned. Without it the context makes its own,
-  /// of the default limits.
-  explicit SVGParserContext(SVGBudget* iopBudget = nullptr);
+  /// of the default limits. iopElements likewise: the document's elements
+  /// by identifier, shared with the other roots, else the context's own.
+  explicit SVGParserContext(SVGBudget* iopBudget = nullptr, SVGDocumentElements* iopElements = nullptr);
 
   VyrPrtModel* model = nullptr;
   VyrPrtImageElt* _pImageElt = nullptr;
@@ -81,12 +82,9 @@ struct SVGParserContext {
     VyrSmartPtr<VyrPrtGraphicPrimitiveElt> completed;
   };
   std::unordered_map<const VyrPrtGraphicPrimitiveElt*, CompletedDefinition> completedDefinitions;
-  /// The document's elements by identifier (the first of each wins), built
-  /// in document order as far as the uses need it: elementsToIndex holds
-  /// where the walk goes on (it started once elementsByIdBuilt is set).
-  SVGDocumentIdentifiers elementsById;
-  std::vector<VyrIDOMElement_var> elementsToIndex;
-  bool elementsByIdBuilt = false;
+  /// The document's elements by identifier (the first of each wins), shared
+  /// with the other roots' contexts like the budget.
+  std::shared_ptr<SVGDocumentElements> documentElements;
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.
   std::vector<std::string> instantiatingIds;

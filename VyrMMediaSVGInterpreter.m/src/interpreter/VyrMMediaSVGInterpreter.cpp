@@ -178,26 +178,30 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
   const int imagesBefore = model->GetImageCount();
   VyrUnicodeString name;
   if (VyrGetSVGTagName(current, name) < 0) return E_FAIL;
+  // The roots below one element share its index of identifiers; the next
+  // sibling starts a new one.
+  SVGDocumentElements elements;
   while (current) {
     if (IsSVGName(name)) {
       // A plain document gets its counts too, not only a wrapped one.
       if (!_statistics) BuildSVGInfo();
       if (HasSeveralSVGChildren(current)) {
         ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
-          ParseHelper(iRoot, model, ioBudget);
+          ParseHelper(iRoot, model, ioBudget, elements);
           return true;
         });
       } else {
-        ParseHelper(current, model, ioBudget);
+        ParseHelper(current, model, ioBudget, elements);
       }
     } else {
       ForEachSVGChild(current, [&](const VyrIDOMElement_var& iRoot) {
         if (!_statistics) BuildSVGInfo();
-        ParseHelper(iRoot, model, ioBudget);
+        ParseHelper(iRoot, model, ioBudget, elements);
         return true;
       });
     }
     if (GetNextNodeHelper(current, name) < 0) break;
+    elements = SVGDocumentElements();
   }
   return model->GetImageCount() > imagesBefore ? S_OK : E_FAIL;
 }
@@ -221,9 +225,9 @@ VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioEl
 }
 
 void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, VyrPrtModel* iopModel,
-                                          SVGBudget& ioBudget) {
+                                          SVGBudget& ioBudget, SVGDocumentElements& ioElements) {
   // On the stack: a context lives for one root parse only.
-  SVGParserContext context(&ioBudget);
+  SVGParserContext context(&ioBudget, &ioElements);
   context.currentPath = _currentPath;
   context.resourcePolicy = _resourcePolicy;
   context.clockwiseRef = _clockwiseRef;
