@@ -23,6 +23,7 @@
 #include "ThemeCommand.h"
 #include "VyrICCinSVGHelper.h"
 #include "VyrModelJson.h"
+#include "VyrPyObjectWriter.h"
 
 namespace py = pybind11;
 
@@ -41,12 +42,14 @@ struct Failure {
   HRESULT code;
   std::string reason;
   std::vector<VyrCheckReport> checks;
-  std::string modelJson;  ///< the model cut short by a limit, as JSON; empty otherwise
+  /// The model a limit cut short, as Python objects; None otherwise. Made,
+  /// moved and dropped only while the GIL is held.
+  py::object model;
 };
 
 [[noreturn]] void Fail(HRESULT iCode, std::string iReason, std::vector<VyrCheckReport> iChecks = {},
-                       std::string iModelJson = {}) {
-  throw Failure{iCode, std::move(iReason), std::move(iChecks), std::move(iModelJson)};
+                       py::object iModel = {}) {
+  throw Failure{iCode, std::move(iReason), std::move(iChecks), std::move(iModel)};
 }
 
 // The document of a call: its bytes, or the path of its file.
@@ -163,8 +166,8 @@ std::string ReasonOf(HRESULT iResult, const std::vector<VyrCheckReport>& iChecks
   }
 }
 
-[[noreturn]] void FailInterpretation(const VyrCliInterpretation& iOutcome, std::string iModelJson = {}) {
-  Fail(iOutcome.result, ReasonOf(iOutcome.result, iOutcome.checks), iOutcome.checks, std::move(iModelJson));
+[[noreturn]] void FailInterpretation(const VyrCliInterpretation& iOutcome, py::object iModel = {}) {
+  Fail(iOutcome.result, ReasonOf(iOutcome.result, iOutcome.checks), iOutcome.checks, std::move(iModel));
 }
 
 // Interprets the source with the call's options; with iMustSucceed fails
@@ -190,21 +193,55 @@ auto Unlocked(Work&& iWork) {
   }
 }
 
-std::string ModelJson(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions,
-                      bool iStatistics, bool iChecks) {
+// Writes the model object of an interpretation with the writer: the text
+// of the dump, or (VyrPyObjectWriter) its Python objects.
+void WriteModel(VyrJsonWriter& ioWriter, const VyrCliInterpretation& iOutcome, bool iStatistics, bool iChecks) {
+  ioWriter.BeginObject();
+  VyrCliWriteModelMembers(ioWriter, iOutcome, iStatistics, iChecks);
+  ioWriter.EndObject();
+}
+
+// Interprets for a model: fails unless Interpret answered 0 or a limit cut
+// the model short (the caller makes that model, then fails).
+void InterpretForModel(Source& ioSource, const CallOptions& iCall, VyrCliInterpretation& oOutcome) {
+  InterpretSource(ioSource, iCall, oOutcome, false);
+  if (oOutcome.result != 0 && oOutcome.result != E_BOUNDS) FailInterpretation(oOutcome);
+}
+
+py::str ModelJson(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions,
+                  bool iStatistics, bool iChecks) {
+  Source source = MakeSource(iBytes, iPath);
+  const CallOptions call = ReadOptions(iOptions, source);
+  const std::string text = Unlocked([&] {
+    VyrCliInterpretation outcome;
+    InterpretForModel(source, call, outcome);
+    VyrJsonWriter json;
+    WriteModel(json, outcome, iStatistics, iChecks);
+    if (outcome.result != 0) {
+      py::gil_scoped_acquire acquire;
+      FailInterpretation(outcome, py::module_::import("json").attr("loads")(json.Take()));
+    }
+    return json.Take();
+  });
+  // Strings of the model are UTF-8; a faulty byte becomes U+FFFD, as in model().
+  return VyrPyUnicode(text);
+}
+
+// The model built as Python objects straight from the model, the GIL taken
+// back for that part only.
+py::object Model(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions,
+                 bool iStatistics, bool iChecks) {
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
   return Unlocked([&] {
     VyrCliInterpretation outcome;
-    InterpretSource(source, call, outcome, false);
-    if (outcome.result != 0 && outcome.result != E_BOUNDS) FailInterpretation(outcome);
-    VyrJsonWriter json;
-    json.BeginObject();
-    VyrCliWriteModelMembers(json, outcome, iStatistics, iChecks);
-    json.EndObject();
-    // A model cut short by a limit is kept, usable, on the error.
-    if (outcome.result != 0) FailInterpretation(outcome, json.Take());
-    return json.Take();
+    InterpretForModel(source, call, outcome);
+    py::gil_scoped_acquire acquire;
+    VyrPyObjectWriter objects;
+    WriteModel(objects, outcome, iStatistics, iChecks);
+    py::object model = objects.Take();
+    if (outcome.result != 0) FailInterpretation(outcome, std::move(model));
+    return model;
   });
 }
 
@@ -316,15 +353,15 @@ PYBIND11_MODULE(_core, m) {
     try {
       if (iError) std::rethrow_exception(iError);
     } catch (const Failure& failure) {
-      const py::object model = failure.modelJson.empty()
-                                   ? py::object(py::none())
-                                   : py::module_::import("json").attr("loads")(failure.modelJson);
+      const py::object model = failure.model ? failure.model : py::object(py::none());
       const py::object error = py::module_::import("vyrsvg").attr("Error")(
           static_cast<std::uint32_t>(failure.code), failure.reason, ChecksToPython(failure.checks), model);
       PyErr_SetObject(error.get_type().ptr(), error.ptr());
     }
   });
   using py::arg;
+  m.def("model", &Model, "The model of a document as the dump's objects.", arg("data"), arg("path"),
+        arg("options"), arg("statistics"), arg("checks"));
   m.def("model_json", &ModelJson, "The model of a document as the JSON text of the dump.", arg("data"), arg("path"),
         arg("options"), arg("statistics"), arg("checks"));
   m.def("statistics", &Statistics, "The result and the statistics lines of a document.", arg("data"), arg("path"),

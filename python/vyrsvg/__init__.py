@@ -26,7 +26,7 @@ import os
 
 from . import _core
 
-__all__ = ["Error", "model", "stats", "render", "theme", "icc"]
+__all__ = ["Error", "model", "model_json", "stats", "render", "theme", "icc"]
 
 
 class Error(Exception):
@@ -96,7 +96,15 @@ def model(source, *, statistics=False, checks=False, **options):
     ("checks", "checksDropped"), as ``vyrsvg model --stats --checks`` writes
     them."""
     data, path = _source(source)
-    return json.loads(_core.model_json(data, path, _options(options), statistics, checks))
+    return _core.model(data, path, _options(options), statistics, checks)
+
+
+def model_json(source, *, statistics=False, checks=False, **options):
+    """The model as the JSON text of the dump, what ``vyrsvg model`` writes
+    (compact, one line): for storing models without making Python objects
+    of them. Arguments as for :func:`model`."""
+    data, path = _source(source)
+    return _core.model_json(data, path, _options(options), statistics, checks)
 
 
 def _count_name(line):

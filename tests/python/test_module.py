@@ -59,7 +59,9 @@ def snippet_files(tmp_path_factory):
 @pytest.mark.parametrize("args,kwargs", OPTION_CASES, ids=lambda case: " ".join(case) if isinstance(case, list) else None)
 def test_model_is_the_commands(snippet_files, args, kwargs):
     for path in snippet_files + example_files():
-        assert vyrsvg.model(path, **kwargs) == cli_json("model", *args, path), path
+        expected = cli_json("model", *args, path)
+        assert vyrsvg.model(path, **kwargs) == expected, path
+        assert json.loads(vyrsvg.model_json(path, **kwargs)) == expected, path
 
 
 def test_model_of_the_corpus_is_the_commands_batch(corpus):
