@@ -40,6 +40,7 @@ install(TARGETS vyrsvg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The exported classes and the host layer they stand on; the pugixml-backed
 # DOM stays inside the library.
 install(DIRECTORY interfaces/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vyrsvg FILES_MATCHING PATTERN "*.h")
+install(FILES ${CMAKE_BINARY_DIR}/generated/VyrSVGVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vyrsvg)
 install(DIRECTORY platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vyrsvg
   FILES_MATCHING PATTERN "*.h" PATTERN "pugi" EXCLUDE)
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -5,13 +5,14 @@
 #include "core/VyrObject.h"
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
+#include "VyrSVGExport.h"
 
 /// Inserts a "color-profile" definition at the top of a root element and
 /// appends "icc-color(profile,r,g,b)" (the colour's own components, 0 to 1)
 /// to every plain colour of "fill", "stroke", "stop-color", "flood-color"
 /// and "lighting-color", as attributes and inside "style", below the root.
 /// It keeps no state; running it twice changes nothing more than once.
-class VyrICCinSVGHelper : public VyrBaseUnknown {
+class VYR_SVG_EXPORT VyrICCinSVGHelper : public VyrBaseUnknown {
   VYR_DECLARE_CLASS(VyrICCinSVGHelper)
 public:
   VyrICCinSVGHelper() = default;

@@ -11,6 +11,7 @@
 #include "core/VyrUnicodeString.h"
 #include "dom/VyrIDOM.h"
 #include "VyrSVGExport.h"
+#include "VyrSVGVersion.h"
 
 class VyrPrintInputStream;
 class VyrPrtModel;
@@ -47,6 +48,16 @@ struct VyrSVGLimits {
   /// without pixels, after a failed check; the document goes on.
   /// Default 2^28. Name "image-pixels".
   std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
+  /// Decode work of all bitmap images of the document: pixels decoded,
+  /// counted again for each pass over an image (each scan of a progressive
+  /// JPEG). Each distinct image is decoded once. Past it no further image
+  /// is decoded, after one failed check; the document goes on.
+  /// Default 2^30. Name "image-work".
+  std::uint64_t maxImageWork = std::uint64_t{1} << 30;
+  /// "color-profile" declarations of the document (each location is read
+  /// once whatever the count). Past it further declarations are ignored,
+  /// after one failed check. Default 1,000. Name "color-profiles".
+  std::uint64_t maxColorProfiles = 1000;
 };
 
 /// Which files bitmap images and colour profiles may load; data URLs are
@@ -60,7 +71,7 @@ enum class VyrSVGResourcePolicy {
 
 /// The policy of that command name; false, with oPolicy unchanged, for
 /// another text.
-bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
+VYR_SVG_EXPORT bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGResourcePolicy& oPolicy);
 
 /// Sets the limit of ioLimits named iName (the names in VyrSVGLimits'
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
@@ -74,6 +85,11 @@ VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
 /// Frees the storage kept for later models, for a host that is done
 /// interpreting for a while. Models still alive are not touched.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
+
+/// The version of the library the process runs with ("0.2.0"), which may
+/// differ from VYR_SVG_VERSION_STRING of the headers a host was compiled
+/// with when the library is shared.
+VYR_SVG_EXPORT const char* VyrSVGVersion();
 
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
@@ -103,7 +119,7 @@ public:
   /// The stream's document is parsed by the first call; a later call
   /// interprets that same parsed document again (a theme pass then runs on
   /// the tree the first one rewrote, as it does for a DOM element given).
-  virtual HRESULT Interpret(VyrPrtModel** iopModel);
+  virtual VyrHRESULT Interpret(VyrPrtModel** iopModel);
 
   /// The budgets of each later Interpret call. Default: VyrSVGLimits().
   void SetLimits(const VyrSVGLimits& iLimits) { _limits = iLimits; }
@@ -133,7 +149,7 @@ public:
   void SetAdditionalICCProfileMode(unsigned char iFlag);
   /// Holds a theme transformation set (not owned). A null argument keeps the
   /// previous one. Answers 0 when an SVG transformation is held, else E_FAIL.
-  HRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
+  VyrHRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
 
   /// Appends the statistics lines of the last interpreted root and frees
   /// the counts, so a second call adds nothing. Answers 1.
@@ -157,7 +173,7 @@ private:
   VyrIDOMElement_var ParseBuffer();
   // The document walk; Interpret runs it inside the budgets of the call
   // and the allocation-failure boundary.
-  HRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
+  VyrHRESULT InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget);
 
   bool _iccProfileMode = false;
   VyrUnicodeString _iccProfileName;

@@ -15,12 +15,12 @@
 /// neither its entries nor anything they point to: each owner deletes (or
 /// releases) them. Appending into a full list doubles its room.
 template <class T>
-class list {
+class VyrPtrList {
 public:
-  list() = default;
-  ~list() { delete[] _paItems; }
-  list(const list&) = delete;
-  list& operator=(const list&) = delete;
+  VyrPtrList() = default;
+  ~VyrPtrList() { delete[] _paItems; }
+  VyrPtrList(const VyrPtrList&) = delete;
+  VyrPtrList& operator=(const VyrPtrList&) = delete;
 
   int Count() const { return _count; }
   /// The entry at iPosition, 1 to Count(); null outside.
@@ -57,6 +57,14 @@ private:
   int _count = 0;
   int _capacity = 0;
 };
+
+// The customary name of the list, a global "list", clashes with std::list
+// in code that says "using namespace std": it is declared only where
+// VYR_SVG_LIST_NAME is defined (the module's own sources define it).
+#ifdef VYR_SVG_LIST_NAME
+template <class T>
+using list = VyrPtrList<T>;
+#endif
 
 /// Selector kinds: which attribute of an element the selector value is
 /// looked for in, or the tag name.
@@ -186,13 +194,13 @@ public:
   /// Adds a copy of iModifier to the modification of an equal selector, or
   /// a new modification for a copy of iSelector. Always S_OK; when memory
   /// runs out nothing is added.
-  HRESULT PushTransformation(const VyrPrintSVGSelector& iSelector, const VyrPrintSVGModifier& iModifier);
+  VyrHRESULT PushTransformation(const VyrPrintSVGSelector& iSelector, const VyrPrintSVGModifier& iModifier);
 
   /// Applies every modification to the tree of ispRoot. S_OK, or E_FAIL for
   /// a null root or when a modification selected nothing or the modifiers
   /// of its last selected element did not all succeed (the changes made
   /// stay).
-  virtual HRESULT Transform(const VyrIDOMElement_var& ispRoot);
+  virtual VyrHRESULT Transform(const VyrIDOMElement_var& ispRoot);
 
   /// The plain mean of the hues (0..1) of six-digit colour texts; 0 for an
   /// empty list.
@@ -218,7 +226,7 @@ protected:
   /// of that tag name, else ispElement and its descendants, in pre-order,
   /// whose attribute contains iValue. 0 only for a null element.
   unsigned char GetSelectorNodeLst(const VyrIDOMElement_var& ispElement, const VyrUnicodeString& iAttributeName,
-                                   const VyrUnicodeString& iValue, list<VyrIDOMElement>& oElements);
+                                   const VyrUnicodeString& iValue, VyrPtrList<VyrIDOMElement>& oElements);
   /// 1 when the attribute exists and its value contains iValue.
   unsigned char CheckAttrValOfNode(const VyrIDOMElement_var& ispElement, const VyrUnicodeString& iAttributeName,
                                    const VyrUnicodeString& iValue);
@@ -227,7 +235,7 @@ protected:
   unsigned char GetAttrValue(const VyrIDOMElement_var& ispElement, const VyrUnicodeString& iAttributeName,
                              VyrUnicodeString& oValue, VyrIDOMAttr_var& osAttribute);
   /// Applies every modifier; the AND of their results.
-  unsigned char ApplyModifiers(const VyrIDOMElement_var& ispElement, const list<VyrPrintSVGModifier>& iModifiers);
+  unsigned char ApplyModifiers(const VyrIDOMElement_var& ispElement, const VyrPtrList<VyrPrintSVGModifier>& iModifiers);
   /// Kinds 1 and 4 on an existing attribute; 1 when it was rewritten.
   unsigned char ApplyAttributeTransformation(const VyrIDOMElement_var& ispElement, const VyrUnicodeString& iName,
                                              const VyrUnicodeString& iValue, SVGModifierType iType);
@@ -252,6 +260,6 @@ protected:
                                      const VyrListValVyrUnicodeString& iColours);
 
 private:
-  list<SVGModification>* _pModifications = nullptr;
+  VyrPtrList<SVGModification>* _pModifications = nullptr;
   VyrIDOMElement_var _documentRoot;
 };

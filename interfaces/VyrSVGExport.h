@@ -1,6 +1,6 @@
 #pragma once
 // VYR_SVG_EXPORT marks what a shared build of the interpreter module
-// exports: the entry class, its limits and the transformation classes. The
+// exports: everything the installed headers of interfaces/ declare. The
 // module's own classes stay hidden, so hosts cannot come to depend on them.
 
 #if defined(__GNUC__) || defined(__clang__)

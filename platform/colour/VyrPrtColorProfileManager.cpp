@@ -54,6 +54,13 @@ std::string DocumentFolder(const VyrUnicodeString& iDocumentPath) {
 
 }  // namespace
 
+VyrPrtColorProfileManager::ProfileBytes VyrReadOpenProfile(const VyrReadOnlyFile& iFile) {
+  if (!VYR_CHECK(iFile.Size() > 0 && iFile.Size() <= VyrPrtColorProfileManager::kMaxProfileBytes)) return nullptr;
+  std::string text;
+  if (!VYR_CHECK(iFile.ReadAll(VyrPrtColorProfileManager::kMaxProfileBytes, text))) return nullptr;
+  return std::make_shared<const std::vector<unsigned char>>(text.begin(), text.end());
+}
+
 // The LittleCMS context of one manager, with its error handler, and the
 // sRGB profile every transform ends in.
 struct VyrPrtColorProfileManager::Engine {
@@ -103,23 +110,19 @@ const VyrPrtColorProfileManager::Profile* VyrPrtColorProfileManager::Find(std::s
   return nullptr;
 }
 
-bool VyrPrtColorProfileManager::ReadProfileFile(const std::string& iPath, std::vector<unsigned char>& oBytes) const {
-  VyrFileStatus status;
-  if (VyrFileStat(iPath.c_str(), &status, 0) < 0 || !status.regular || _VyrFileAccess(iPath.c_str(), 0, 0) < 0) {
+VyrPrtColorProfileManager::ProfileBytes VyrPrtColorProfileManager::ReadProfileFile(
+    const std::string& iLocation, const VyrUnicodeString& iDocumentPath) {
+  char* pJoined = nullptr;
+  std::string path;
+  if (VyrMakePath(DocumentFolder(iDocumentPath).c_str(), iLocation.c_str(), &pJoined) >= 0 && pJoined)
+    path = pJoined;
+  delete[] pJoined;
+  VyrReadOnlyFile file;
+  if (file.Open(path) != VyrFileOpenStatus::Opened) {
     VYR_REPORT("the colour profile file can be read");
-    return false;
+    return nullptr;
   }
-  if (_gate && !_gate(iPath)) {
-    VYR_REPORT("the resource policy allows the file");
-    return false;
-  }
-  if (!VYR_CHECK(status.size > 0 && status.size <= kMaxProfileBytes)) return false;
-  std::FILE* pFile = std::fopen(iPath.c_str(), "rb");
-  if (!VYR_CHECK(pFile)) return false;
-  oBytes.resize(static_cast<std::size_t>(status.size));
-  const std::size_t read = std::fread(oBytes.data(), 1, oBytes.size(), pFile);
-  std::fclose(pFile);
-  return VYR_CHECK(read == oBytes.size());
+  return VyrReadOpenProfile(file);
 }
 
 int VyrPrtColorProfileManager::AddColorProfile(const VyrUnicodeString& iName, const VyrUnicodeString& iLocation,
@@ -128,17 +131,12 @@ int VyrPrtColorProfileManager::AddColorProfile(const VyrUnicodeString& iName, co
   if (Find(iName.View())) return 0;
   if (!VYR_CHECK(_engine->context && _engine->sRGB)) return -1;
 
-  char* pJoined = nullptr;
-  std::string path;
-  if (VyrMakePath(DocumentFolder(iDocumentPath).c_str(), std::string(iLocation.View()).c_str(), &pJoined) >= 0 &&
-      pJoined)
-    path = pJoined;
-  delete[] pJoined;
-  std::vector<unsigned char> bytes;
-  if (path.empty() || !ReadProfileFile(path, bytes)) return -1;
+  const std::string location(iLocation.View());
+  const ProfileBytes bytes = _reader ? _reader(location) : ReadProfileFile(location, iDocumentPath);
+  if (!bytes) return -1;
 
   cmsHPROFILE input =
-      cmsOpenProfileFromMemTHR(_engine->context, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+      cmsOpenProfileFromMemTHR(_engine->context, bytes->data(), static_cast<cmsUInt32Number>(bytes->size()));
   if (!VYR_CHECK(input)) return -1;
   const InputLayout* pLayout = LayoutOf(cmsGetColorSpace(input));
   if (!VYR_CHECK(pLayout)) {

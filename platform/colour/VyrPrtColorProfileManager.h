@@ -22,17 +22,24 @@ class VyrPrtColorProfileManager : public VyrBaseUnknown {
 public:
   /// Profile files larger than this (16 MiB) are refused before reading.
   static constexpr std::uint64_t kMaxProfileBytes = std::uint64_t{16} << 20;
-  /// Answers whether a resolved file path may be read.
-  using FileGate = std::function<bool(const std::string& iPath)>;
+  /// The bytes of a profile file, shared by every manager that declares it.
+  using ProfileBytes = std::shared_ptr<const std::vector<unsigned char>>;
+  /// Gives the bytes of the profile at a declared location (null, after its
+  /// own failed check, when there are none).
+  using ProfileReader = std::function<ProfileBytes(const std::string& iLocation)>;
 
   VyrPrtColorProfileManager();
   ~VyrPrtColorProfileManager() override;
   VyrPrtColorProfileManager(const VyrPrtColorProfileManager&) = delete;
   VyrPrtColorProfileManager& operator=(const VyrPrtColorProfileManager&) = delete;
 
-  /// Which files profiles may be read from. Default: every file. A refused
-  /// file reads as a missing one.
-  void SetFileGate(FileGate iGate) { _gate = std::move(iGate); }
+  /// Where the bytes of a declared profile come from. Default: the file at
+  /// the location, a relative one taken from the document's folder, of at
+  /// most kMaxProfileBytes.
+  void SetProfileReader(ProfileReader iReader) { _reader = std::move(iReader); }
+  /// The default reader's work: the profile file at iLocation for the
+  /// document at iDocumentPath, read without restriction.
+  static ProfileBytes ReadProfileFile(const std::string& iLocation, const VyrUnicodeString& iDocumentPath);
 
   /// Declares profile iName found at iLocation: a file path, a relative one
   /// taken from the folder of iDocumentPath (the document's own path). The
@@ -50,9 +57,13 @@ private:
   struct Profile;
   struct Engine;
   const Profile* Find(std::string_view iName) const;
-  bool ReadProfileFile(const std::string& iPath, std::vector<unsigned char>& oBytes) const;
 
   std::unique_ptr<Engine> _engine;
   std::vector<std::unique_ptr<Profile>> _profiles;
-  FileGate _gate;
+  ProfileReader _reader;
 };
+
+class VyrReadOnlyFile;
+/// The bytes of an open profile file: null after a failed check when it is
+/// empty, larger than kMaxProfileBytes or cannot be read.
+VyrPrtColorProfileManager::ProfileBytes VyrReadOpenProfile(const VyrReadOnlyFile& iFile);

@@ -94,11 +94,23 @@ VyrPixelImageKind VyrSniffPixelImage(const unsigned char* ipBytes, std::size_t i
   return VyrPixelImageKind::Unknown;
 }
 
-VyrPixelImage* ReadMemoryPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, std::uint64_t iMaxPixels) {
+bool VyrTakePixelWork(std::uint64_t* iopWorkLeft, std::uint64_t iPixels) {
+  if (!iopWorkLeft) return true;
+  if (iPixels <= *iopWorkLeft) {
+    *iopWorkLeft -= iPixels;
+    return true;
+  }
+  *iopWorkLeft = 0;
+  VYR_REPORT("iPixels <= *iopWorkLeft");
+  return false;
+}
+
+VyrPixelImage* ReadMemoryPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, std::uint64_t iMaxPixels,
+                                    std::uint64_t* iopWorkLeft) {
   switch (VyrSniffPixelImage(ipBytes, iByteCount)) {
-    case VyrPixelImageKind::PNG: return ReadMemoryPNGPixelImage(ipBytes, iByteCount, 0, iMaxPixels);
-    case VyrPixelImageKind::JPEG: return ReadMemoryJPEGPixelImage(ipBytes, iByteCount, 0, iMaxPixels);
-    case VyrPixelImageKind::BMP: return ReadMemBMPPixelImage(ipBytes, iByteCount, 0, iMaxPixels);
+    case VyrPixelImageKind::PNG: return ReadMemoryPNGPixelImage(ipBytes, iByteCount, 0, iMaxPixels, iopWorkLeft);
+    case VyrPixelImageKind::JPEG: return ReadMemoryJPEGPixelImage(ipBytes, iByteCount, 0, iMaxPixels, iopWorkLeft);
+    case VyrPixelImageKind::BMP: return ReadMemBMPPixelImage(ipBytes, iByteCount, 0, iMaxPixels, iopWorkLeft);
     case VyrPixelImageKind::Unknown: break;
   }
   VYR_REPORT("image data of a known kind (PNG, JPEG or BMP)");

@@ -64,19 +64,31 @@ private:
 /// failed check when the data is damaged, truncated, of a size past the
 /// limits or of a size its bytes cannot hold. iMaxPixels lowers the pixel
 /// limit (a host's budget); iReadOnly is kept for the host's signature.
+/// iopWorkLeft, when given, is the decode work the caller allows (see
+/// VyrTakePixelWork): each reader takes the declared pixels before it
+/// allocates them, a progressive JPEG again for each scan.
 VyrPixelImage* ReadMemoryPNGPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int iReadOnly,
-                                       std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels);
+                                       std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels,
+    std::uint64_t* iopWorkLeft = nullptr);
 VyrPixelImage* ReadMemoryJPEGPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int iReadOnly,
-                                        std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels);
+                                        std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels,
+    std::uint64_t* iopWorkLeft = nullptr);
 VyrPixelImage* ReadMemBMPPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int iReadOnly,
-                                    std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels);
+                                    std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels,
+    std::uint64_t* iopWorkLeft = nullptr);
 
 /// Which reader the first bytes of image data call for.
 enum class VyrPixelImageKind { Unknown, PNG, JPEG, BMP };
 VyrPixelImageKind VyrSniffPixelImage(const unsigned char* ipBytes, std::size_t iByteCount);
 /// Reads data of any of the three kinds, told by its first bytes.
 VyrPixelImage* ReadMemoryPixelImage(const unsigned char* ipBytes, std::size_t iByteCount,
-                                    std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels);
+                                    std::uint64_t iMaxPixels = VyrPixelImage::kMaxPixels,
+                                    std::uint64_t* iopWorkLeft = nullptr);
+
+/// Takes iPixels of decode work from *iopWorkLeft (no bound when it is
+/// null). When they do not fit, the work left becomes 0 and the answer is
+/// false after a failed check.
+bool VyrTakePixelWork(std::uint64_t* iopWorkLeft, std::uint64_t iPixels);
 
 /// Checks a declared size against the limits of a reader: sides from 1 to
 /// kMaxSide, a pixel count within iMaxPixels and kMaxPixels, and at most

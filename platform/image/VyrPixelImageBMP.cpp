@@ -149,11 +149,21 @@ unsigned char* RowOf(VyrPixelImage& ioImage, const BMPHeader& iHeader, std::uint
   return ioImage.GetPixels() + std::size_t{imageRow} * ioImage.GetWidth() * 4;
 }
 
+// Rows are padded to whole 32-bit words; the last needs only its pixels.
+std::size_t StrideOf(const BMPHeader& iHeader, std::uint64_t iWidth) {
+  return static_cast<std::size_t>((iWidth * iHeader.bitCount + 31) / 32 * 4);
+}
+
+// Whether the data holds every row an uncompressed image of that size
+// needs at its bit depth; asked before the pixels are allocated.
+bool RowsFit(const ByteReader& iReader, const BMPHeader& iHeader, std::uint64_t iWidth, std::uint64_t iHeight) {
+  const std::size_t lastRow = static_cast<std::size_t>((iWidth * iHeader.bitCount + 7) / 8);
+  return VYR_CHECK(iReader.Has(iHeader.dataOffset, StrideOf(iHeader, iWidth) * (iHeight - 1) + lastRow));
+}
+
 bool ReadUncompressed(const ByteReader& iReader, const BMPHeader& iHeader, VyrPixelImage& ioImage) {
   const std::uint32_t width = ioImage.GetWidth(), height = ioImage.GetHeight();
-  const std::size_t stride = (std::size_t{width} * iHeader.bitCount + 31) / 32 * 4;
-  const std::size_t lastRow = (std::size_t{width} * iHeader.bitCount + 7) / 8;
-  if (!VYR_CHECK(iReader.Has(iHeader.dataOffset, stride * (height - 1) + lastRow))) return false;
+  const std::size_t stride = StrideOf(iHeader, width);
   std::array<std::uint32_t, 4> masks = iHeader.masks;
   if (iHeader.compression == kRGB && iHeader.bitCount == 16) masks = {0x7C00, 0x03E0, 0x001F, masks[3]};
   if (iHeader.compression == kRGB && iHeader.bitCount == 32) masks = {0xFF0000, 0xFF00, 0xFF, masks[3]};
@@ -235,7 +245,7 @@ bool ReadRunLength(const ByteReader& iReader, const BMPHeader& iHeader, VyrPixel
 }  // namespace
 
 VyrPixelImage* ReadMemBMPPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int,
-                                    std::uint64_t iMaxPixels) {
+                                    std::uint64_t iMaxPixels, std::uint64_t* iopWorkLeft) {
   if (!VYR_CHECK(ipBytes && iByteCount >= 2 && ipBytes[0] == 'B' && ipBytes[1] == 'M')) return nullptr;
   const ByteReader reader(ipBytes, iByteCount);
   BMPHeader header;
@@ -245,7 +255,9 @@ VyrPixelImage* ReadMemBMPPixelImage(const unsigned char* ipBytes, std::size_t iB
   if (!VYR_CHECK(header.width > 0 && height > 0)) return nullptr;
   if (!VyrPixelImageSizeAllowed(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(height),
                                 iMaxPixels, iByteCount,
-                                runLength ? kRunLengthPixelsPerByte : kUncompressedPixelsPerByte))
+                                runLength ? kRunLengthPixelsPerByte : kUncompressedPixelsPerByte) ||
+      (!runLength && !RowsFit(reader, header, static_cast<std::uint64_t>(header.width), height)) ||
+      !VyrTakePixelWork(iopWorkLeft, static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(height)))
     return nullptr;
   VyrSmartPtr<VyrPixelImage> sImage = VyrSmartPtr<VyrPixelImage>::Adopt(
       VyrPixelImage::Create(static_cast<std::uint32_t>(header.width), static_cast<std::uint32_t>(height),

@@ -36,6 +36,14 @@ struct JPEGJob {
   std::uint32_t height;
   int components;
   const char* pFailure;  // the check text of a refusal, or null
+  std::uint64_t* pWorkLeft;  // the caller's decode work, or null
+  int scansCharged;
+};
+
+// The progress monitor, with the job whose work it charges.
+struct JPEGProgress {
+  jpeg_progress_mgr manager;
+  JPEGJob* pJob;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr iopInfo) {
@@ -48,9 +56,19 @@ void RefuseOnWarning(j_common_ptr iopInfo, int iLevel) {
   if (iLevel < 0) JumpOut(iopInfo);
 }
 
+// Each scan decodes the whole image again: its pixels are charged as the
+// scan begins, and a file of too many scans is refused.
 void LimitScans(j_common_ptr iopInfo) {
-  if (iopInfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(iopInfo)->input_scan_number > kMaxScans)
+  if (!iopInfo->is_decompressor) return;
+  auto* pInfo = reinterpret_cast<j_decompress_ptr>(iopInfo);
+  if (pInfo->input_scan_number > kMaxScans) JumpOut(iopInfo);
+  JPEGJob& job = *reinterpret_cast<JPEGProgress*>(pInfo->progress)->pJob;
+  if (!pInfo->progressive_mode || pInfo->input_scan_number <= job.scansCharged) return;
+  job.scansCharged = pInfo->input_scan_number;
+  if (!VyrTakePixelWork(job.pWorkLeft, std::uint64_t{pInfo->image_width} * pInfo->image_height)) {
+    job.pFailure = "";  // reported already
     JumpOut(iopInfo);
+  }
 }
 
 // Only plain records live in this frame, so the jump skips no destructor.
@@ -58,7 +76,7 @@ void LimitScans(j_common_ptr iopInfo) {
 bool Decode(JPEGJob& ioJob) {
   jpeg_decompress_struct info;
   JPEGError error;
-  jpeg_progress_mgr progress;
+  JPEGProgress progress;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JumpOut;
   error.manager.emit_message = RefuseOnWarning;
@@ -69,13 +87,15 @@ bool Decode(JPEGJob& ioJob) {
     return false;
   }
   jpeg_create_decompress(&info);
-  progress.progress_monitor = LimitScans;
-  info.progress = &progress;
+  progress.manager.progress_monitor = LimitScans;
+  progress.pJob = &ioJob;
+  info.progress = &progress.manager;
   jpeg_mem_src(&info, ioJob.pBytes, static_cast<unsigned long>(ioJob.byteCount));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   if (!VyrPixelImageSizeAllowed(info.image_width, info.image_height, ioJob.maxPixels, ioJob.byteCount,
-                                kJPEGPixelsPerByte)) {
+                                kJPEGPixelsPerByte) ||
+      !VyrTakePixelWork(ioJob.pWorkLeft, std::uint64_t{info.image_width} * info.image_height)) {
     ioJob.pFailure = "";  // reported already
     jpeg_destroy_decompress(&info);
     return false;
@@ -103,9 +123,9 @@ bool Decode(JPEGJob& ioJob) {
 }  // namespace
 
 VyrPixelImage* ReadMemoryJPEGPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int,
-                                        std::uint64_t iMaxPixels) {
+                                        std::uint64_t iMaxPixels, std::uint64_t* iopWorkLeft) {
   if (!VYR_CHECK(ipBytes && iByteCount > 0)) return nullptr;
-  JPEGJob job{ipBytes, iByteCount, iMaxPixels, nullptr, 0, 0, 0, nullptr};
+  JPEGJob job{ipBytes, iByteCount, iMaxPixels, nullptr, 0, 0, 0, nullptr, iopWorkLeft, 0};
   const bool decoded = Decode(job);
   VyrPixelImage* pImage = nullptr;
   if (decoded && VYR_CHECK(job.components == 1 || job.components == 3)) {

@@ -24,14 +24,15 @@ struct PNGImage {
 }  // namespace
 
 VyrPixelImage* ReadMemoryPNGPixelImage(const unsigned char* ipBytes, std::size_t iByteCount, int,
-                                       std::uint64_t iMaxPixels) {
+                                       std::uint64_t iMaxPixels, std::uint64_t* iopWorkLeft) {
   if (!VYR_CHECK(ipBytes && iByteCount > 0)) return nullptr;
   PNGImage png;
   if (!png_image_begin_read_from_memory(&png.image, ipBytes, iByteCount)) {
     VYR_REPORT("png_image_begin_read_from_memory(&png.image, ipBytes, iByteCount)");
     return nullptr;
   }
-  if (!VyrPixelImageSizeAllowed(png.image.width, png.image.height, iMaxPixels, iByteCount, kPNGPixelsPerByte))
+  if (!VyrPixelImageSizeAllowed(png.image.width, png.image.height, iMaxPixels, iByteCount, kPNGPixelsPerByte) ||
+      !VyrTakePixelWork(iopWorkLeft, std::uint64_t{png.image.width} * png.image.height))
     return nullptr;
   png.image.format = PNG_FORMAT_RGBA;
   VyrSmartPtr<VyrPixelImage> sImage = VyrSmartPtr<VyrPixelImage>::Adopt(

@@ -84,8 +84,8 @@ public:
   /// 0: the model has no stream format yet.
   virtual int GetStreamType() const { return 0; }
   /// Streaming is not supported: both answer E_NOTIMPL and change nothing.
-  virtual HRESULT Stream(std::vector<unsigned char>& ioBytes) const;
-  virtual HRESULT Unstream(const unsigned char* ipBytes, std::size_t iByteCount);
+  virtual VyrHRESULT Stream(std::vector<unsigned char>& ioBytes) const;
+  virtual VyrHRESULT Unstream(const unsigned char* ipBytes, std::size_t iByteCount);
 
   /// True once SetAdobeAttributes was called.
   bool HasAdobeAttributes() const;

@@ -29,7 +29,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057u);
 
 // The interpreter keeps process-wide state (the element factory, the check
 // sink) that two documents at once would share; until it is safe to call
@@ -65,7 +64,7 @@ Source MakeSource(const std::optional<py::bytes>& iBytes, const std::optional<st
   } else if (iPath) {
     source.path = *iPath;
   } else {
-    Fail(kInvalidArgument, "no document given");
+    Fail(VYR_E_INVALIDARG, "no document given");
   }
   return source;
 }
@@ -74,10 +73,10 @@ Source MakeSource(const std::optional<py::bytes>& iBytes, const std::optional<st
 // the command refuses (a directory, device or FIFO, a file past the limit).
 void CheckReadable(Source& ioSource, bool iNeedBytes) {
   if (ioSource.bytes) return;
-  if (const std::string why = VyrCliInputProblem(ioSource.path); !why.empty()) Fail(E_FAIL, why);
+  if (const std::string why = VyrCliInputProblem(ioSource.path); !why.empty()) Fail(VYR_E_FAIL, why);
   if (!iNeedBytes) return;
   std::string bytes;
-  if (!VyrCliReadInputFile(ioSource.path, "python", &bytes)) Fail(E_FAIL, "cannot read '" + ioSource.path + "'");
+  if (!VyrCliReadInputFile(ioSource.path, "python", &bytes)) Fail(VYR_E_FAIL, "cannot read '" + ioSource.path + "'");
   ioSource.bytes = std::move(bytes);
 }
 
@@ -113,7 +112,7 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
   }
   const std::string resources = Get<std::string>(iOptions, "resources", "any");
   if (!VyrParseSVGResourcePolicy(resources, options.resources))
-    Fail(kInvalidArgument, "resources must be 'any', 'document-folder' or 'none', not '" + resources + "'");
+    Fail(VYR_E_INVALIDARG, "resources must be 'any', 'document-folder' or 'none', not '" + resources + "'");
   const py::dict limits = Get(iOptions, "limits", py::dict());
   for (const auto& [key, value] : limits) {
     const std::string name = py::str(key);
@@ -122,15 +121,15 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
       if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) throw py::cast_error();
       number = value.cast<std::uint64_t>();
     } catch (const py::cast_error&) {
-      Fail(kInvalidArgument, "the limit '" + name + "' needs a whole number of 0 or more");
+      Fail(VYR_E_INVALIDARG, "the limit '" + name + "' needs a whole number of 0 or more");
     }
-    if (!VyrSetSVGLimit(options.limits, name, number)) Fail(kInvalidArgument, "unknown limit '" + name + "'");
+    if (!VyrSetSVGLimit(options.limits, name, number)) Fail(VYR_E_INVALIDARG, "unknown limit '" + name + "'");
   }
   options.iccProfile = Get<std::string>(iOptions, "icc_profile", "");
   call.themeText = Get<std::string>(iOptions, "theme_text", "");
   call.themeName = Get<std::string>(iOptions, "theme", "");
   if (!call.themeName.empty() && call.themeText.empty()) {
-    if (const std::string why = VyrCliInputProblem(call.themeName); !why.empty()) Fail(E_FAIL, why);
+    if (const std::string why = VyrCliInputProblem(call.themeName); !why.empty()) Fail(VYR_E_FAIL, why);
   }
   return call;
 }
@@ -141,25 +140,25 @@ VyrSmartPtr<VyrPrintSVGTransformation> LoadTheme(const CallOptions& iCall) {
   if (iCall.themeName.empty() && iCall.themeText.empty()) return theme;
   std::string text = iCall.themeText;
   if (text.empty() && !VyrCliReadInputFile(iCall.themeName, "python", &text))
-    Fail(E_FAIL, "cannot read '" + iCall.themeName + "'");
+    Fail(VYR_E_FAIL, "cannot read '" + iCall.themeName + "'");
   std::string fault;
   if (!VyrCliParseTheme(text, theme, fault))
-    Fail(kInvalidArgument, (iCall.themeName.empty() ? std::string("theme") : iCall.themeName) + ": " + fault);
+    Fail(VYR_E_INVALIDARG, (iCall.themeName.empty() ? std::string("theme") : iCall.themeName) + ": " + fault);
   return theme;
 }
 
 // Why Interpret answered iResult, in a sentence.
 std::string ReasonOf(HRESULT iResult, const std::vector<VyrCheckReport>& iChecks) {
-  switch (static_cast<std::uint32_t>(iResult)) {
-    case 0x8000000Bu: {
+  switch (iResult) {
+    case VYR_E_BOUNDS: {
       std::string reason = "a limit was reached, the model is cut short";
       for (const VyrCheckReport& check : iChecks)
         if (check.expression.find("limits.") != std::string::npos) return reason + ": " + check.expression;
       return reason;
     }
-    case 0x8007000Eu:
+    case VYR_E_OUTOFMEMORY:
       return "out of memory";
-    case 0x80004005u:
+    case VYR_E_FAIL:
       return "nothing to interpret: the document is not well formed or has no document element";
     default:
       return "the interpretation failed";
@@ -189,7 +188,7 @@ auto Unlocked(Work&& iWork) {
   try {
     return iWork();
   } catch (const std::bad_alloc&) {
-    Fail(static_cast<HRESULT>(0x8007000Eu), "out of memory");
+    Fail(VYR_E_OUTOFMEMORY, "out of memory");
   }
 }
 
@@ -205,7 +204,7 @@ void WriteModel(VyrJsonWriter& ioWriter, const VyrCliInterpretation& iOutcome, b
 // the model short (the caller makes that model, then fails).
 void InterpretForModel(Source& ioSource, const CallOptions& iCall, VyrCliInterpretation& oOutcome) {
   InterpretSource(ioSource, iCall, oOutcome, false);
-  if (oOutcome.result != 0 && oOutcome.result != E_BOUNDS) FailInterpretation(oOutcome);
+  if (oOutcome.result != 0 && oOutcome.result != VYR_E_BOUNDS) FailInterpretation(oOutcome);
 }
 
 py::str ModelJson(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions,
@@ -261,7 +260,7 @@ std::pair<int, std::vector<std::string>> Statistics(std::optional<py::bytes> iBy
 // A positive finite number of a keyword, 0 when it is None.
 double PositiveOption(const std::optional<double>& iValue, const char* ipName) {
   if (!iValue) return 0.0;
-  if (!std::isfinite(*iValue) || *iValue <= 0.0) Fail(kInvalidArgument, std::string(ipName) + " must be a positive number");
+  if (!std::isfinite(*iValue) || *iValue <= 0.0) Fail(VYR_E_INVALIDARG, std::string(ipName) + " must be a positive number");
   return *iValue;
 }
 
@@ -271,18 +270,18 @@ py::bytes Render(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
   VyrCliRenderSettings settings;
-  if (iFormat != "png" && iFormat != "pdf") Fail(kInvalidArgument, "format must be 'png' or 'pdf', not '" + iFormat + "'");
+  if (iFormat != "png" && iFormat != "pdf") Fail(VYR_E_INVALIDARG, "format must be 'png' or 'pdf', not '" + iFormat + "'");
   settings.pdf = iFormat == "pdf";
   settings.width = PositiveOption(iWidth, "width");
   settings.height = PositiveOption(iHeight, "height");
   if (iZoom) settings.preview.scale = PositiveOption(iZoom, "zoom");
   if (iBackground && !VyrCliParseBackground(*iBackground, settings.preview))
-    Fail(kInvalidArgument, "background must be #rgb, #rrggbb, white, black or none, not '" + *iBackground + "'");
+    Fail(VYR_E_INVALIDARG, "background must be #rgb, #rrggbb, white, black or none, not '" + *iBackground + "'");
   settings.preview.yUp = call.interpret.clockwise;
   const std::string picture = Unlocked([&] {
     VyrCliInterpretation outcome;
     InterpretSource(source, call, outcome);
-    if (const std::string why = VyrCliPrepareDrawing(outcome, settings); !why.empty()) Fail(E_FAIL, why);
+    if (const std::string why = VyrCliPrepareDrawing(outcome, settings); !why.empty()) Fail(VYR_E_FAIL, why);
     std::string bytes;
     const VyrPreviewSink sink = [&bytes](const unsigned char* ipData, std::size_t iLength) {
       bytes.append(reinterpret_cast<const char*>(ipData), iLength);
@@ -291,7 +290,7 @@ py::bytes Render(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
     VyrPreviewReport report;
     const int written = settings.pdf ? VyrWritePreviewPdf(*outcome.model, sink, settings.preview, report)
                                      : VyrWritePreviewPng(*outcome.model, sink, settings.preview, report);
-    if (written != 0) Fail(E_FAIL, "nothing drawn: the model's roots have no drawable size");
+    if (written != 0) Fail(VYR_E_FAIL, "nothing drawn: the model's roots have no drawable size");
     return bytes;
   });
   return py::bytes(picture);
@@ -306,11 +305,11 @@ std::string RewriteSource(Source& ioSource, Rewrite&& iRewrite) {
     case VyrCliRewriteOutcome::Done:
       return text;
     case VyrCliRewriteOutcome::NotWellFormed:
-      Fail(E_FAIL, "the document is not well formed");
+      Fail(VYR_E_FAIL, "the document is not well formed");
     case VyrCliRewriteOutcome::NotWritten:
       break;
   }
-  Fail(E_FAIL, "the rewritten document could not be written");
+  Fail(VYR_E_FAIL, "the rewritten document could not be written");
 }
 
 std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions) {
@@ -318,14 +317,14 @@ std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iP
   const CallOptions call = ReadOptions(iOptions, source);
   return Unlocked([&] {
     const VyrSmartPtr<VyrPrintSVGTransformation> theme = LoadTheme(call);
-    if (!theme) Fail(kInvalidArgument, "no theme given");
+    if (!theme) Fail(VYR_E_INVALIDARG, "no theme given");
     return RewriteSource(source, [&theme](const VyrIDOMElement_var& ispRoot) { theme->Transform(ispRoot); });
   });
 }
 
 std::string Icc(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const std::string& iProfile) {
   Source source = MakeSource(iBytes, iPath);
-  if (iProfile.empty()) Fail(kInvalidArgument, "no ICC profile given");
+  if (iProfile.empty()) Fail(VYR_E_INVALIDARG, "no ICC profile given");
   return Unlocked([&] {
     return RewriteSource(source, [&iProfile](const VyrIDOMElement_var& ispRoot) {
       VyrICCinSVGHelper().Run(ispRoot, VyrUnicodeString(iProfile));

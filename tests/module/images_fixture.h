@@ -38,8 +38,9 @@ inline std::string EncodePNG(int iWidth, int iHeight, const Rgba& iPixels) {
   return bytes;
 }
 
-/// An RGB JPEG of the colour part of the pixels, at best quality.
-inline std::string EncodeJPEG(int iWidth, int iHeight, const Rgba& iPixels) {
+/// An RGB JPEG of the colour part of the pixels, at best quality; a
+/// progressive one in the library's usual scans when asked.
+inline std::string EncodeJPEG(int iWidth, int iHeight, const Rgba& iPixels, bool iProgressive = false) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -53,6 +54,7 @@ inline std::string EncodeJPEG(int iWidth, int iHeight, const Rgba& iPixels) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (iProgressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(iWidth) * 3);
   while (info.next_scanline < info.image_height) {

@@ -157,6 +157,25 @@ TEST(ImageFile, RelativeNameIsFoundNextToTheDocumentFromAnotherFolder) {
   EXPECT_EQ(PixelsOf(lost), nullptr);
 }
 
+TEST(ImageFile, RelativeNamesAreNeverTakenFromTheWorkingFolder) {
+  const std::filesystem::path folder = TestFolder("own");
+  const std::filesystem::path working = TestFolder("working");
+  WriteFile(folder / "pic.png", EncodePNG(1, 1, kRed));
+  WriteFile(working / "pic.png", EncodePNG(1, 1, Solid(1, 1, 0, 0, 255)));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(working);
+  VyrTestOptions options;
+  options.currentPath = (folder / "drawing.svg").string();
+  VyrTestResult own = InterpretBody(Image("pic.png"), options);
+  // A document in the working folder named without a folder finds its own.
+  options.currentPath = "drawing.svg";
+  VyrTestResult local = InterpretBody(Image("pic.png"), options);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(PixelsOf(own) && PixelsOf(local));
+  EXPECT_EQ(PixelsOf(own)->GetPixels()[0], 255);
+  EXPECT_EQ(PixelsOf(local)->GetPixels()[2], 255);
+}
+
 TEST(ImageFile, FilesKeepTheirOwnFormat) {
   const std::filesystem::path folder = TestFolder("formats");
   WriteFile(folder / "a.jpg", EncodeJPEG(3, 1, Solid(3, 1, 0, 255, 0)));
@@ -205,6 +224,30 @@ TEST(ImageResourcePolicy, DecidesWhichFilesLoad) {
     // A refused file reads as missing, after a check.
     EXPECT_EQ(result.HasCheck(kPolicyCheck), !c.loads) << label;
     EXPECT_EQ(result.result, 0) << label;
+  }
+}
+
+// The policy decides on the name: whether a refused file exists, is
+// readable or is a link changes nothing in what the document sees.
+TEST(ImageResourcePolicy, RefusedNamesLookTheSameWhateverIsThere) {
+  const std::filesystem::path root = TestFolder("probe");
+  const std::filesystem::path folder = root / "doc";
+  WriteFile(root / "outside.png", EncodePNG(1, 1, kRed));
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(root, folder / "up");
+  const std::string existing[] = {"../outside.png", "/etc/passwd", "up/outside.png"};
+  const std::string missing[] = {"../missing.png", "/etc/no-such-file", "up/missing.png"};
+  for (VyrSVGResourcePolicy policy : {VyrSVGResourcePolicy::DocumentFolder, VyrSVGResourcePolicy::None}) {
+    for (std::size_t i = 0; i < std::size(existing); ++i) {
+      VyrTestOptions options;
+      options.currentPath = (folder / "drawing.svg").string();
+      options.resources = policy;
+      VyrTestResult there = InterpretBody(Image(existing[i]), options);
+      VyrTestResult absent = InterpretBody(Image(missing[i]), options);
+      EXPECT_TRUE(there.HasCheck(kPolicyCheck)) << existing[i];
+      EXPECT_TRUE(absent.HasCheck(kPolicyCheck)) << missing[i];
+      EXPECT_EQ(PixelsOf(there), nullptr) << existing[i];
+    }
   }
 }
 
@@ -405,6 +448,71 @@ TEST(ImageLimits, OversizedImagesAreRefusedAndTheDocumentGoesOn) {
   EXPECT_EQ(PixelsOf(limited, 0), nullptr);
   EXPECT_NE(PixelsOf(limited, 1), nullptr);
   EXPECT_EQ(limited.result, 0);
+}
+
+// Every reference to one file or one data URL shares one decoded image,
+// and a failure is met once.
+TEST(ImageLimits, EachDistinctImageIsDecodedOncePerDocument) {
+  const std::filesystem::path folder = TestFolder("once");
+  const std::string png = EncodePNG(2, 2, kRed);
+  WriteFile(folder / "red.png", png);
+  WriteFile(folder / "broken.png", png.substr(0, png.size() - 20));
+  const std::string data = "data:image/png;base64," + Base64(png);
+  const std::string broken = "data:image/png;base64," + Base64(png.substr(0, 30));
+  VyrTestOptions options;
+  options.currentPath = (folder / "drawing.svg").string();
+  std::string body;
+  for (int i = 0; i < 3; ++i)
+    body += Image("red.png") + Image(data) + Image("broken.png") + Image(broken) + Image("./red.png");
+  VyrTestResult result = InterpretBody(body, options);
+  ASSERT_TRUE(PixelsOf(result, 0) && PixelsOf(result, 1));
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(PixelsOf(result, 5 * i), PixelsOf(result, 0));
+    EXPECT_EQ(PixelsOf(result, 5 * i + 1), PixelsOf(result, 1));
+  }
+  EXPECT_EQ(PixelsOf(result, 4), PixelsOf(result, 0));  // one file by two names
+  std::size_t failures = 0;
+  for (const VyrCheckReport& report : result.checks) failures += std::string(report.expression).find("png_image") == 0;
+  EXPECT_EQ(failures, 2u);
+  // A reference under a fill opacity gets its own scaled pixels.
+  VyrTestResult faded = InterpretBody(Image(data) + "<g fill-opacity=\"0.5\">" + Image(data) + "</g>");
+  ASSERT_TRUE(PixelsOf(faded, 0) && PixelsOf(faded, 1));
+  EXPECT_EQ(PixelsOf(faded, 0)->GetPixels()[3], 255);
+  EXPECT_EQ(PixelsOf(faded, 1)->GetPixels()[3], 128);
+}
+
+// The decode work of the whole document is bounded: the pixels of each
+// image, each progressive scan counting them again, failures included.
+TEST(ImageLimits, DecodeWorkIsChargedToTheDocument) {
+  const auto png = [](int iSide, unsigned char iRed) {
+    return "data:image/png;base64," + Base64(EncodePNG(iSide, iSide, Solid(iSide, iSide, iRed, 0, 0)));
+  };
+  VyrTestOptions options;
+  ASSERT_TRUE(VyrSetSVGLimit(options.limits, "image-work", 100));
+  // 64 pixels fit, 64 more do not, and nothing is decoded after that.
+  VyrTestResult result = InterpretBody(Image(png(8, 1)) + Image(png(8, 2)) + Image(png(1, 3)) + "<rect/>", options);
+  EXPECT_NE(PixelsOf(result, 0), nullptr);
+  EXPECT_EQ(PixelsOf(result, 1), nullptr);
+  EXPECT_EQ(PixelsOf(result, 2), nullptr);
+  EXPECT_TRUE(result.HasCheck("iPixels <= *iopWorkLeft"));
+  EXPECT_EQ(result.result, 0);
+  EXPECT_EQ(result.Root()->GetChildArray().size(), 4u);
+
+  const std::string progressive =
+      "data:image/jpeg;base64," + Base64(EncodeJPEG(16, 16, Solid(16, 16, 9, 9, 9), true));
+  ASSERT_TRUE(VyrSetSVGLimit(options.limits, "image-work", 16 * 16 * 4));
+  EXPECT_EQ(PixelsOf(InterpretBody(Image(progressive), options)), nullptr);
+  ASSERT_TRUE(VyrSetSVGLimit(options.limits, "image-work", 16 * 16 * 20));
+  EXPECT_NE(PixelsOf(InterpretBody(Image(progressive), options)), nullptr);
+}
+
+TEST(ImageLimits, BitmapRowsAreCheckedAtTheirBitDepthBeforeAllocating) {
+  // 32 bits a pixel: 1,000 by 1,000 pixels need 4,000,000 bytes, not 125,000.
+  const std::string bmp = BMPHeaders(1000, 1000, 32, 0, 0, 500000) + std::string(500000, '\x7F');
+  VyrTestResult result = InterpretBody(Image("data:image/bmp;base64," + Base64(bmp)));
+  EXPECT_EQ(PixelsOf(result), nullptr);
+  EXPECT_TRUE(result.HasCheck(
+      "iReader.Has(iHeader.dataOffset, StrideOf(iHeader, iWidth) * (iHeight - 1) + lastRow)"));
 }
 
 }  // namespace

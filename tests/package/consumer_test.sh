@@ -19,12 +19,14 @@ document="$source_dir/examples/house.svg"
 fail() { echo "consumer test: $*" >&2; exit 1; }
 
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "install failed"; }
-for path in include/vyrsvg/VyrMMediaSVGInterpreter.h include/vyrsvg/model/VyrPrintModel.h bin/vyrsvg; do
+for path in include/vyrsvg/VyrMMediaSVGInterpreter.h include/vyrsvg/VyrSVGVersion.h include/vyrsvg/model/VyrPrintModel.h \
+  bin/vyrsvg; do
   [[ -e "$prefix/$path" ]] || fail "$path not installed"
 done
 [[ ! -e "$prefix/include/vyrsvg/dom/pugi" ]] || fail "the pugixml DOM headers were installed"
 pc_dir="$(dirname "$(find "$prefix" -name vyrsvg.pc | head -1)")"
 [[ -f "$pc_dir/vyrsvg.pc" ]] || fail "vyrsvg.pc not installed"
+! grep -q -- '-std=' "$pc_dir/vyrsvg.pc" || fail "vyrsvg.pc forces a language standard"
 
 expected="$("$build_dir/bin/vyrsvg" stats "$document" >/dev/null && echo "result 0 roots 1")"
 
@@ -35,11 +37,13 @@ cmake --build "$work/cmake" >"$work/build.log" 2>&1 || { cat "$work/build.log" >
 out="$("$work/cmake/consumer" "$document")" || fail "the CMake-built host failed: $out"
 [[ "$(head -1 <<<"$out")" == "$expected" ]] || fail "CMake-built host printed: $out"
 
-# Through pkg-config and the compiler alone.
+# Through pkg-config and the compiler alone, as C++23: the package asks for
+# C++20 or later and forces no standard on the host.
 export PKG_CONFIG_PATH="$pc_dir"
 [[ "$(pkg-config --modversion vyrsvg)" == "$("$prefix/bin/vyrsvg" --version | cut -d' ' -f2)" ]] || fail "versions differ"
 # shellcheck disable=SC2046
-"$cxx" "$source_dir/tests/package/consumer/consumer.cpp" -o "$work/pc-consumer" \
+"$cxx" -std=c++23 "$source_dir/tests/package/consumer/consumer.cpp" "$source_dir/tests/package/consumer/host_names.cpp" \
+  -o "$work/pc-consumer" \
   $(pkg-config --cflags vyrsvg) $(pkg-config --libs vyrsvg) 2>"$work/pc.log" || { cat "$work/pc.log" >&2; fail "pkg-config build failed"; }
 pc_out="$(LD_LIBRARY_PATH="$pc_dir/..${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$work/pc-consumer" "$document")" || fail "the pkg-config-built host failed: $pc_out"
 [[ "$pc_out" == "$out" ]] || fail "the hosts disagree: '$pc_out' and '$out'"

@@ -107,6 +107,7 @@ TEST(ColourProfileManager, RefusesBadProfilesWithACheck) {
   VyrWriteTempFile("large.icc", "");
   std::filesystem::resize_file(tooLarge, VyrPrtColorProfileManager::kMaxProfileBytes + 1);
 
+  const char* kSizeCheck = "iFile.Size() > 0 && iFile.Size() <= VyrPrtColorProfileManager::kMaxProfileBytes";
   struct Case {
     const char* why;
     std::string path;
@@ -115,8 +116,8 @@ TEST(ColourProfileManager, RefusesBadProfilesWithACheck) {
   const Case cases[] = {
       {"missing", VyrTempPath("missing.icc"), "the colour profile file can be read"},
       {"a folder", ::testing::TempDir(), "the colour profile file can be read"},
-      {"empty", VyrWriteTempFile("empty.icc", ""), "status.size > 0 && status.size <= kMaxProfileBytes"},
-      {"too large", tooLarge, "status.size > 0 && status.size <= kMaxProfileBytes"},
+      {"empty", VyrWriteTempFile("empty.icc", ""), kSizeCheck},
+      {"too large", tooLarge, kSizeCheck},
       {"not a profile", VyrWriteTempFile("text.icc", "<svg/> is no profile at all, though long enough"), "input"},
       {"truncated", VyrWriteTempFile("half.icc", std::string(truncated.begin(), truncated.end())), "transform"},
       {"Lab", VyrWriteTestProfile("lab.icc", VyrTestProfile::Lab), "pLayout"},
@@ -136,11 +137,16 @@ TEST(ColourProfileManager, RefusesBadProfilesWithACheck) {
   std::filesystem::remove(tooLarge);
 }
 
-TEST(ColourProfileManager, ReadsOnlyWhatTheFileGateAllows) {
+TEST(ColourProfileManager, ReadsProfilesThroughItsReader) {
   ManagerFixture fixture;
-  fixture.manager->SetFileGate([](const std::string&) { return false; });
+  std::vector<std::string> asked;
+  fixture.manager->SetProfileReader([&](const std::string& iLocation) -> VyrPrtColorProfileManager::ProfileBytes {
+    asked.push_back(iLocation);
+    return nullptr;
+  });
   EXPECT_LT(fixture.Add("p", VyrWriteTestProfile("srgb.icc", VyrTestProfile::SRGB)), 0);
-  EXPECT_TRUE(fixture.checks.Has("the resource policy allows the file"));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(fixture.Convert("p", {0.5f, 0.5f, 0.5f}).red, 999u);
 }
 
 }  // namespace

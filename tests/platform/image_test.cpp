@@ -205,4 +205,32 @@ TEST(FilePaths, SplitJoinAndContainment) {
   EXPECT_FALSE(VyrPathIsInside(base + "-a/missing", base + "-a"));
 }
 
+// What is read comes from the file opened, even when its name is made to
+// lead elsewhere before the read.
+TEST(ReadOnlyFile, ReadsTheFileItOpenedAfterTheNameMoves) {
+  const std::string inside = VyrWriteTempFile("race-inside.bin", "inside");
+  const std::string outside = VyrWriteTempFile("race-outside.bin", "outside");
+  const std::string link = VyrTempPath("race-link.bin");
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(inside, link);
+  const std::string folder = inside.substr(0, inside.rfind('/'));
+  VyrReadOnlyFile file;
+  ASSERT_EQ(file.Open(link, &folder), VyrFileOpenStatus::Opened);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(outside, link);
+  std::string bytes;
+  ASSERT_TRUE(file.ReadAll(100, bytes));
+  EXPECT_EQ(bytes, "inside");
+  // The same link now opens a file outside the folder asked for.
+  const std::string sub = folder + "/race-sub";
+  std::filesystem::create_directories(sub);
+  std::filesystem::remove(sub + "/link.bin");
+  std::filesystem::create_symlink(outside, sub + "/link.bin");
+  VyrReadOnlyFile escaped;
+  EXPECT_EQ(escaped.Open(sub + "/link.bin", &sub), VyrFileOpenStatus::Outside);
+  VyrReadOnlyFile fifoOrFolder;
+  EXPECT_EQ(fifoOrFolder.Open(folder), VyrFileOpenStatus::Missing);
+  EXPECT_FALSE(file.ReadAll(3, bytes));
+}
+
 }  // namespace

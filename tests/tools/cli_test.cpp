@@ -204,4 +204,16 @@ TEST(Cli, ResourcesOptionChoosesWhichFilesImagesLoad) {
   EXPECT_EQ(RunCli("model --resources everything " + path).status, 2);
 }
 
+TEST(Cli, StandardInputHasNoDocumentFolder) {
+  using namespace images_fixture;
+  const std::string picture = VyrWriteTempFile("stdin-picture.png", EncodePNG(1, 1, Solid(1, 1, 9, 9, 9)));
+  const std::string folder = picture.substr(0, picture.rfind('/'));
+  const std::string path = VyrWriteTempFile("stdin-drawing.svg", Document(Image("stdin-picture.png")));
+  // From the picture's folder the working folder would allow it.
+  CliRun run = RunCli("model --checks --resources document-folder - < " + path, "2>/dev/null", "cd " + folder + " && ");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\"pixelImage\":null"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("the resource policy allows the file"), std::string::npos);
+}
+
 }  // namespace

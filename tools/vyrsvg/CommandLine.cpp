@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "VyrMMediaSVGInterpreter.h"
 #include "core/VyrUnicodeString.h"
-
-#ifndef VYR_VERSION
-#define VYR_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -172,7 +169,7 @@ std::string VyrCliCommandLine::Help(const CLI::App* ipApp) const {
 }
 
 std::string VyrCliCommandLine::ManualPage() const {
-  std::string page = ".TH VYRSVG 1 \"\" \"vyrsvg " VYR_VERSION "\" \"User Commands\"\n"
+  std::string page = ".TH VYRSVG 1 \"\" \"vyrsvg " VYR_SVG_VERSION_STRING "\" \"User Commands\"\n"
                      ".SH NAME\nvyrsvg \\- interpret SVG documents into a print model, draw, rewrite and compare them\n"
                      ".SH SYNOPSIS\n";
   for (const VyrCliCommand& command : _commands) page += ".nf\n" + Roff(_usages.at(command.app)) + ".fi\n";
@@ -234,7 +231,9 @@ int VyrCliCommandLine::Run(int iArgc, const char* const* ipArgv) {
   if (!_problem.empty()) return Report(app, _problem);
   if (!app) {
     if (_version) {
-      std::puts("vyrsvg " VYR_VERSION);
+      // The library's own version too: a shared one may be another.
+      const std::string line = std::string("vyrsvg " VYR_SVG_VERSION_STRING " (library ") + VyrSVGVersion() + ")";
+      std::puts(line.c_str());
       return 0;
     }
     std::fputs(Help(nullptr).c_str(), stderr);

@@ -112,7 +112,9 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetLimits(iOptions.limits);
   if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
   ioInterpreter.SetResourcePolicy(iOptions.resources);
-  ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : iOptions.file);
+  // Standard input has no path, so no folder to find files in.
+  const std::string documentPath = iOptions.file == "-" ? std::string() : iOptions.file;
+  ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : documentPath);
   SetIccProfile(ioInterpreter, iOptions.iccProfile);
   HRESULT result = ioInterpreter.Interpret(&iopModel);
   ioInterpreter.GetInfos(oStatistics);

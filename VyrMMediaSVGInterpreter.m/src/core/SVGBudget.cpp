@@ -55,10 +55,16 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
     ioLimits.*row.limit = iValue;
     return true;
   }
-  // A limit of each image, not a budget of the document: past it the rest
-  // of the document is still read.
-  if (iName == "image-pixels") {
-    ioLimits.maxImagePixels = iValue;
+  // Limits of images and profiles, not budgets of the document: past them
+  // the rest of the document is still read.
+  static constexpr std::pair<std::string_view, std::uint64_t VyrSVGLimits::*> kResourceLimits[] = {
+      {"image-pixels", &VyrSVGLimits::maxImagePixels},
+      {"image-work", &VyrSVGLimits::maxImageWork},
+      {"color-profiles", &VyrSVGLimits::maxColorProfiles},
+  };
+  for (const auto& [name, limit] : kResourceLimits) {
+    if (name != iName) continue;
+    ioLimits.*limit = iValue;
     return true;
   }
   return false;

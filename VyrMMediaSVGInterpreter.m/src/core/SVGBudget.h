@@ -10,6 +10,7 @@
 #include "model/VyrPrintModel.h"
 
 struct SVGParserContext;
+struct SVGDocumentResources;
 
 /// The budgets of a document: four counted (elements, references, path
 /// segments, model bytes) and two measured at each element (depth, attributes).
@@ -27,6 +28,8 @@ struct SVGBudget {
   std::uint64_t referencedElements = 0;
   std::uint64_t pathSegments = 0;
   std::uint64_t modelBytes = 0;
+  /// The images and profiles read for the document (images/SVGDocumentResources.h).
+  std::shared_ptr<SVGDocumentResources> resources;
 
   /// Adds iCount to a counted budget; false once it is past its limit.
   /// Inline: an element, its storage and its segments are charged on every

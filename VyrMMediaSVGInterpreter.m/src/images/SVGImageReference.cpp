@@ -1,5 +1,5 @@
 // The image reference step: where the pixels of a bitmap image come from,
-// in order: the file as named, the file next to the document, a data URL.
+// in order: the file the name leads to (see SVGOpenResource), a data URL.
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "core/VyrBase64.h"
 #include "core/VyrCheck.h"
 #include "image/VyrPixelImage.h"
+#include "images/SVGDocumentResources.h"
 #include "images/SVGImages.h"
 #include "images/SVGResourcePolicy.h"
 #include "model/VyrPrintModel.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using ImageReader = VyrPixelImage* (*)(const unsigned char*, std::size_t, int, std::uint64_t);
+using ImageReader = VyrPixelImage* (*)(const unsigned char*, std::size_t, int, std::uint64_t, std::uint64_t*);
 
 struct DataUrlPrefix {
   std::string_view prefix;
@@ -45,46 +46,47 @@ bool ChargePixels(SVGParserContext& ioContext, const VyrPixelImage* ipImage) {
   return !ipImage || ioContext.budget->Charge(SVGBudgetKind::ModelBytes, ipImage->GetByteCount());
 }
 
-std::string DocumentFolder(const SVGParserContext& iContext) {
-  std::string folder, fileName;
-  VyrSplitPath(std::string(iContext.currentPath.View()), folder, fileName);
-  return folder;
+// Runs one reader within the document's image work, charging what it did
+// whether or not it gave an image. Once the work is spent nothing more is
+// decoded (its check was told by the reader that met it).
+template <typename Decode>
+VyrSmartPtr<VyrPixelImage> DecodeWithinWork(SVGParserContext& ioContext, Decode iDecode) {
+  SVGDocumentResources& resources = SVGResourcesOf(ioContext);
+  const std::uint64_t limit = ioContext.budget->limits.maxImageWork;
+  if (resources.imageWorkSpent) return {};
+  std::uint64_t left = resources.imageWork < limit ? limit - resources.imageWork : 0;
+  const std::uint64_t before = left;
+  VyrSmartPtr<VyrPixelImage> sImage = VyrSmartPtr<VyrPixelImage>::Adopt(iDecode(PixelsAllowed(ioContext), &left));
+  resources.imageWork += before - left;
+  if (left == 0 && !sImage) resources.imageWorkSpent = true;
+  // The pixels kept are charged once, however many references share them.
+  if (sImage && !ChargePixels(ioContext, sImage.Get())) sImage.Reset();
+  return sImage;
 }
 
-bool IsReadableFile(const std::string& iPath) {
-  VyrFileStatus status;
-  return VyrFileStat(iPath.c_str(), &status, 0) >= 0 && _VyrFileAccess(iPath.c_str(), 0, 0) >= 0;
-}
-
-// Takes iPath when it names a readable file the policy allows; a file that
-// exists but is refused sets ioRefused.
-bool TakeFile(const SVGParserContext& iContext, const std::string& iPath, std::string& oPath, bool& ioRefused) {
-  if (!IsReadableFile(iPath)) return false;
-  if (!SVGResourcePolicyAllows(iContext.resourcePolicy, iContext.currentPath, iPath)) {
-    ioRefused = true;
-    return false;
+// The file a reference names, read once through the resource policy and
+// decoded once for the document (by the file's identity). Answers false
+// when no file is allowed there (ioRefused says whether the policy refused
+// it); a file that does not decode has been reported by its reader.
+bool LoadFile(SVGParserContext& ioContext, const std::string& iHref, VyrPrtBitmapImageElt& ioBitmap,
+              bool& ioRefused) {
+  VyrReadOnlyFile file;
+  switch (SVGOpenResource(ioContext.resourcePolicy, ioContext.currentPath, iHref, file)) {
+    case SVGResourceStatus::Opened: break;
+    case SVGResourceStatus::Refused: ioRefused = true; return false;
+    case SVGResourceStatus::Missing: return false;
   }
-  oPath = iPath;
+  auto [entry, added] = SVGResourcesOf(ioContext).fileImages.try_emplace({file.Device(), file.Inode(), file.Size()});
+  if (added) {
+    std::string bytes;
+    if (VYR_CHECK(file.ReadAll(VyrPixelImage::kMaxFileBytes, bytes)))
+      entry->second = DecodeWithinWork(ioContext, [&](std::uint64_t iMaxPixels, std::uint64_t* iopWork) {
+        return ReadMemoryPixelImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), iMaxPixels,
+                                    iopWork);
+      });
+  }
+  if (entry->second) ioBitmap.SetPixelImage(entry->second.Get());
   return true;
-}
-
-// The file as named, then the same name next to the document.
-bool FindFile(const SVGParserContext& iContext, const std::string& iHref, std::string& oPath, bool& ioRefused) {
-  if (TakeFile(iContext, iHref, oPath, ioRefused)) return true;
-  char* pJoined = nullptr;
-  bool found = false;
-  if (VyrMakePath(DocumentFolder(iContext).c_str(), iHref.c_str(), &pJoined) >= 0 && pJoined)
-    found = TakeFile(iContext, pJoined, oPath, ioRefused);
-  delete[] pJoined;
-  return found;
-}
-
-void LoadFile(SVGParserContext& ioContext, const std::string& iPath, VyrPrtBitmapImageElt& ioBitmap) {
-  VyrSmartPtr<VyrPixelImage> sImage =
-      VyrSmartPtr<VyrPixelImage>::Adopt(VyrPixelImage::CreateFromFile(iPath.c_str(), 1, 0, PixelsAllowed(ioContext)));
-  // A file that does not decode has been reported by its reader.
-  if (!sImage) return;
-  if (ChargePixels(ioContext, sImage.Get())) ioBitmap.SetPixelImage(sImage.Get());
 }
 
 const DataUrlPrefix* PrefixOf(std::string_view iHref) {
@@ -111,21 +113,42 @@ void ScaleOpacity(VyrPixelImage& ioImage, unsigned char iFillOpacity) {
     pPixel[3] = static_cast<unsigned char>(static_cast<float>(pPixel[3]) * factor);
 }
 
+// The four-byte copy of a data URL's image, decoded once for the document
+// (by its base64 text); null when it does not decode.
+VyrSmartPtr<VyrPixelImage> DecodedDataUrl(SVGParserContext& ioContext, const DataUrlPrefix& iPrefix,
+                                          std::string iBase64) {
+  auto [entry, added] = SVGResourcesOf(ioContext).dataImages.try_emplace(std::move(iBase64));
+  if (!added) return entry->second;
+  std::size_t byteCount = 0;
+  std::unique_ptr<unsigned char[]> bytes(VyrBase64::Decode(entry->first.data(), entry->first.size(), byteCount));
+  if (!VYR_CHECK(bytes)) return {};
+  entry->second = DecodeWithinWork(ioContext, [&](std::uint64_t iMaxPixels, std::uint64_t* iopWork) -> VyrPixelImage* {
+    VyrSmartPtr<VyrPixelImage> sImage =
+        VyrSmartPtr<VyrPixelImage>::Adopt(iPrefix.reader(bytes.get(), byteCount, 0, iMaxPixels, iopWork));
+    VyrPixelImage* pCopy = sImage ? sImage->CreateConvertedCopy() : nullptr;
+    if (pCopy) pCopy->SetFormat(VyrPixelImage::kFormatRGBA);
+    return pCopy;
+  });
+  return entry->second;
+}
+
 // A data URL of one of the known prefixes. False when iHref is none.
 bool LoadDataUrl(SVGParserContext& ioContext, std::string_view iHref, VyrPrtBitmapImageElt& ioBitmap) {
   const DataUrlPrefix* pPrefix = PrefixOf(iHref);
   if (!pPrefix) return false;
-  const std::string base64 = WithoutBlanks(iHref.substr(pPrefix->prefix.size()));
-  std::size_t byteCount = 0;
-  std::unique_ptr<unsigned char[]> bytes(VyrBase64::Decode(base64.data(), base64.size(), byteCount));
-  if (!VYR_CHECK(bytes)) return true;
   VyrSmartPtr<VyrPixelImage> sImage =
-      VyrSmartPtr<VyrPixelImage>::Adopt(pPrefix->reader(bytes.get(), byteCount, 0, PixelsAllowed(ioContext)));
+      DecodedDataUrl(ioContext, *pPrefix, WithoutBlanks(iHref.substr(pPrefix->prefix.size())));
   if (!sImage) return true;
-  VyrSmartPtr<VyrPixelImage> sCopy = VyrSmartPtr<VyrPixelImage>::Adopt(sImage->CreateConvertedCopy());
-  if (sCopy && sCopy->SetFormat(VyrPixelImage::kFormatRGBA) && sCopy->GetPixels())
-    ScaleOpacity(*sCopy, ioContext.currentFill.GetFillOpacity());
-  if (ChargePixels(ioContext, sCopy.Get())) ioBitmap.SetPixelImage(sCopy.Get());
+  const unsigned char fillOpacity = ioContext.currentFill.GetFillOpacity();
+  if (fillOpacity != 255 && sImage->GetPixels()) {
+    // Shared pixels stay as decoded: a reference under a fill opacity gets
+    // its own scaled copy, charged as such.
+    VyrSmartPtr<VyrPixelImage> sScaled = VyrSmartPtr<VyrPixelImage>::Adopt(sImage->CreateConvertedCopy());
+    if (!sScaled || !ChargePixels(ioContext, sScaled.Get())) return true;
+    ScaleOpacity(*sScaled, fillOpacity);
+    sImage = sScaled;
+  }
+  ioBitmap.SetPixelImage(sImage.Get());
   return true;
 }
 
@@ -144,12 +167,8 @@ void SVGImageReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var
   auto* pBitmap = VyrDynamicCast<VyrPrtBitmapImageElt>(iopGPElt);
   if (!pBitmap || iHref.IsEmpty()) return;
   const std::string href(iHref.View());
-  std::string path;
   bool refused = false;
-  if (FindFile(ioContext, href, path, refused)) {
-    LoadFile(ioContext, path, *pBitmap);
-    return;
-  }
+  if (LoadFile(ioContext, href, *pBitmap, refused)) return;
   if (LoadDataUrl(ioContext, href, *pBitmap)) return;
-  if (refused) VYR_REPORT("the resource policy allows the file");
+  if (refused) VYR_REPORT(kSVGResourcePolicyCheck);
 }

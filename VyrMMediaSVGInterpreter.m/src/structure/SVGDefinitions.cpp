@@ -10,6 +10,7 @@
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
+#include "images/SVGDocumentResources.h"
 #include "images/SVGResourcePolicy.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
@@ -19,22 +20,47 @@
 
 namespace {
 
-// Registers a "color-profile" child with the context's manager.
+// The bytes of a declared profile through the resource policy, each
+// location read once for the whole document, its failure remembered too.
+VyrPrtColorProfileManager::ProfileReader DocumentProfileReader(SVGParserContext& ioContext) {
+  std::shared_ptr<SVGDocumentResources> resources = ioContext.budget->resources;
+  return [resources, policy = ioContext.resourcePolicy,
+          document = ioContext.currentPath](const std::string& iLocation) -> VyrPrtColorProfileManager::ProfileBytes {
+    auto [entry, added] = resources->profiles.try_emplace(iLocation);
+    if (!added) return entry->second;
+    VyrReadOnlyFile file;
+    switch (SVGOpenResource(policy, document, iLocation, file)) {
+      case SVGResourceStatus::Opened: entry->second = VyrReadOpenProfile(file); break;
+      case SVGResourceStatus::Refused: VYR_REPORT(kSVGResourcePolicyCheck); break;
+      case SVGResourceStatus::Missing: VYR_REPORT("the colour profile file can be read"); break;
+    }
+    return entry->second;
+  };
+}
+
+// Registers a "color-profile" child with the context's manager, within the
+// document's count of declarations.
 void ReadColourProfile(SVGParserContext& ioContext, const VyrIDOMElement_var& ispProfileElement) {
+  SVGDocumentResources& resources = SVGResourcesOf(ioContext);
   if (!ioContext.colorProfileManager) {
     ioContext.colorProfileManager =
         VyrSmartPtr<VyrPrtColorProfileManager>::Adopt(new VyrPrtColorProfileManager());
-    ioContext.colorProfileManager->SetFileGate(
-        [policy = ioContext.resourcePolicy, document = ioContext.currentPath](const std::string& iPath) {
-          return SVGResourcePolicyAllows(policy, document, iPath);
-        });
+    ioContext.colorProfileManager->SetProfileReader(DocumentProfileReader(ioContext));
   }
   VyrUnicodeString name;
   if (ispProfileElement->getAttribute("name", name) < 0 || name.IsEmpty()) return;
   VyrUnicodeString location;
-  if ((ispProfileElement->getAttribute("local", location) >= 0 && !location.IsEmpty()) ||
-      (ispProfileElement->getAttribute("xlink:href", location) >= 0 && !location.IsEmpty()))
-    ioContext.colorProfileManager->AddColorProfile(name, location, ioContext.currentPath);
+  if (!(ispProfileElement->getAttribute("local", location) >= 0 && !location.IsEmpty()) &&
+      !(ispProfileElement->getAttribute("xlink:href", location) >= 0 && !location.IsEmpty()))
+    return;
+  // Past the bound only the check of the first refused declaration is told.
+  const std::uint64_t limit = ioContext.budget->limits.maxColorProfiles;
+  if (resources.profileDeclarations >= limit) {
+    if (resources.profileDeclarations++ == limit) VYR_REPORT("profileDeclarations < limits.maxColorProfiles");
+    return;
+  }
+  ++resources.profileDeclarations;
+  ioContext.colorProfileManager->AddColorProfile(name, location, ioContext.currentPath);
 }
 
 // Records a symbol's viewBox origin and size, the origin raised to the top
