@@ -91,7 +91,7 @@ T Get(const py::dict& iOptions, const char* ipName, T iDefault) {
 struct CallOptions {
   VyrCliInterpretOptions interpret;
   std::string themeText;
-  std::string themeName;  ///< the theme's file, or "theme", for messages
+  std::string themeName;  ///< the theme file's path; empty for a theme given as text
 };
 
 CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
