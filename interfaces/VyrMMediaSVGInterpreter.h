@@ -58,6 +58,11 @@ struct VyrSVGLimits {
   /// once whatever the count). Past it further declarations are ignored,
   /// after one failed check. Default 1,000. Name "color-profiles".
   std::uint64_t maxColorProfiles = 1000;
+  /// Work of the theme pass: elements its selections visit plus bytes its
+  /// modifiers write. Past it the pass stops after a failed check, the
+  /// document is interpreted as far as it was rewritten and Interpret
+  /// answers E_BOUNDS. Default 2^25. Name "theme-work".
+  std::uint64_t maxThemeWork = std::uint64_t{1} << 25;
 };
 
 /// Which files bitmap images and colour profiles may load; data URLs are

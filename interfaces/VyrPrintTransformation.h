@@ -3,6 +3,7 @@
 // theme set rewrites the document's DOM (attributes, style properties and
 // linear-gradient stop colours) before the print model is built.
 
+#include <cstdint>
 #include <new>
 
 #include "core/VyrObject.h"
@@ -196,11 +197,18 @@ public:
   /// runs out nothing is added.
   VyrHRESULT PushTransformation(const VyrPrintSVGSelector& iSelector, const VyrPrintSVGModifier& iModifier);
 
+  /// The most work one Transform does by default: elements its selections
+  /// visit plus bytes its modifiers write (2^25).
+  static constexpr std::uint64_t kDefaultMaxWork = std::uint64_t{1} << 25;
+
   /// Applies every modification to the tree of ispRoot. S_OK, or E_FAIL for
   /// a null root or when a modification selected nothing or the modifiers
   /// of its last selected element did not all succeed (the changes made
-  /// stay).
+  /// stay). Works within kDefaultMaxWork.
   virtual VyrHRESULT Transform(const VyrIDOMElement_var& ispRoot);
+  /// The same within iMaxWork: past it the pass stops after the failed
+  /// check "work <= maxWork" and answers E_BOUNDS; the changes made stay.
+  VyrHRESULT Transform(const VyrIDOMElement_var& ispRoot, std::uint64_t iMaxWork);
 
   /// The plain mean of the hues (0..1) of six-digit colour texts; 0 for an
   /// empty list.
@@ -260,6 +268,13 @@ protected:
                                      const VyrListValVyrUnicodeString& iColours);
 
 private:
+  struct SelectorIndex;
+  /// Charges iUnits of work; false once past the limit of this Transform.
+  bool ChargeWork(std::uint64_t iUnits);
+
   VyrPtrList<SVGModification>* _pModifications = nullptr;
+  SelectorIndex* _pIndex = nullptr;  ///< the modification of each selector, for pushes
   VyrIDOMElement_var _documentRoot;
+  std::uint64_t _workLeft = kDefaultMaxWork;
+  bool _workSpent = false;
 };

@@ -8,10 +8,14 @@
 
 extern template class VyrPrtSharedBundle<VyrPrtTextAttributes>;
 
+/// What a text's position gives: both coordinates, or only x or only y, the
+/// other coordinate being where the text before it ended.
+enum VyrPrtTextPositionMode { VyrPrtTextPositionXY = 0, VyrPrtTextPositionX = 1, VyrPrtTextPositionY = 2 };
+
 /// A piece of text with its paint and text attributes. A text element holds
 /// either its own string or children: spans (nested text elements) and
-/// runs (inline text elements with a string and no position of their own,
-/// set after what precedes them). The text bundle is shared with the other
+/// runs (inline text elements with a string, set after what precedes them
+/// unless a character gives them a position of their own). The text bundle is shared with the other
 /// elements set alike, and the clipping box is kept out of line because few
 /// elements have one.
 class VyrPrtTextElt : public VyrPrtNodeTreeElt, public VyrPrtPaintAttributes {
@@ -24,7 +28,8 @@ public:
   /// The element's own string; empty by default.
   void SetText(const VyrUnicodeString& iText) { _text = iText; }
   const VyrUnicodeString& GetText() const { return _text; }
-  /// Where the text starts, and a mode kept with it; default (0, 0) and 0.
+  /// Where the text starts, and which of its coordinates count (a
+  /// VyrPrtTextPositionMode); default (0, 0) and both.
   void SetPosition(const VyrMathPoint2D& iPosition, int iMode) { _position = iPosition, _positionMode = iMode; }
   const VyrMathPoint2D& GetPosition() const { return _position; }
   int GetPositionMode() const { return _positionMode; }

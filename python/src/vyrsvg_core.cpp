@@ -20,7 +20,7 @@
 #include "ModelCommand.h"
 #include "RenderCommand.h"
 #include "RewriteCommand.h"
-#include "ThemeCommand.h"
+#include "ThemeFile.h"
 #include "VyrICCinSVGHelper.h"
 #include "VyrModelJson.h"
 #include "VyrPyObjectWriter.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "VyrTestSupport.h"
 #include "core/SVGHandlers.h"
@@ -322,6 +323,79 @@ TEST(ImageGeometry, PercentagesOfTheViewport) {
   }
 }
 
+// A picture of 4 by 2 pixels in a box of 40 by 40 at (10, 20): "meet"
+// places it on its fitted part, "slice" keeps the box and draws the part of
+// the picture that shows, "none" stretches it.
+TEST(ImageGeometry, PreserveAspectRatioPlacesThePictureInItsBox) {
+  struct Case {
+    const char* value;
+    double x, y, width, height;
+    std::vector<double> source;  // empty: the whole picture
+  } cases[] = {
+      {"", 10, 30, 40, 20, {}},
+      {"xMidYMid meet", 10, 30, 40, 20, {}},
+      {"xMinYMin", 10, 20, 40, 20, {}},
+      {"xMaxYMax meet", 10, 40, 40, 20, {}},
+      {"xMinYMid", 10, 30, 40, 20, {}},
+      {"none", 10, 20, 40, 40, {}},
+      {"xMidYMid slice", 10, 20, 40, 40, {1, 0, 2, 2}},
+      {"xMinYMin slice", 10, 20, 40, 40, {0, 0, 2, 2}},
+      {"xMaxYMax slice", 10, 20, 40, 40, {2, 0, 2, 2}},
+      {"defer xMinYMax slice", 10, 20, 40, 40, {0, 0, 2, 2}},
+      {"bogus", 10, 30, 40, 20, {}},  // an unreadable value is the default
+  };
+  const std::string png = "data:image/png;base64," + Base64(EncodePNG(4, 2, Solid(4, 2, 255, 0, 0)));
+  for (const Case& c : cases) {
+    VyrTestOptions options;
+    options.clockwise = false;
+    VyrTestResult result = InterpretBody(
+        Image(png, std::string(R"(x="10" y="20" width="40" height="40" preserveAspectRatio=")") + c.value + "\""),
+        options);
+    const VyrPrtBitmapImageElt* pImage = ImageOf(result);
+    ASSERT_TRUE(pImage && pImage->GetPixelImage()) << c.value;
+    EXPECT_EQ(pImage->GetOrigin(), VyrMathPoint2D(c.x, c.y)) << c.value;
+    EXPECT_DOUBLE_EQ(pImage->GetWidth(), c.width) << c.value;
+    EXPECT_DOUBLE_EQ(pImage->GetHeight(), c.height) << c.value;
+    std::vector<double> source(4);
+    if (!pImage->GetSourceRect(source[0], source[1], source[2], source[3])) source.clear();
+    EXPECT_EQ(source, c.source) << c.value;
+  }
+  // With the turned axis the origin is the fitted part's lower corner:
+  // "xMinYMin" puts the picture at the top of the box, y 80 to 60.
+  VyrTestResult turned =
+      InterpretBody(Image(png, R"(x="10" y="20" width="40" height="40" preserveAspectRatio="xMinYMin")"));
+  ASSERT_TRUE(ImageOf(turned));
+  EXPECT_EQ(ImageOf(turned)->GetOrigin(), VyrMathPoint2D(10, 60));
+}
+
+// An href is an IRI: percent-escapes are decoded and "file:" URLs name
+// files, relative ones next to the document.
+TEST(ImageFile, HrefsAreReadAsIris) {
+  const std::filesystem::path folder = TestFolder("iri");
+  WriteFile(folder / "a b.png", EncodePNG(2, 2, kRed));
+  VyrTestOptions options;
+  options.currentPath = (folder / "drawing.svg").string();
+  struct Case {
+    std::string href;
+    bool loads;
+  } cases[] = {
+      {"a%20b.png", true},
+      {"a%20b.png#part", true},
+      {"file:a%20b.png", true},
+      {"file://" + (folder / "a%20b.png").string(), true},
+      {"file://localhost" + (folder / "a b.png").string(), true},
+      {"FILE:" + (folder / "a b.png").string(), true},
+      {"file://elsewhere" + (folder / "a b.png").string(), false},
+      {"http://example.com/a%20b.png", false},
+      {"a%00b.png", false},
+      {"a b%2", false},
+  };
+  for (const Case& c : cases) {
+    VyrTestResult result = InterpretBody(Image(c.href), options);
+    EXPECT_EQ(PixelsOf(result) != nullptr, c.loads) << c.href;
+  }
+}
+
 // ---------------------------------------------------------------- the handler
 
 TEST(ImageHandler, TakesReferencesTransformTextsAndCounts) {
@@ -358,12 +432,15 @@ TEST(ImageHandler, HiddenImagesAreMarkedInvisible) {
     VyrTestOptions options;
     options.visibilitySynchro = synchro;
     VyrTestResult result = InterpretBody(R"(<image display="none"/><g visibility="hidden"><image/></g>)"
-                                         R"(<image visibility="hidden"/><image/><image style="display:none"/>)",
+                                         R"(<image visibility="hidden"/><image/><image style="display:none"/>)"
+                                         R"(<g visibility="hidden"><image visibility="visible"/></g>)",
                                          options);
     EXPECT_EQ(ImageOf(result, 0)->GetVisibility(), 0) << synchro;
+    EXPECT_EQ(ImageOf(result, 1)->GetVisibility(), 0) << synchro;
     EXPECT_EQ(ImageOf(result, 2)->GetVisibility(), 0) << synchro;
     EXPECT_NE(ImageOf(result, 3)->GetVisibility(), 0) << synchro;
     EXPECT_EQ(ImageOf(result, 4)->GetVisibility(), 0) << synchro;
+    EXPECT_NE(ImageOf(result, 5)->GetVisibility(), 0) << synchro;  // made visible again
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,25 +92,105 @@ TEST(Text, SpansWithoutAPositionFollowWhatPrecedesThem) {
   EXPECT_EQ(ChildText(pText, 2)->GetPosition().x, 9);
 }
 
-TEST(Text, RotateReachesTheRunsButNotTheElementOrOtherSpans) {
-  VyrTestResult result =
-      Interpret(R"(<text rotate="30">a<tspan>b<tspan rotate="-90">c<tspan>e</tspan></tspan></tspan></text>)");
-  const VyrPrtTextElt* pText = TextAt(result);
-  ASSERT_NE(pText, nullptr);
-  EXPECT_FLOAT_EQ(pText->GetTextAttributes().GetDirection(), 0.0f);
-  const VyrPrtTextElt* pRun = ChildText(pText, 0);
-  const VyrPrtTextElt* pSpan = ChildText(pText, 1);
-  ASSERT_NE(pRun, nullptr);
-  ASSERT_NE(pSpan, nullptr);
-  EXPECT_NEAR(pRun->GetTextAttributes().GetDirection(), 0.5236, 1e-4);
-  // A span is copied under its parent's rotation and sets its own (0 when
-  // it has none) for what it holds.
-  EXPECT_NEAR(pSpan->GetTextAttributes().GetDirection(), 0.5236, 1e-4);
-  EXPECT_FLOAT_EQ(ChildText(pSpan, 0)->GetTextAttributes().GetDirection(), 0.0f);
-  const VyrPrtTextElt* pInner = ChildText(pSpan, 1);
-  ASSERT_NE(pInner, nullptr);
-  EXPECT_FLOAT_EQ(pInner->GetTextAttributes().GetDirection(), 0.0f);
-  EXPECT_NEAR(ChildText(pInner, 0)->GetTextAttributes().GetDirection(), -1.5708, 1e-4);
+// An element as "placement'own text'[children]": "(x,y)" for a position
+// ("_" for a coordinate the position leaves to the text before it, nothing
+// for an undefined position), "+dx,dy" for a shift, "@deg" for a direction.
+std::string Layout(const VyrPrtTextElt* ipText) {
+  if (!ipText) return "(not text)";
+  auto number = [](double iValue) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", std::round(iValue * 100.0) / 100.0);
+    return std::string(buffer);
+  };
+  std::string layout;
+  if (!ipText->PositionUndefined()) {
+    const int mode = ipText->GetPositionMode();
+    layout += "(" + (mode == VyrPrtTextPositionY ? "_" : number(ipText->GetPosition().x)) + "," +
+              (mode == VyrPrtTextPositionX ? "_" : number(ipText->GetPosition().y)) + ")";
+  }
+  if (ipText->GetShift().x != 0 || ipText->GetShift().y != 0)
+    layout += "+" + number(ipText->GetShift().x) + "," + number(ipText->GetShift().y);
+  if (const float direction = ipText->GetTextAttributes().GetDirection(); direction != 0.0f)
+    layout += "@" + number(direction * VyrRadianToDegree);
+  if (!ipText->GetText().IsEmpty()) layout += "'" + ipText->GetText().Str() + "'";
+  if (ipText->GetChildCount() > 0) {
+    layout += "[";
+    for (int i = 0; i < ipText->GetChildCount(); ++i) layout += (i ? " " : "") + Layout(ChildText(ipText, i));
+    layout += "]";
+  }
+  return layout;
+}
+
+// Each character takes the values of the lists that reach it; a run starts
+// wherever a character gets a position of its own or is turned.
+TEST(TextLayout, CharactersTakeTheirListValuesAndRunsSplitWhereTheyDo) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* layout;
+  } cases[] = {
+      {"lists give each character its values, rotate's last value the rest",
+       R"(<text x="40 50 60" y="50,60" dx="1 2" dy="3 4" rotate="15 25">abc<tspan/></text>)",
+       "(40,50)+1,3[@15'a' (50,60)+2,4@25'b' (60,_)@25'c' @25]"},
+      {"a lone text splits into its own text and runs", R"(<text x="1 2" y="5">abc</text>)",
+       "(1,5)'a'[(2,_)'bc']"},
+      {"commas and blanks both separate, an unreadable item ends the list", R"(<text x="1,  2 ,3 zz 9">abcde</text>)",
+       "(1,0)'a'[(2,_)'b' (3,_)'cde']"},
+      {"a span's characters take the text's values", R"(<text x="10 20 30">a<tspan>bc</tspan></text>)",
+       "(10,0)['a' (20,_)'b'[(30,_)'c']]"},
+      {"a span's own list wins over the text's", R"(<text x="10 20 30">a<tspan x="7">bc</tspan></text>)",
+       "(10,0)['a' (7,_)'b'[(30,_)'c']]"},
+      {"a span that starts the text takes the position and shift, the text the coordinates",
+       R"(<text x="5 6" dx="2"><tspan><tspan y="3">ab</tspan></tspan></text>)", "(5,3)[[(5,3)+2,0'a'[(6,_)'b']]]"},
+      {"the multi-line idiom keeps y and moves by dy",
+       R"(<text x="10" y="20">one<tspan x="10" dy="15">two</tspan><tspan x="10" dy="15">three</tspan></text>)",
+       "(10,20)['one' (10,_)+0,15'two' (10,_)+0,15'three']"},
+      {"a span with only y keeps x", R"(<text x="10" y="20">a<tspan y="40">b</tspan></text>)",
+       "(10,20)['a' (_,40)'b']"},
+      {"a span with only a shift follows", R"(<text>a<tspan dx="3">b</tspan></text>)", "(0,0)['a' +3,0'b']"},
+      {"an empty span takes no position", R"(<text>a<tspan x="50" dx="4"/>b</text>)", "(0,0)['a'  'b']"},
+      {"rotate turns the element's own characters one by one", R"(<text rotate="30">Hi</text>)",
+       "(0,0)@30'H'[@30'i']"},
+      {"a span without rotate takes its ancestor's",
+       R"(<text rotate="30">a<tspan>b<tspan rotate="-90">c</tspan></tspan>d</text>)",
+       "(0,0)[@30'a' @30[@30'b' @-90'c'] @30'd']"},
+      {"an unturned character after turned ones starts a run", R"(<text rotate="10 0 0">abc</text>)",
+       "(0,0)@10'a'['bc']"},
+  };
+  for (const Case& c : cases) {
+    VyrTestResult result = Interpret(c.body);
+    EXPECT_EQ(Layout(TextAt(result)), c.layout) << c.name;
+  }
+}
+
+// The first text element of the drawing, inside groups too.
+const VyrPrtTextElt* FirstText(const VyrPrtNodeTreeElt* ipContainer) {
+  for (int i = 0; ipContainer && i < ipContainer->GetChildCount(); ++i) {
+    const VyrPrtGraphicPrimitiveElt* pChild = ipContainer->GetChild(i);
+    if (const auto* pText = VyrDynamicCast<VyrPrtTextElt>(pChild)) return pText;
+    if (const VyrPrtTextElt* pText = FirstText(VyrDynamicCast<VyrPrtNodeTreeElt>(pChild))) return pText;
+  }
+  return nullptr;
+}
+
+// Character-data sections are character data, and "xml:space" comes from
+// the nearest element that has one.
+TEST(TextLayout, CharacterDataSectionsAndInheritedSpaceHandling) {
+  struct Case {
+    const char* body;
+    const char* layout;
+  } cases[] = {
+      {"<text><![CDATA[a<b]]></text>", "(0,0)'a<b'"},
+      {"<text>x<![CDATA[ & y]]>z</text>", "(0,0)'x & yz'"},
+      {"<text>a<![CDATA[b]]><tspan>c</tspan></text>", "(0,0)['ab' 'c']"},
+      {R"(<g xml:space="preserve"><text>  c  </text></g>)", "(0,0)'  c  '"},
+      {R"(<text xml:space="preserve"><tspan>  d  </tspan></text>)", "(0,0)['  d  ']"},
+      {R"(<g xml:space="preserve"><text xml:space="default">  e  </text></g>)", "(0,0)'e'"},
+  };
+  for (const Case& c : cases) {
+    VyrTestResult result = Interpret(c.body);
+    EXPECT_EQ(Layout(FirstText(result.Root())), c.layout) << c.body;
+  }
 }
 
 TEST(Text, RunsTakeThePaintAndFontStateWhereTheyStand) {
@@ -166,7 +248,6 @@ TEST(Text, OtherChildrenContributeNothing) {
       {"<text>a<textPath>zz</textPath><tref/>b</text>", {"a", "b"}, ""},
       {"<text><!-- note --></text>", {}, ""},
       {"<text>a<!-- note -->b</text>", {"a", "b"}, ""},
-      {"<text><![CDATA[c]]></text>", {}, ""},
       {"<text><desc>d</desc>e</text>", {"e"}, ""},
   };
   for (const Case& c : cases) {

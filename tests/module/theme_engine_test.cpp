@@ -287,3 +287,34 @@ TEST(ThemeEngine, InterpretUsesTheRewrittenDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pass stops at its work limit, keeps what it wrote, and Interpret
+// reads the document so far with E_BOUNDS.
+TEST(ThemeEngine, WorkPastTheLimitStopsThePass) {
+  auto set = MakeSet({{{"a", SVGSelectorClass}, {"fill", std::string(100, 'x').c_str(), SVGModifierAttributeValue}}});
+  std::string svg = "<svg>";
+  for (int i = 0; i < 10; ++i) svg += R"(<rect class="a" fill="red" width="1" height="1"/>)";
+  svg += "</svg>";
+  VyrIDOMElement_var root = VyrParseDom(svg);
+  VyrCheckCapture checks;
+  // Eleven elements visited, then three values of 100 bytes.
+  EXPECT_EQ(set->Transform(root, 11 + 350), E_BOUNDS);
+  EXPECT_TRUE(checks.Has("work <= maxWork"));
+  const std::string text = VyrWriteDom(root);
+  const std::string written = "\"" + std::string(100, 'x') + "\"";
+  std::size_t rewritten = 0;
+  for (std::size_t at = text.find(written); at != std::string::npos; at = text.find(written, at + 1)) ++rewritten;
+  EXPECT_EQ(rewritten, 3u);
+
+  VyrTestOptions options;
+  options.theme = set.Get();
+  ASSERT_TRUE(VyrSetSVGLimit(options.limits, "theme-work", 11 + 350));
+  VyrTestResult result = VyrInterpretSnippet(svg, options);
+  EXPECT_EQ(result.result, E_BOUNDS);
+  EXPECT_EQ(result.Root()->GetChildArray().size(), 10u);
+  EXPECT_EQ(set->Transform(VyrParseDom(svg)), S_OK);  // the default leaves room
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -1125,3 +1128,31 @@ TEST(DomWalk, RecordReadsAndLibraryCallsReadAlike) {
   ASSERT_GE(traces[0].size(), 10u);
   EXPECT_EQ(traces[0][2], "1:s:g= tag=s:g svg=g count=3 id=g fill=red xlink:href? stroke? o:title=t first=s:rect next=o:rect");
 }
+
+namespace {
+
+// pugixml's allocation fails once this many more are made; negative: never.
+thread_local long gAllocationsLeft = -1;
+void* CountedAllocate(std::size_t iSize) {
+  if (gAllocationsLeft == 0) return nullptr;
+  if (gAllocationsLeft > 0) --gAllocationsLeft;
+  return std::malloc(iSize);
+}
+
+// A value that cannot be stored for want of memory is never a silent
+// failure: the standard allocation failure goes up to the caller.
+TEST(DomMemory, AValueWithoutMemoryThrowsTheAllocationFailure) {
+  pugi::set_memory_management_functions(CountedAllocate, std::free);
+  VyrIDOMElement_var root = Parse(R"(<svg><rect fill="red"/></svg>)");
+  VyrIDOMElement_var rect;
+  ASSERT_TRUE(root->getFirstElementChild(rect) >= 0 && rect);
+  const std::string large(100000, 'x');
+  gAllocationsLeft = 0;
+  EXPECT_THROW(rect->setAttribute("fill", large), std::bad_alloc);
+  EXPECT_THROW(rect->setAttribute("stroke", large), std::bad_alloc);
+  gAllocationsLeft = -1;
+  EXPECT_EQ(rect->setAttribute("fill", large), VYR_DOM_OK);
+  pugi::set_memory_management_functions(std::malloc, std::free);
+}
+
+}  // namespace

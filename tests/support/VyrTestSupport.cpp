@@ -36,6 +36,11 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
     ioInterpreter.SetLimits(iOptions.limits);
     ioInterpreter.SetResourcePolicy(iOptions.resources);
+    if (iOptions.theme) ioInterpreter.SetTransformations(iOptions.theme);
+    if (!iOptions.iccProfile.empty()) {
+      ioInterpreter.SetAdditionalICCProfile(VyrUnicodeString(iOptions.iccProfile));
+      ioInterpreter.SetAdditionalICCProfileMode(1);
+    }
     VyrPrtModel* model = outcome.model.Get();
     outcome.result = ioInterpreter.Interpret(&model);
     ioInterpreter.GetInfos(outcome.statistics);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VyrMMediaSVGInterpreter.h"
+#include "VyrPrintTransformation.h"
 #include "core/VyrCheck.h"
 #include "model/VyrPrintModel.h"
 
@@ -20,6 +21,8 @@ struct VyrTestOptions {
   std::string currentPath;
   VyrSVGLimits limits;
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
+  VyrPrintSVGTransformation* theme = nullptr;  ///< run as the theme pass when given
+  std::string iccProfile;                      ///< run the ICC pass with this profile when given
 };
 
 /// What one interpretation produced.

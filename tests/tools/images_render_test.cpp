@@ -61,6 +61,26 @@ TEST(ImageRender, PixelsFillTheRectangleTopRowUp) {
   }
 }
 
+// "meet" draws the picture on the fitted part of its box, "slice" fills the
+// box with the part that shows and nothing outside it.
+TEST(ImageRender, PreserveAspectRatioFitsOrCropsThePicture) {
+  for (bool clockwise : {true, false}) {
+    VyrPreviewPixels meet = Draw(
+        Image(Quadrants(), R"(x="20" y="10" width="40" height="20" preserveAspectRatio="xMaxYMid")"), clockwise);
+    EXPECT_EQ(meet.At(30, 20).alpha, 0) << clockwise;
+    EXPECT_GT(meet.At(44, 14).red, 200) << clockwise;
+    EXPECT_GT(meet.At(56, 14).green, 200) << clockwise;
+    EXPECT_GT(meet.At(44, 26).blue, 200) << clockwise;
+    VyrPreviewPixels slice = Draw(
+        Image(Quadrants(), R"(x="20" y="10" width="20" height="40" preserveAspectRatio="xMinYMid slice")"),
+        clockwise);
+    EXPECT_GT(slice.At(24, 20).red, 200) << clockwise;
+    EXPECT_LT(slice.At(24, 20).green, 60) << clockwise;
+    EXPECT_GT(slice.At(24, 40).blue, 200) << clockwise;
+    EXPECT_EQ(slice.At(45, 20).alpha, 0) << clockwise;
+  }
+}
+
 TEST(ImageRender, OpacityOfTheElementAndOfItsPixels) {
   for (bool clockwise : {true, false}) {
     const std::string translucent =

@@ -125,12 +125,18 @@ constexpr Expectation kMatchingFiles[] = {
     {"struct-group-01-t.svg", 0.1},
     {"struct-group-02-b.svg", 0.1},
     {"struct-image-01-t.svg", 0.1},
-    {"struct-image-02-b.svg", 0.1},
+    // Its picture is a little wider than its box: fitted as
+    // "preserveAspectRatio" asks, it leaves a strip of a third of a unit
+    // whose edge is smoothed differently from the reference's.
+    {"struct-image-02-b.svg", 0.2},
     {"struct-image-03-t.svg", 2.5},
     {"struct-image-04-t.svg", 0.1},
+    {"struct-image-06-t.svg", 1.3},
     {"struct-image-08-t.svg", 0.1},
     {"struct-image-09-t.svg", 0.1},
+    {"struct-image-10-t.svg", 0.1},
     {"struct-svg-02-f.svg", 1.5},
+    {"struct-symbol-01-b.svg", 0.1},
     {"struct-svg-03-f.svg", 1.4},
     {"struct-use-03-t.svg", 2.1},
     {"struct-use-12-f.svg", 0.1},

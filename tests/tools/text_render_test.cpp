@@ -89,6 +89,30 @@ TEST_F(TextRendering, RunsFollowOneAnotherAndSpansMayMove) {
   EXPECT_GE(moved.right, 220);
 }
 
+// The multi-line idiom: a span with only "x" keeps the line's y and "dy"
+// moves down from it.
+TEST_F(TextRendering, ASpanWithOnlyXStartsTheNextLineBelow) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="10" y="30" font-size="20">Top<tspan x="10" dy="40">Low</tspan></text>)"),
+                    clockwise);
+    EXPECT_GE(ink.top, 12) << clockwise;
+    EXPECT_LE(ink.top, 20) << clockwise;
+    EXPECT_GE(ink.bottom, 66) << clockwise;
+    EXPECT_LE(ink.bottom, 72) << clockwise;
+    EXPECT_LE(ink.right, 60) << clockwise;
+  }
+}
+
+TEST_F(TextRendering, EachCharacterStandsWhereItsListValuesPutIt) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="10 200" y="60 30" font-size="30">AB</text>)"), clockwise);
+    EXPECT_LE(ink.left, 12) << clockwise;
+    EXPECT_GE(ink.right, 210) << clockwise;
+    EXPECT_LE(ink.right, 225) << clockwise;
+    EXPECT_LE(ink.top, 10) << clockwise;  // the B stands 30 units higher
+  }
+}
+
 TEST_F(TextRendering, TheAnchorPlacesTheWholeChunkOfRunsAndSpacingWidensIt) {
   Ink whole = InkOf(Page(R"(<text x="150" y="60" font-size="30" text-anchor="middle">Hello</text>)"), true);
   Ink pieces = InkOf(

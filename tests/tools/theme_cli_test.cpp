@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "VyrCliRun.h"
 #include "VyrTestSupport.h"
@@ -74,7 +75,7 @@ TEST(ThemeCli, ModelAndRenderTakeTheTheme) {
 
 struct MalformedCase {
   const char* name;
-  const char* theme;
+  std::string_view theme;
   const char* message;  // what standard error must say, after the file name
 };
 
@@ -112,9 +113,12 @@ TEST(ThemeCli, MalformedThemesAreRefusedWithThePlace) {
       {"SecondEntry",
        R"([{"selector":{"kind":"id","value":"a"},"modifiers":[{"kind":"theme","value":3}]},{"selector":[]}])",
        "/1/selector: a selector must be an object"},
+      {"TextAfterANul", std::string_view("[]\n \0garbage", 13), "error at line 2, column 2: a NUL byte"},
+      {"KeyGivenTwice", R"([{"selector":{"kind":"id","value":"a","kind":"tag"},"modifiers":[{"kind":"theme","value":3}]}])",
+       "the key 'kind' is given twice in one object"},
   };
   for (const MalformedCase& c : cases) {
-    const std::string theme = VyrWriteTempFile(std::string(c.name) + ".json", c.theme);
+    const std::string theme = VyrWriteTempFile(std::string(c.name) + ".json", std::string(c.theme));
     const std::string out = VyrTempPath(std::string(c.name) + ".out");
     for (const std::string& command : {"theme -o " + out + ".svg", "render -o " + out + ".png", std::string("model")}) {
       const ThemeRun run = Vyrsvg(command + " --theme " + theme + " " + kExample);

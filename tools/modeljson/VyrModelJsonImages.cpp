@@ -21,6 +21,12 @@ void VyrWriteBitmapImageFields(VyrJsonWriter& ioWriter, const VyrPrtGraphicPrimi
   ioWriter.Key("origin"), ioWriter.Point(image.GetOrigin());
   ioWriter.Key("size"), ioWriter.BeginArray(), ioWriter.Number(image.GetWidth()), ioWriter.Number(image.GetHeight()),
       ioWriter.EndArray();
+  // Only a cropped image says which part of its picture it draws.
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+  if (image.GetSourceRect(x, y, width, height)) {
+    ioWriter.Key("sourceRect"), ioWriter.BeginArray(), ioWriter.Number(x), ioWriter.Number(y);
+    ioWriter.Number(width), ioWriter.Number(height), ioWriter.EndArray();
+  }
   ioWriter.Key("pixelImage");
   const VyrPixelImage* pPixels = image.GetPixelImage();
   if (!pPixels) return ioWriter.Null();

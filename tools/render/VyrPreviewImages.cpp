@@ -45,18 +45,22 @@ void VyrPreviewDrawBitmapImage(cairo_t* iopCairo, const VyrPrtBitmapImageElt& iI
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
   const double pixelCount = double(pPixels->GetWidth()) * pPixels->GetHeight();
   if (pixelCount > kVyrPreviewMaxImagePixels) return;
+  // The part of the picture drawn, in pixels; the whole by default.
+  double sx = 0.0, sy = 0.0, sw = pPixels->GetWidth(), sh = pPixels->GetHeight();
+  if (iImage.GetSourceRect(sx, sy, sw, sh) && !(sw > 0.0 && sh > 0.0 && std::isfinite(sx + sy + sw + sh))) return;
   cairo_surface_t* pSurface = MakeSurface(*pPixels);
   if (!pSurface) return;
   // The first row is the top of the picture: with y up it starts at the
   // origin plus the height and runs downwards.
   cairo_matrix_t place;
   cairo_matrix_init_translate(&place, origin.x, iSpace.yUp ? origin.y + height : origin.y);
-  cairo_matrix_scale(&place, width / pPixels->GetWidth(), (iSpace.yUp ? -height : height) / pPixels->GetHeight());
+  cairo_matrix_scale(&place, width / sw, (iSpace.yUp ? -height : height) / sh);
+  cairo_matrix_translate(&place, -sx, -sy);
   cairo_save(iopCairo);
   if (VyrPreviewTransform(iopCairo, place)) {
     cairo_set_source_surface(iopCairo, pSurface, 0.0, 0.0);
     cairo_pattern_set_extend(cairo_get_source(iopCairo), CAIRO_EXTEND_PAD);
-    cairo_rectangle(iopCairo, 0.0, 0.0, pPixels->GetWidth(), pPixels->GetHeight());
+    cairo_rectangle(iopCairo, sx, sy, sw, sh);
     cairo_clip(iopCairo);
     cairo_paint_with_alpha(iopCairo, iAlpha);
   }

@@ -210,8 +210,12 @@ void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, con
     // places as a whole.
     bool ended = false;
     const double chunk = ChunkAdvance(iopCairo, iText, 0, ended);
-    ioPen = {iText.GetPosition().x - chunk * AnchorShare(iText.GetTextAttributes().GetAnchor()),
-             iText.GetPosition().y};
+    // A position may give one coordinate only; the other stays where the
+    // text before it ended.
+    const int mode = iText.GetPositionMode();
+    const double x = mode == VyrPrtTextPositionY ? ioPen.x : iText.GetPosition().x;
+    const double y = mode == VyrPrtTextPositionX ? ioPen.y : iText.GetPosition().y;
+    ioPen = {x - chunk * AnchorShare(iText.GetTextAttributes().GetAnchor()), y};
   }
   ioPen.x += iText.GetShift().x;
   ioPen.y += iText.GetShift().y;

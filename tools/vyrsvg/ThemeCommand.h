@@ -8,11 +8,6 @@
 #include "CommandLine.h"
 #include "VyrPrintTransformation.h"
 
-/// Reads the text of a theme file into a new set. False, with the reason
-/// and the place of the fault in oFault, when it is malformed.
-bool VyrCliParseTheme(const std::string& iText, VyrSmartPtr<VyrPrintSVGTransformation>& osTheme,
-                      std::string& oFault);
-
 /// Reads a theme file (a JSON list of selectors with their modifiers, see
 /// docs/theme.md) into a new set. False after a message on standard error
 /// that names the command, the file and the place of the fault.

@@ -61,6 +61,7 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
       {"image-pixels", &VyrSVGLimits::maxImagePixels},
       {"image-work", &VyrSVGLimits::maxImageWork},
       {"color-profiles", &VyrSVGLimits::maxColorProfiles},
+      {"theme-work", &VyrSVGLimits::maxThemeWork},
   };
   for (const auto& [name, limit] : kResourceLimits) {
     if (name != iName) continue;

@@ -28,6 +28,9 @@ struct SVGBudget {
   std::uint64_t referencedElements = 0;
   std::uint64_t pathSegments = 0;
   std::uint64_t modelBytes = 0;
+  /// Set when a pass over the DOM stopped at its limit: the document is
+  /// still interpreted, and Interpret answers E_BOUNDS.
+  bool passCutShort = false;
   /// The images and profiles read for the document (images/SVGDocumentResources.h).
   std::shared_ptr<SVGDocumentResources> resources;
 

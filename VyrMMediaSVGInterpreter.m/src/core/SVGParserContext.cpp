@@ -73,6 +73,7 @@ void SVGParserContext::ResetDocumentState() {
   currentText.SetHeight(VyrPrtTextAttributes::kDefaultHeight);
   definitionTextHeight = VyrPrtTextAttributes::kDefaultHeight;
   displayNone = false;
+  visibilityHidden = false;
 }
 
 double SVGParserContext::TextHeightInForce() const {
@@ -98,7 +99,8 @@ SVGStyleSnapshot::SVGStyleSnapshot(SVGParserContext& ioContext)
       _fill(ioContext.currentFill),
       _text(ioContext.currentText),
       _definitionTextHeight(ioContext.definitionTextHeight),
-      _displayNone(ioContext.displayNone) {
+      _displayNone(ioContext.displayNone),
+      _visibilityHidden(ioContext.visibilityHidden) {
   if (!HasNoMarkers(ioContext))
     _markers.emplace(Markers{ioContext.currentMarkerStart, ioContext.currentMarkerMid, ioContext.currentMarkerEnd});
 }
@@ -121,4 +123,5 @@ SVGStyleSnapshot::~SVGStyleSnapshot() {
   _context.currentText = std::move(_text);
   _context.definitionTextHeight = _definitionTextHeight;
   _context.displayNone = _displayNone;
+  _context.visibilityHidden = _visibilityHidden;
 }

@@ -61,6 +61,9 @@ struct SVGParserContext {
   /// Set below an element with display "none": nothing in its subtree is
   /// painted, whatever paint the descendants state.
   bool displayNone = false;
+  /// The "visibility" in force is "hidden" or "collapse": set by an
+  /// element that hides, cleared by one that is "visible" again.
+  bool visibilityHidden = false;
   /// Made by the first colour profile a document declares.
   VyrSmartPtr<VyrPrtColorProfileManager> colorProfileManager;
   /// Depth of element nesting below the root, guarded by the dispatch.
@@ -130,6 +133,7 @@ private:
   VyrPrtTextAttributes _text;
   double _definitionTextHeight;
   bool _displayNone;
+  bool _visibilityHidden;
 };
 
 /// Runs the document root parse: builds the root image element of one `svg`

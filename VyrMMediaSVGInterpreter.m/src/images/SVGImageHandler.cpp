@@ -16,6 +16,7 @@
 #include "model/VyrPrintModel.h"
 #include "styling/SVGColour.h"
 #include "styling/SVGOpacity.h"
+#include "structure/SVGViewBox.h"
 #include "styling/SVGStyle.h"
 
 namespace {
@@ -47,7 +48,43 @@ void ApplyImageAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var&
   // visibility: hidden by its own "display" or "visibility", or standing
   // below (or given in its style) a display "none".
   if (SVGHidesByDrawStyle(ioContext) && (hiddenHere || ioContext.displayNone)) ioImage.SetVisibility(0);
+  // "visibility" is inherited: an image below a hidden element is hidden
+  // unless it is made visible again, whichever way the model hides.
+  if (ioContext.visibilityHidden) ioImage.SetVisibility(0);
   SVGApplyHrefStep(ioContext, ispXMLElement, &ioImage);
+}
+
+// Where the picture goes inside the box "x", "y", "width" and "height" make,
+// as "preserveAspectRatio" asks: a picture that meets the box (or is
+// stretched with "none") is placed on its fitted part; one that slices it
+// fills the box with the part of the picture that shows. Offsets count
+// down from the box's top.
+struct PicturePlace {
+  double left = 0.0, down = 0.0, width = 0.0, height = 0.0;
+};
+
+PicturePlace FitPicture(const VyrIDOMElement_var& ispXMLElement, VyrPrtBitmapImageElt& ioImage, double iWidth,
+                        double iHeight) {
+  PicturePlace place{0.0, 0.0, iWidth, iHeight};
+  const VyrPixelImage* pPixels = ioImage.GetPixelImage();
+  if (!pPixels || pPixels->GetWidth() == 0 || pPixels->GetHeight() == 0) return place;
+  if (!(iWidth > 0.0 && iHeight > 0.0 && std::isfinite(iWidth) && std::isfinite(iHeight))) return place;
+  const SVGAspectRatio aspect = SVGReadAspectRatio(ispXMLElement);
+  const SVGBox picture{0.0, 0.0, double(pPixels->GetWidth()), double(pPixels->GetHeight())};
+  const SVGViewBoxFit fit = SVGFitViewBox(picture, iWidth, iHeight, aspect);
+  if (aspect.none) return place;
+  if (aspect.slice) {
+    const double x = -fit.offsetX / fit.scaleX, y = -fit.offsetY / fit.scaleY;
+    const double width = iWidth / fit.scaleX, height = iHeight / fit.scaleY;
+    const auto near = [&picture](double iA, double iB) { return std::fabs(iA - iB) <= 1e-9 * picture.width; };
+    if (!near(x, 0.0) || !near(y, 0.0) || !near(width, picture.width) || !near(height, picture.height))
+      ioImage.SetSourceRect(x, y, width, height);
+    return place;
+  }
+  // A fitted side within rounding of the box's is the box's, so that a
+  // picture of the box's shape keeps its box exactly.
+  const auto side = [](double iFitted, double iBox) { return std::fabs(iFitted - iBox) <= 1e-9 * iBox ? iBox : iFitted; };
+  return {fit.offsetX, fit.offsetY, side(picture.width * fit.scaleX, iWidth), side(picture.height * fit.scaleY, iHeight)};
 }
 
 // The place and size. With the y axis turned, y is already measured
@@ -59,12 +96,13 @@ void ReadImageGeometry(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   SVGReadVerticalCoordinate(ioContext, ispXMLElement, "y", y);
   SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "width", kHorizontal, width);
   SVGReadDirectionalLengthAttribute(ioContext, ispXMLElement, "height", kVertical, height);
-  double originY = ioContext.clockwiseRef ? y - height : y;
+  const PicturePlace place = FitPicture(ispXMLElement, ioImage, width, height);
+  double originY = ioContext.clockwiseRef ? y - place.down - place.height : y + place.down;
   // A size that carries the origin out of range reads as no size.
   if (!std::isfinite(originY)) originY = std::isfinite(y) ? y : 0.0;
   ioImage.SetOrientation(0);
-  ioImage.SetOrigin(VyrMathPoint2D(x, originY));
-  ioImage.SetSize(width, height);
+  ioImage.SetOrigin(VyrMathPoint2D(x + place.left, originY));
+  ioImage.SetSize(place.width, place.height);
 }
 
 }  // namespace

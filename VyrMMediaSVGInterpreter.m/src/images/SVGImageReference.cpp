@@ -12,6 +12,7 @@
 #include "core/VyrCheck.h"
 #include "image/VyrPixelImage.h"
 #include "images/SVGDocumentResources.h"
+#include "images/SVGHrefIri.h"
 #include "images/SVGImages.h"
 #include "images/SVGResourcePolicy.h"
 #include "model/VyrPrintModel.h"
@@ -166,9 +167,10 @@ void SVGImageReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var
   }
   auto* pBitmap = VyrDynamicCast<VyrPrtBitmapImageElt>(iopGPElt);
   if (!pBitmap || iHref.IsEmpty()) return;
-  const std::string href(iHref.View());
+  const std::string_view href = iHref.View();
+  std::string name;
   bool refused = false;
-  if (LoadFile(ioContext, href, *pBitmap, refused)) return;
+  if (SVGFileNameOfHref(href, name) && LoadFile(ioContext, name, *pBitmap, refused)) return;
   if (LoadDataUrl(ioContext, href, *pBitmap)) return;
   if (refused) VYR_REPORT(kSVGResourcePolicyCheck);
 }

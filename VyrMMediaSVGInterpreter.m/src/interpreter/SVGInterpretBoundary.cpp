@@ -31,7 +31,7 @@ HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
     SVGModelMemoryWatch watch(budget);
     HRESULT result = InterpretDocument(iopModel, budget);
     // A document cut short by a budget says so, also when no root was left.
-    return budget.Exhausted() && result != E_POINTER ? E_BOUNDS : result;
+    return (budget.Exhausted() || budget.passCutShort) && result != E_POINTER ? E_BOUNDS : result;
   } catch (const std::bad_alloc&) {
     // The root being built was taken out while unwinding; earlier roots stay.
     ReportOutOfMemory();

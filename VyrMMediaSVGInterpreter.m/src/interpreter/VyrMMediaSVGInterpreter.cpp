@@ -171,7 +171,8 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
   if (!current) return E_FAIL;
 
   if (_iccProfileMode) VyrICCinSVGHelper().Run(current, _iccProfileName);
-  if (_transformation) _transformation->Transform(current);
+  if (_transformation && _transformation->Transform(current, ioBudget.limits.maxThemeWork) == E_BOUNDS)
+    ioBudget.passCutShort = true;
 
   // Success means at least one root image element came out of the walk:
   // a document without any svg root is a failure, not an empty success.

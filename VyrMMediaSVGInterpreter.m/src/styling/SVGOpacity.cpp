@@ -115,8 +115,13 @@ void SVGApplyDisplayAttributes(SVGParserContext& ioContext, const VyrIDOMElement
   std::string_view value;
   if (SVGReadGivenAttribute(ispXMLElement, "display", value) && VyrUnicodeString::Compare(value, "none") > 0)
     SVGHideSubtree(ioContext, iopGPElt);
-  if (SVGReadGivenAttribute(ispXMLElement, "visibility", value) && kHidingVisibilities.Contains(value))
+  if (!SVGReadGivenAttribute(ispXMLElement, "visibility", value)) return;
+  if (kHidingVisibilities.Contains(value)) {
+    ioContext.visibilityHidden = true;
     SVGHideElement(ioContext, iopGPElt);
+  } else if (value == "visible") {
+    ioContext.visibilityHidden = false;
+  }
 }
 
 void SVGApplyBlendingAttributes(SVGParserContext&, const VyrIDOMElement_var& ispXMLElement,

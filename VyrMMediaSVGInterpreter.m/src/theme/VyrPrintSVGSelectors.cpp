@@ -1,6 +1,8 @@
 // The theme set's records: selectors and how modifications are grouped.
 
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "theme/SVGModification.h"
 
@@ -16,10 +18,28 @@ void VyrPrintSVGSelector::GetSelectorInfo(VyrUnicodeString& oValue, VyrUnicodeSt
   }
 }
 
+namespace {
+
+// Kind and value in one text, for the index of selectors.
+std::string KeyOf(const VyrPrintSVGSelector& iSelector) {
+  VyrString value;
+  SVGSelectorType type = SVGSelectorClass;
+  iSelector.GetSelectorInfo(value, type);
+  return std::to_string(static_cast<int>(type)) + ':' + value.Str();
+}
+
+}  // namespace
+
+// Pushing many selectors looks each one up here instead of in the list.
+struct VyrPrintSVGTransformation::SelectorIndex {
+  std::unordered_map<std::string, SVGModification*> modifications;
+};
+
 VyrPrintSVGTransformation::VyrPrintSVGTransformation()
-    : _pModifications(new (std::nothrow) list<SVGModification>()) {}
+    : _pModifications(new (std::nothrow) list<SVGModification>()), _pIndex(new (std::nothrow) SelectorIndex()) {}
 
 VyrPrintSVGTransformation::~VyrPrintSVGTransformation() {
+  delete _pIndex;
   if (!_pModifications) return;
   for (int i = 1; i <= _pModifications->Count(); ++i) delete _pModifications->Item(i);
   delete _pModifications;
@@ -29,6 +49,11 @@ unsigned char VyrPrintSVGTransformation::GetSVGModificationLstForSelector(const 
                                                                           SVGModification*& opModification) const {
   opModification = nullptr;
   if (!_pModifications) return 0;
+  if (_pIndex) {
+    const auto found = _pIndex->modifications.find(KeyOf(iSelector));
+    opModification = found == _pIndex->modifications.end() ? nullptr : found->second;
+    return opModification ? 1 : 0;
+  }
   for (int i = 1; i <= _pModifications->Count(); ++i) {
     SVGModification* pModification = _pModifications->Item(i);
     if (!pModification) break;
@@ -42,12 +67,13 @@ unsigned char VyrPrintSVGTransformation::GetSVGModificationLstForSelector(const 
 
 HRESULT VyrPrintSVGTransformation::PushTransformation(const VyrPrintSVGSelector& iSelector,
                                                       const VyrPrintSVGModifier& iModifier) {
-  if (!_pModifications) return S_OK;
+  if (!_pModifications || !_pIndex) return S_OK;
   auto* pModifier = new (std::nothrow) VyrPrintSVGModifier(iModifier);
   if (!pModifier) return S_OK;
   SVGModification* pModification = nullptr;
   if (GetSVGModificationLstForSelector(iSelector, pModification)) {
-    if (!pModification->modifiers.AppendUnique(pModifier)) delete pModifier;
+    // A new copy is never in the list already.
+    if (!pModification->modifiers.Append(pModifier)) delete pModifier;
     return S_OK;
   }
   pModification = new (std::nothrow) SVGModification(iSelector);
@@ -56,6 +82,17 @@ HRESULT VyrPrintSVGTransformation::PushTransformation(const VyrPrintSVGSelector&
     delete pModification;
     return S_OK;
   }
-  if (!_pModifications->AppendUnique(pModification)) delete pModification;
+  // Without memory for the index entry or the list entry nothing is added.
+  std::unordered_map<std::string, SVGModification*>::iterator entry;
+  try {
+    entry = _pIndex->modifications.emplace(KeyOf(iSelector), pModification).first;
+  } catch (const std::bad_alloc&) {
+    delete pModification;
+    return S_OK;
+  }
+  if (!_pModifications->Append(pModification)) {
+    _pIndex->modifications.erase(entry);
+    delete pModification;
+  }
   return S_OK;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/VyrCheck.h"
 #include "parsing/MMParsingTools.h"
 #include "theme/SVGModification.h"
 #include "theme/SVGThemeStyleText.h"
@@ -112,16 +113,33 @@ void WriteDiagnosticDump(const VyrIDOMElement_var& ispRoot) {
 }  // namespace
 
 HRESULT VyrPrintSVGTransformation::Transform(const VyrIDOMElement_var& ispRoot) {
+  return Transform(ispRoot, kDefaultMaxWork);
+}
+
+HRESULT VyrPrintSVGTransformation::Transform(const VyrIDOMElement_var& ispRoot, std::uint64_t iMaxWork) {
   if (!ispRoot) return E_FAIL;
   _documentRoot = ispRoot;
+  _workLeft = iMaxWork;
+  _workSpent = false;
   HRESULT result = S_OK;
-  for (int i = 1; _pModifications && i <= _pModifications->Count(); ++i) {
+  for (int i = 1; _pModifications && i <= _pModifications->Count() && !_workSpent; ++i) {
     SVGModification* pModification = _pModifications->Item(i);
     if (!pModification) break;
     if (!ApplyTransformationToSelectorNode(_documentRoot, pModification)) result = E_FAIL;
   }
   WriteDiagnosticDump(_documentRoot);
-  return result;
+  return _workSpent ? E_BOUNDS : result;
+}
+
+bool VyrPrintSVGTransformation::ChargeWork(std::uint64_t iUnits) {
+  if (_workSpent) return false;
+  if (iUnits <= _workLeft) {
+    _workLeft -= iUnits;
+    return true;
+  }
+  _workSpent = true;
+  VYR_REPORT("work <= maxWork");
+  return false;
 }
 
 unsigned char VyrPrintSVGTransformation::ApplyTransformationToSelectorNode(const VyrIDOMElement_var& ispElement,
@@ -135,7 +153,7 @@ unsigned char VyrPrintSVGTransformation::ApplyTransformationToSelectorNode(const
   GetSelectorNodeLst(ispElement, attributeName, value, selected);
   // The last selected element's outcome is the modification's.
   unsigned char applied = 0;
-  for (int i = 1; i <= selected.Count(); ++i)
+  for (int i = 1; i <= selected.Count() && !_workSpent; ++i)
     applied = ApplyModifiers(VyrIDOMElement_var(selected.Item(i)), ipModification->modifiers);
   return applied;
 }
@@ -145,12 +163,14 @@ unsigned char VyrPrintSVGTransformation::GetSelectorNodeLst(const VyrIDOMElement
                                                             const VyrUnicodeString& iValue,
                                                             list<VyrIDOMElement>& oElements) {
   if (!ispElement) return 0;
+  // Every element looked at is one unit of work.
   if (iAttributeName.View() == "tag") {
-    ForEachElementOf(ElementsByTagName(ispElement, iValue.View()),
-                     [&oElements](const VyrIDOMElement_var& iElement) { AppendElement(oElements, iElement); });
+    ForEachElementOf(ElementsByTagName(ispElement, iValue.View()), [&](const VyrIDOMElement_var& iElement) {
+      if (ChargeWork(1)) AppendElement(oElements, iElement);
+    });
     return 1;
   }
-  for (VyrIDOMElement_var current = ispElement; current; current = NextInPreOrder(ispElement, current))
+  for (VyrIDOMElement_var current = ispElement; current && ChargeWork(1); current = NextInPreOrder(ispElement, current))
     if (CheckAttrValOfNode(current, iAttributeName, iValue)) AppendElement(oElements, current);
   return 1;
 }
@@ -226,7 +246,7 @@ unsigned char VyrPrintSVGTransformation::ApplyAttributeTransformation(const VyrI
   VyrUnicodeString rewritten;
   if (iType == SVGModifierAttributeValue) rewritten = iValue;
   else if (iType != SVGModifierAttributeScale || !ScaledText(current, iValue, rewritten)) return 0;
-  return WriteValue(attribute, rewritten);
+  return ChargeWork(rewritten.GetLength()) && WriteValue(attribute, rewritten);
 }
 
 unsigned char VyrPrintSVGTransformation::ApplyStyleTransformation(const VyrIDOMElement_var& ispElement,
@@ -236,14 +256,15 @@ unsigned char VyrPrintSVGTransformation::ApplyStyleTransformation(const VyrIDOME
   VyrUnicodeString style;
   VyrIDOMAttr_var attribute;
   if (!GetAttrValue(ispElement, "style", style, attribute)) return 0;
-  if (iType == SVGModifierStyleAttribute) return WriteValue(attribute, iValue);
+  if (iType == SVGModifierStyleAttribute) return ChargeWork(iValue.GetLength()) && WriteValue(attribute, iValue);
   if (iType != SVGModifierStyleValue && iType != SVGModifierStyleScale) return 0;
   SVGStyleValueRange range;
   if (!SVGFindStyleValue(style.View(), iName.View(), range)) return 0;
   VyrUnicodeString replacement = iValue;
   if (iType == SVGModifierStyleScale && !ScaledText(style.SubString(range.first, range.Length()), iValue, replacement))
     return 0;
-  return WriteValue(attribute, Replaced(style, range, replacement.View()));
+  const VyrUnicodeString rewritten = Replaced(style, range, replacement.View());
+  return ChargeWork(rewritten.GetLength()) && WriteValue(attribute, rewritten);
 }
 
 unsigned char VyrPrintSVGTransformation::ApplyThemeTransformation(const VyrIDOMElement_var& ispElement,
@@ -286,7 +307,8 @@ unsigned char VyrPrintSVGTransformation::GetLinearGradientNode(const VyrUnicodeS
   ForEachElementOf(ElementsByTagName(_documentRoot, "linearGradient"), [&](const VyrIDOMElement_var& iGradient) {
     VyrUnicodeString id;
     VyrIDOMAttr_var attribute;
-    if (!osGradient && GetAttrValue(iGradient, "id", id, attribute) && id == iReference) osGradient = iGradient;
+    if (!osGradient && ChargeWork(1) && GetAttrValue(iGradient, "id", id, attribute) && id == iReference)
+      osGradient = iGradient;
   });
   return osGradient ? 1 : 0;
 }
@@ -343,7 +365,8 @@ unsigned char VyrPrintSVGTransformation::SetGradientColorList(const VyrIDOMEleme
   unsigned char written = 1;
   ForEachStopColour(ispGradient, [&](const VyrIDOMAttr_var& iAttribute, const VyrUnicodeString& iStyle,
                                      const SVGStyleValueRange& iDigits) {
-    if (!WriteValue(iAttribute, Replaced(iStyle, iDigits, iColours[index++].View()))) written = 0;
+    const VyrUnicodeString rewritten = Replaced(iStyle, iDigits, iColours[index++].View());
+    if (!ChargeWork(rewritten.GetLength()) || !WriteValue(iAttribute, rewritten)) written = 0;
   });
   return written;
 }

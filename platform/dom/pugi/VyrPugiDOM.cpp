@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -584,14 +585,25 @@ VyrDOMStatus NodeValue(const VyrPugiNodeData& iData, VyrUnicodeString& oValue) {
   return VYR_DOM_OK;
 }
 
+// pugixml answers false when its allocation fails and for nothing else on
+// a live node of a kind that holds a value; the failure goes on as the
+// standard one, so that no caller takes a lost change for a made one.
+void RefuseWithoutMemory(bool iDone) {
+  if (!iDone) throw std::bad_alloc();
+}
+
 VyrDOMStatus SetNodeValue(const VyrPugiNodeData& iData, std::string_view iValue) {
   bool set = true;
   if (iData._attribute) {
     pugi::xml_attribute attr = LiveAttribute(iData);
     iData._pHolder->ChangeAttributes();  // the value may move
     set = attr && attr.set_value(iValue.data(), iValue.size());
+    RefuseWithoutMemory(!attr || set);
   } else if (iData._node.type() != pugi::node_element && iData._node.type() != pugi::node_document) {
+    const pugi::xml_node_type type = iData._node.type();
     set = pugi::xml_node(iData._node).set_value(iValue.data(), iValue.size());
+    RefuseWithoutMemory(set || !(type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_comment ||
+                                 type == pugi::node_pi || type == pugi::node_doctype));
   }
   return set ? VYR_DOM_OK : VYR_DOM_E_FAIL;
 }
@@ -924,7 +936,8 @@ public:
     if (!attr && !IsUsableName(iName)) return VYR_DOM_E_FAIL;
     _pHolder->ChangeAttributes();  // a new attribute, or a value that may move
     if (!attr) attr = _node.append_attribute(std::string(iName).c_str());
-    return attr && attr.set_value(iValue.data(), iValue.size()) ? VYR_DOM_OK : VYR_DOM_E_FAIL;
+    RefuseWithoutMemory(attr && attr.set_value(iValue.data(), iValue.size()));
+    return VYR_DOM_OK;
   }
   VyrDOMStatus removeAttribute(std::string_view iName) override {
     pugi::xml_attribute attr = FindAttribute(_node, iName);
