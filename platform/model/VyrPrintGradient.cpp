@@ -13,12 +13,14 @@ bool VyrPrintGradient::Assign(const VyrPrintGradient& iOther) {
   matrix = iOther.matrix;
   first = iOther.first;
   second = iOther.second;
+  boundingBoxUnits = iOther.boundingBoxUnits;
   return true;
 }
 
 bool VyrPrintGradient::Equals(const VyrPrintGradient& iOther) const {
   return GetMetaObject() == iOther.GetMetaObject() && spread == iOther.spread && stops == iOther.stops &&
-         matrix == iOther.matrix && first == iOther.first && second == iOther.second;
+         matrix == iOther.matrix && first == iOther.first && second == iOther.second &&
+         boundingBoxUnits == iOther.boundingBoxUnits;
 }
 
 int VyrPrintGradient::NormalisedSpread(int iSpread) {

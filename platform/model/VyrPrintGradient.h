@@ -124,6 +124,11 @@ public:
   VyrMath3x3Matrix matrix;
   VyrPrintGradientPoint first;
   VyrPrintGradientPoint second;
+  /// True while the points and the matrix are in the unit box of the
+  /// element to be painted (y down): the interpreter maps such a record
+  /// into that element's user space once the element's geometry is known,
+  /// so every record a drawn shape carries is in user space.
+  bool boundingBoxUnits = false;
 
 protected:
   VyrPrintGradient() = default;

@@ -158,8 +158,9 @@ void AddOwnGeometry(const VyrPrtGraphicPrimitiveElt& iElt, Box& ioBox) {
     }
 }
 
-void Accumulate(const VyrPrtGraphicPrimitiveElt& iElt, const VyrMath3x3Matrix& iToTop, Box& ioBox) {
-  const VyrMath3x3Matrix toTop = iToTop * iElt.GetTransformAttributes().GetMatrix();
+void Accumulate(const VyrPrtGraphicPrimitiveElt& iElt, const VyrMath3x3Matrix& iToTop, Box& ioBox,
+                bool iOwnTransform = true) {
+  const VyrMath3x3Matrix toTop = iOwnTransform ? iToTop * iElt.GetTransformAttributes().GetMatrix() : iToTop;
   Box local;
   AddOwnGeometry(iElt, local);
   if (!local.IsEmpty()) {
@@ -172,17 +173,27 @@ void Accumulate(const VyrPrtGraphicPrimitiveElt& iElt, const VyrMath3x3Matrix& i
     for (const auto& sChild : pTree->GetChildArray()) Accumulate(*sChild, toTop, ioBox);
 }
 
-}  // namespace
-
-int VyrPrintModelBoundingBoxComputer::Compute(const VyrPrtGraphicPrimitiveElt* ipElt, double& oXMin, double& oXMax,
-                                              double& oYMin, double& oYMax) {
+int ComputeBox(const VyrPrtGraphicPrimitiveElt* ipElt, bool iOwnTransform, double& oXMin, double& oXMax,
+               double& oYMin, double& oYMax) {
   if (!VYR_CHECK(ipElt)) return -1;
   Box box;
-  Accumulate(*ipElt, VyrMath3x3Matrix(), box);
+  Accumulate(*ipElt, VyrMath3x3Matrix(), box, iOwnTransform);
   if (box.IsEmpty()) return -1;
   oXMin = box.xMin;
   oXMax = box.xMax;
   oYMin = box.yMin;
   oYMax = box.yMax;
   return 0;
+}
+
+}  // namespace
+
+int VyrPrintModelBoundingBoxComputer::Compute(const VyrPrtGraphicPrimitiveElt* ipElt, double& oXMin, double& oXMax,
+                                              double& oYMin, double& oYMax) {
+  return ComputeBox(ipElt, true, oXMin, oXMax, oYMin, oYMax);
+}
+
+int VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(const VyrPrtGraphicPrimitiveElt* ipElt, double& oXMin,
+                                                        double& oXMax, double& oYMin, double& oYMax) {
+  return ComputeBox(ipElt, false, oXMin, oXMax, oYMin, oYMax);
 }

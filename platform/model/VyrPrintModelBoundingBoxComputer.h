@@ -14,4 +14,8 @@ public:
   /// outputs untouched), also after a failed check for a null element.
   static int Compute(const VyrPrtGraphicPrimitiveElt* ipElt, double& oXMin, double& oXMax, double& oYMin,
                      double& oYMax);
+  /// The same box in the element's own user space: its own transform is
+  /// left out, those of its descendants are applied.
+  static int ComputeInOwnSpace(const VyrPrtGraphicPrimitiveElt* ipElt, double& oXMin, double& oXMax, double& oYMin,
+                               double& oYMax);
 };

@@ -38,6 +38,7 @@ bool VyrPrtBaseGradientElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   if (!VyrPrtGraphicPrimitiveElt::Assign(iOther)) return false;
   const auto* pOther = static_cast<const VyrPrtBaseGradientElt*>(&iOther);
   _spread = pOther->_spread;
+  _boundingBoxUnits = pOther->_boundingBoxUnits;
   _stops = pOther->_stops;
   return true;
 }

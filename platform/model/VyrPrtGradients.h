@@ -85,6 +85,11 @@ public:
   /// Default Pad.
   void SetSpreadMethod(SpreadMethod iSpread) { _spread = iSpread; }
   SpreadMethod GetSpreadMethod() const { return _spread; }
+  /// True when the points and radius are fractions of the painted element's
+  /// bounding box (a unit box, y down) rather than user-space coordinates.
+  /// Default false.
+  void SetBoundingBoxUnits(bool iBoundingBox) { _boundingBoxUnits = iBoundingBox; }
+  bool GetBoundingBoxUnits() const { return _boundingBoxUnits; }
   using StopArray = VyrPrtGradientStopList;
   const StopArray& GetGradientStopArray() const { return _stops; }
   /// Appends the stop (taking a reference); a null stop is refused after a
@@ -96,6 +101,7 @@ protected:
 
 private:
   SpreadMethod _spread = Pad;
+  bool _boundingBoxUnits = false;
   StopArray _stops;
 };
 

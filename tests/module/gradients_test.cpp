@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -57,50 +58,87 @@ double Alpha(const VyrPrtGradientStopElt& iStop) {
   return alpha;
 }
 
-TEST(GradientHandler, LinearDefaultsFollowTheAxisMode) {
-  for (bool clockwise : {true, false}) {
-    GradientFixture fixture(clockwise);
-    EXPECT_EQ(fixture.Run("<linearGradient id='g'/>"), 0);
-    const auto* linear = fixture.Gradient<VyrPrtLinearGradientElt>("g");
-    ASSERT_NE(linear, nullptr);
-    const VyrMathPoint2D expected(0.0, clockwise ? kHeight : 0.0);
-    EXPECT_EQ(linear->GetStartPoint(), expected) << clockwise;
-    EXPECT_EQ(linear->GetEndPoint(), expected) << clockwise;
-    EXPECT_EQ(linear->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
-    EXPECT_TRUE(linear->GetGradientStopArray().empty());
+// SVG's defaults: in bounding-box units (the default) fractions of a unit
+// box kept the document's way up; in user space lengths of the viewport,
+// y turned with the axis.
+TEST(GradientHandler, DefaultsAreSVGsInEitherUnits) {
+  const double half = 0.5 * std::sqrt((kWidth * kWidth + kHeight * kHeight) / 2.0);
+  struct Case {
+    const char* gradient;
+    bool clockwise;
+    VyrMathPoint2D first, second;
+    double radius;
+  } cases[] = {
+      {"<linearGradient id='g'/>", true, {0.0, 0.0}, {1.0, 0.0}, 0.0},
+      {"<linearGradient id='g' gradientUnits='objectBoundingBox'/>", false, {0.0, 0.0}, {1.0, 0.0}, 0.0},
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse'/>", true, {0.0, kHeight}, {kWidth, kHeight}, 0.0},
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse'/>", false, {0.0, 0.0}, {kWidth, 0.0}, 0.0},
+      {"<radialGradient id='g'/>", true, {0.5, 0.5}, {0.5, 0.5}, 0.5},
+      {"<radialGradient id='g' gradientUnits='userSpaceOnUse'/>", true, {200.0, 100.0}, {200.0, 100.0}, half},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gradient) + (c.clockwise ? " turned" : ""));
+    GradientFixture fixture(c.clockwise);
+    EXPECT_EQ(fixture.Run(c.gradient), 0);
+    const VyrPrtBaseGradientElt* gradient = fixture.Gradient("g");
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
+    EXPECT_TRUE(gradient->GetGradientStopArray().empty());
+    if (const auto* linear = VyrDynamicCast<VyrPrtLinearGradientElt>(gradient)) {
+      EXPECT_EQ(linear->GetStartPoint(), c.first);
+      EXPECT_EQ(linear->GetEndPoint(), c.second);
+    } else {
+      const auto* radial = VyrDynamicCast<VyrPrtRadialGradientElt>(gradient);
+      ASSERT_NE(radial, nullptr);
+      EXPECT_EQ(radial->GetCenterPoint(), c.first);
+      EXPECT_EQ(radial->GetFocalPoint(), c.second);
+      EXPECT_NEAR(radial->GetRadius(), c.radius, 1e-9);
+    }
   }
 }
 
-TEST(GradientHandler, PercentagesAreOfTheViewportSides) {
+TEST(GradientHandler, PercentagesAreOfTheViewportOrOfTheBox) {
+  const std::string attributes = "x1='25%' y1='1' x2='50%' y2='50%' spreadMethod='reflect'";
   GradientFixture fixture;
-  fixture.Run("<linearGradient id='g' x1='25%' y1='1' x2='50%' y2='50%' spreadMethod='reflect'/>");
-  const auto* linear = fixture.Gradient<VyrPrtLinearGradientElt>("g");
-  ASSERT_NE(linear, nullptr);
-  EXPECT_EQ(linear->GetStartPoint(), VyrMathPoint2D(100.0, kHeight - 1.0));
-  EXPECT_EQ(linear->GetEndPoint(), VyrMathPoint2D(200.0, 100.0));
-  EXPECT_EQ(linear->GetSpreadMethod(), VyrPrtBaseGradientElt::Reflect);
+  fixture.Run("<linearGradient id='u' gradientUnits='userSpaceOnUse' " + attributes + "/>" +
+              "<linearGradient id='b' " + attributes + "/>");
+  const auto* user = fixture.Gradient<VyrPrtLinearGradientElt>("u");
+  const auto* box = fixture.Gradient<VyrPrtLinearGradientElt>("b");
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(user->GetStartPoint(), VyrMathPoint2D(100.0, kHeight - 1.0));
+  EXPECT_EQ(user->GetEndPoint(), VyrMathPoint2D(200.0, 100.0));
+  EXPECT_EQ(user->GetSpreadMethod(), VyrPrtBaseGradientElt::Reflect);
+  EXPECT_FALSE(user->GetBoundingBoxUnits());
+  EXPECT_EQ(box->GetStartPoint(), VyrMathPoint2D(0.25, 1.0));
+  EXPECT_EQ(box->GetEndPoint(), VyrMathPoint2D(0.5, 0.5));
+  EXPECT_TRUE(box->GetBoundingBoxUnits());
 }
 
-TEST(GradientHandler, FocalPointNeedsBothCoordinates) {
+// Each focal coordinate the gradient does not give (or gives unreadably)
+// is the centre's; "r" takes lengths and percentages.
+TEST(GradientHandler, FocalPointTakesWhatItLacksFromTheCentre) {
   struct Case {
     const char* attributes;
     VyrMathPoint2D focal;
+    double radius;
   } cases[] = {
-      {"fx='10' fy='20'", {10.0, kHeight - 20.0}},
-      {"fx='10'", {50.0, kHeight - 60.0}},
-      {"fy='20'", {50.0, kHeight - 60.0}},
-      {"fx='10' fy=''", {50.0, kHeight - 60.0}},
-      {"fx='10' fy='abc'", {10.0, kHeight}},  // an unreadable value counts as given and stays 0
+      {"fx='10' fy='20' r='5'", {10.0, kHeight - 20.0}, 5.0},
+      {"fx='10' r='5'", {10.0, kHeight - 60.0}, 5.0},
+      {"fy='20' r='1in'", {50.0, kHeight - 20.0}, 90.0},
+      {"fx='10' fy='' r='5'", {10.0, kHeight - 60.0}, 5.0},
+      {"fx='10' fy='abc' r='5'", {10.0, kHeight - 60.0}, 5.0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
     GradientFixture fixture;
-    fixture.Run(std::string("<radialGradient id='g' cx='50' cy='60' r='5' spreadMethod='repeat' ") + c.attributes +
-                "/>");
+    fixture.Run(std::string("<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50' cy='60' ") +
+                "spreadMethod='repeat' " + c.attributes + "/>");
     const auto* radial = fixture.Gradient<VyrPrtRadialGradientElt>("g");
-    ASSERT_NE(radial, nullptr) << c.attributes;
-    EXPECT_EQ(radial->GetCenterPoint(), VyrMathPoint2D(50.0, kHeight - 60.0)) << c.attributes;
-    EXPECT_EQ(radial->GetFocalPoint(), c.focal) << c.attributes;
-    EXPECT_EQ(radial->GetRadius(), 5.0);
+    ASSERT_NE(radial, nullptr);
+    EXPECT_EQ(radial->GetCenterPoint(), VyrMathPoint2D(50.0, kHeight - 60.0));
+    EXPECT_EQ(radial->GetFocalPoint(), c.focal);
+    EXPECT_EQ(radial->GetRadius(), c.radius);
     EXPECT_EQ(radial->GetSpreadMethod(), VyrPrtBaseGradientElt::Repeat);
   }
 }
@@ -299,74 +337,108 @@ TEST(DefinitionPaint, EachContainerRecordsThePaintInForce) {
   }
 }
 
-TEST(GradientReference, StopsAreInheritedThenOwn) {
+// A referencing gradient without stops takes those of the first gradient
+// of its chain that has any; one with stops keeps only its own.
+TEST(GradientReference, StopsComeFromTheFirstGradientThatHasAny) {
   GradientFixture fixture;
   fixture.Run(
-      "<linearGradient id='a' x1='1' x2='9' gradientTransform='translate(5)' spreadMethod='reflect'>"
-      "<stop offset='0.1'/><stop offset='0.2'/></linearGradient>"
+      "<linearGradient id='a'><stop offset='0.1'/><stop offset='0.2'/></linearGradient>"
       "<linearGradient id='b' xlink:href='#a'/>"
-      "<linearGradient id='c' xlink:href='#a'><stop offset='0.7'/><stop offset='0.8'/></linearGradient>");
+      "<radialGradient id='c' xlink:href='#b'/>"
+      "<linearGradient id='d' xlink:href='#a'><stop offset='0.7'/><stop offset='0.8'/></linearGradient>");
   EXPECT_EQ(fixture.Offsets("b"), (std::vector<double>{0.1f, 0.2f}));
-  EXPECT_EQ(fixture.Offsets("c"), (std::vector<double>{0.1f, 0.2f, 0.7f, 0.8f}));
-  // Without a gradientTransform of its own the referencing gradient keeps
-  // the inherited one; its geometry and spread are always its own.
-  const auto* b = fixture.Gradient<VyrPrtLinearGradientElt>("b");
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->GetTransformAttributes().GetMatrix(), fixture.Gradient("a")->GetTransformAttributes().GetMatrix());
-  EXPECT_EQ(b->GetEndPoint(), VyrMathPoint2D(0.0, kHeight));
-  EXPECT_EQ(b->GetSpreadMethod(), VyrPrtBaseGradientElt::Pad);
+  EXPECT_EQ(fixture.Offsets("c"), (std::vector<double>{0.1f, 0.2f}));
+  EXPECT_EQ(fixture.Offsets("d"), (std::vector<double>{0.7f, 0.8f}));
 }
 
-// Stop counts on both sides of the few a print record holds inline: the
-// inherited stops pass through a record, in order, before the own ones.
+// Every attribute the gradient does not give comes from the nearest
+// gradient of its chain that gives it; geometry only from one of its kind.
+TEST(GradientReference, EachAttributeComesFromTheNearestGradientGivingIt) {
+  GradientFixture fixture;
+  fixture.Run(
+      "<linearGradient id='lin' gradientUnits='userSpaceOnUse' x1='1' y1='2' x2='3' y2='4' spreadMethod='reflect' "
+      "gradientTransform='translate(5)'/>"
+      "<radialGradient id='rad' xlink:href='#lin' cx='6' r='7' spreadMethod='repeat'/>"
+      "<radialGradient id='top' xlink:href='#rad' cy='8' fx='9'/>"
+      "<linearGradient id='far' xlink:href='#top' x2='10'/>");
+  const auto* top = fixture.Gradient<VyrPrtRadialGradientElt>("top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->GetBoundingBoxUnits());
+  EXPECT_EQ(top->GetCenterPoint(), VyrMathPoint2D(6.0, kHeight - 8.0));
+  EXPECT_EQ(top->GetFocalPoint(), VyrMathPoint2D(9.0, kHeight - 8.0));
+  EXPECT_EQ(top->GetRadius(), 7.0);
+  EXPECT_EQ(top->GetSpreadMethod(), VyrPrtBaseGradientElt::Repeat);
+  EXPECT_EQ(top->GetTransformAttributes().GetMatrix().Apply({0.0, 0.0}).x, 5.0);
+  // The linear one skips the radial ones for its geometry, not for the rest.
+  const auto* far = fixture.Gradient<VyrPrtLinearGradientElt>("far");
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->GetStartPoint(), VyrMathPoint2D(1.0, kHeight - 2.0));
+  EXPECT_EQ(far->GetEndPoint(), VyrMathPoint2D(10.0, kHeight - 4.0));
+  EXPECT_EQ(far->GetSpreadMethod(), VyrPrtBaseGradientElt::Repeat);
+}
+
+// Stop counts on both sides of the few a print record holds inline.
 TEST(GradientReference, EveryInheritedStopKeepsItsPlace) {
   for (int count : {0, 1, 4, 5, 9}) {
     SCOPED_TRACE(count);
     std::string stops;
-    std::vector<double> expected;
-    for (int i = 0; i < count; ++i) {
-      const float offset = static_cast<float>(i) / 10.0f;
-      stops += "<stop offset='" + std::to_string(offset) + "'/>";
-      expected.push_back(static_cast<float>(std::stod(std::to_string(offset))));
-    }
+    for (int i = 0; i < count; ++i) stops += "<stop offset='" + std::to_string(i / 10.0) + "'/>";
     GradientFixture fixture;
-    fixture.Run("<linearGradient id='a'>" + stops + "</linearGradient>" +
-                "<linearGradient id='b' xlink:href='#a'><stop offset='1'/></linearGradient>");
+    fixture.Run("<linearGradient id='a'>" + stops + "</linearGradient><linearGradient id='b' xlink:href='#a'/>");
     EXPECT_EQ(fixture.Offsets("a").size(), static_cast<std::size_t>(count));
-    expected.push_back(1.0);
-    EXPECT_EQ(fixture.Offsets("b"), expected);
+    EXPECT_EQ(fixture.Offsets("b"), fixture.Offsets("a"));
   }
 }
 
-// Only a reference of the form "#id" names a gradient to inherit from.
-TEST(GradientReference, OnlyAHashReferenceInherits) {
+// Only a reference of the form "#id" naming a gradient continues a chain.
+TEST(GradientReference, OnlyAHashReferenceToAGradientInherits) {
   const struct {
     const char* href;
     std::vector<double> offsets;
   } cases[] = {
-      {"#a", {0.25, 0.5}},
-      {"a", {0.5}},
-      {"#", {0.5}},
-      {"url(#a)", {0.5}},
-      {"#b", {0.5}},
+      {"#a", {0.25}}, {"a", {}}, {"#", {}}, {"url(#a)", {}}, {"#b", {}}, {"#r", {}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.href);
     GradientFixture fixture;
     fixture.Run(std::string("<linearGradient id='a'><stop offset='0.25'/></linearGradient>") +
-                "<linearGradient id='b' xlink:href='" + row.href + "'><stop offset='0.5'/></linearGradient>");
+                "<rect id='r'><stop offset='0.5'/></rect>" +
+                "<linearGradient id='b' xlink:href='" + row.href + "'/>");
     EXPECT_EQ(fixture.Offsets("b"), row.offsets);
   }
 }
 
-TEST(GradientReference, AGradientDefinedLaterIsNotFound) {
+// The chain is followed in the document, wherever its gradients stand:
+// the one holding the stops often comes last.
+TEST(GradientReference, AGradientDefinedLaterIsFound) {
   GradientFixture fixture;
   VyrCheckCapture capture;
   fixture.Run(
-      "<linearGradient id='b' xlink:href='#a'><stop offset='0.5'/></linearGradient>"
+      "<linearGradient id='c' xlink:href='#b'/>"
+      "<linearGradient id='b' xlink:href='#a' x2='0.5'/>"
       "<linearGradient id='a'><stop offset='0.1'/><stop offset='0.2'/></linearGradient>");
-  EXPECT_EQ(fixture.Offsets("b"), std::vector<double>{0.5});
+  EXPECT_EQ(fixture.Offsets("c"), (std::vector<double>{0.1f, 0.2f}));
+  EXPECT_EQ(fixture.Gradient<VyrPrtLinearGradientElt>("c")->GetEndPoint(), VyrMathPoint2D(0.5, 0.0));
   EXPECT_TRUE(capture.Reports().empty());
+}
+
+// A chain that comes back on itself ends there with a failed check; the
+// gradients keep what the chain gave up to the loop.
+TEST(GradientReference, AChainThatLoopsEndsWithACheck) {
+  GradientFixture fixture;
+  VyrCheckCapture capture;
+  fixture.Run(
+      "<linearGradient id='a' xlink:href='#b'><stop offset='0.3'/></linearGradient>"
+      "<linearGradient id='b' xlink:href='#c'/>"
+      "<linearGradient id='c' xlink:href='#a' x1='0.25'/>"
+      "<linearGradient id='self' xlink:href='#self'/>");
+  EXPECT_EQ(fixture.Offsets("b"), (std::vector<double>{0.3f}));
+  EXPECT_EQ(fixture.Gradient<VyrPrtLinearGradientElt>("a")->GetStartPoint(), VyrMathPoint2D(0.25, 0.0));
+  EXPECT_TRUE(fixture.Offsets("self").empty());
+  EXPECT_EQ(std::ranges::count_if(capture.Reports(), [](const auto& iReport) {
+              return iReport.expression == "!hrefChainLoops";
+            }),
+            4);
 }
 
 // The copied transform must map points as the referenced one does: the
@@ -423,9 +495,9 @@ const VyrPrtBaseShapeElt* FirstShape(const VyrTestResult& iResult) {
 TEST(GradientPaint, FillAndStrokeCarryTheGradientRecord) {
   VyrTestResult result = VyrInterpretSnippet(
       "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='200'>"
-      "<linearGradient id='l' x1='10' x2='30' gradientTransform='scale(2)'><stop offset='0.5' stop-color='red'/>"
-      "</linearGradient>"
-      "<radialGradient id='r' cx='5' cy='6' r='7'><stop offset='1' stop-color='blue' stop-opacity='0.5'/>"
+      "<linearGradient id='l' gradientUnits='userSpaceOnUse' x1='10' y2='0' x2='30' gradientTransform='scale(2)'>"
+      "<stop offset='0.5' stop-color='red'/></linearGradient>"
+      "<radialGradient id='r' gradientUnits='userSpaceOnUse' cx='5' cy='6' r='7'><stop offset='1' stop-color='blue' stop-opacity='0.5'/>"
       "</radialGradient>"
       "<rect fill='url(#l)' style='stroke:url(#r)'/></svg>");
   const VyrPrtBaseShapeElt* rect = FirstShape(result);
@@ -450,6 +522,39 @@ TEST(GradientPaint, FillAndStrokeCarryTheGradientRecord) {
   EXPECT_EQ(radial->stops, (std::vector<VyrPrintGradientStop>{{1.0f, 0.0f, 0.0f, 1.0f, 0.5f}}));
 }
 
+// Editors write the definitions last: a paint names a gradient before it
+// stands, and it is made once, counted once, and painted from both places.
+TEST(GradientPaint, AGradientNamedBeforeItStandsIsMadeOnce) {
+  VyrCheckCapture capture;
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='10' fill='url(#g)'/>"
+      "<rect width='10' height='10' style='stroke:url(#g)'/>"
+      "<defs><linearGradient id='g'><stop offset='1' stop-color='red'/></linearGradient></defs></svg>");
+  ASSERT_EQ(result.result, 0);
+  const auto* filled = VyrDynamicCast<VyrPrtBaseShapeElt>(result.Root()->GetChild(0));
+  const auto* stroked = VyrDynamicCast<VyrPrtBaseShapeElt>(result.Root()->GetChild(1));
+  ASSERT_TRUE(filled && stroked);
+  EXPECT_EQ(filled->GetFillAttributes().GetFillStyle(), VyrPrtFillAttributes::kStyleGradient);
+  ASSERT_NE(filled->GetFillAttributes().GetGradient().Get(), nullptr);
+  EXPECT_EQ(filled->GetFillAttributes().GetGradient().Get()->stops.size(), 1u);
+  EXPECT_EQ(stroked->GetStrokeAttributes().GetStrokeMode(), VyrPrtStrokeAttributes::kModeGradient);
+  EXPECT_NE(result.StatisticsText().find("Gradient count = 1"), std::string::npos) << result.StatisticsText();
+  EXPECT_TRUE(capture.Reports().empty());
+}
+
+// A colour given below a gradient paint is the paint from there on.
+TEST(GradientPaint, AColourReplacesAnInheritedGradient) {
+  VyrTestResult result = VyrInterpretSnippet(
+      "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'><stop offset='1'/></linearGradient>"
+      "<g fill='url(#g)' stroke='url(#g)'><rect width='10' height='10' fill='red' stroke='blue'/></g></svg>");
+  const auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));
+  ASSERT_NE(group, nullptr);
+  const auto* rect = VyrDynamicCast<VyrPrtBaseShapeElt>(group->GetChild(0));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetFillAttributes().GetFillStyle(), VyrPrtFillAttributes::kStyleColor);
+  EXPECT_EQ(rect->GetStrokeAttributes().GetStrokeMode(), VyrPrtStrokeAttributes::kModeColor);
+}
+
 // Bundles share their gradient; the scratch gradient of a gradient defined
 // inside a group painted with another one must not write into the one the
 // group's content inherits.
@@ -457,7 +562,8 @@ TEST(GradientPaint, AGradientInsideAGradientFilledGroupLeavesItsGradient) {
   VyrTestResult result = VyrInterpretSnippet(
       "<svg xmlns='http://www.w3.org/2000/svg'>"
       "<linearGradient id='a'><stop offset='0.1'/></linearGradient>"
-      "<g fill='url(#a)'><linearGradient id='b'><stop offset='0.6'/><stop offset='0.7'/></linearGradient><rect/></g>"
+      "<g fill='url(#a)'><linearGradient id='b'><stop offset='0.6'/><stop offset='0.7'/></linearGradient>"
+      "<rect width='1' height='1'/></g>"
       "</svg>");
   ASSERT_EQ(result.result, 0);
   const auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));

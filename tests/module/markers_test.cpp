@@ -122,9 +122,9 @@ TEST(MarkerProperties, NoneInheritAndTheShorthand) {
       {R"svg(marker-start="inherit" marker-end="")svg", {{"s", {0, 0}}, {"m", {10, 0}}, {"e", {20, 0}}}},
       // The style attribute sets them too, over the attributes.
       {R"svg(style="marker-end: none; marker-mid:url(#s)")svg", {{"s", {0, 0}}, {"s", {10, 0}}}},
-      // Unknown and later identifiers place nothing.
+      // Unknown identifiers place nothing; a marker defined later is found.
       {R"svg(marker="url(#nothing)")svg", {}},
-      {R"svg(marker="url(#later)")svg", {}},
+      {R"svg(marker="url(#later)")svg", {{"later", {0, 0}}, {"later", {10, 0}}, {"later", {20, 0}}}},
   };
   for (const Case& c : cases) {
     VyrTestResult result =

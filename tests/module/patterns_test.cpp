@@ -53,7 +53,8 @@ TEST(PatternTile, AlignsOnTheImageOriginByWholeTiles) {
 
 TEST(Pattern, FillLinksTheTileAndCountsEachPattern) {
   VyrTestResult result = Interpret(
-      R"svg(<pattern id="p" x="-25" y="5" width="10" height="20"><rect width="5" height="5"/><marker/></pattern>)svg"
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="-25" y="5" width="10" height="20">)svg"
+      R"svg(<rect width="5" height="5"/><marker/></pattern>)svg"
       R"svg(<pattern id="q"/>)svg"
       R"svg(<rect width="50" height="50" fill="url(#p)"/>)svg");
   const VyrPrtPatternElt* pattern = FilledPattern(result);
@@ -74,51 +75,56 @@ TEST(Pattern, FillLinksTheTileAndCountsEachPattern) {
   EXPECT_NE(result.StatisticsText().find("Pattern count = 2"), std::string::npos) << result.StatisticsText();
 }
 
+// The alignment's shift (from -25 to 5) comes first, then the viewBox's
+// fit: its scale never moves the tile.
 TEST(Pattern, ViewBoxScalesTheContentOutsideTheTolerance) {
   struct Case {
     const char* name;
     const char* viewBox;
     std::vector<Step::Type> steps;
   } cases[] = {
-      {"HalfScale", R"(viewBox="0 0 20 20")", {Step::ScaleX, Step::ScaleY, Step::Translation}},
+      {"HalfScale", R"(viewBox="0 0 20 20")", {Step::Translation, Step::ScaleX, Step::ScaleY}},
       {"WithinTheTolerance", R"(viewBox="0 0 9.95 9.95")", {Step::Translation}},
       {"NoViewBoxOnlyMovesByTheAlignment", "", {Step::Translation}},
-      // Such a viewBox leaves an empty content box: only the tile moves.
-      {"AViewBoxEqualToTheViewportOnlyMoves", R"(viewBox="0 0 100 100")", {Step::Translation}},
+      {"AViewBoxEqualToTheViewportIsFittedLikeAnyOther", R"(viewBox="0 0 100 100")",
+       {Step::Translation, Step::ScaleX, Step::ScaleY}},
+      {"AViewBoxOriginIsShiftedInsideTheScale", R"(viewBox="4 0 20 20")",
+       {Step::Translation, Step::ScaleX, Step::ScaleY, Step::Translation}},
   };
   for (const Case& c : cases) {
-    VyrTestResult result = Interpret(std::string(R"svg(<pattern id="p" x="-25" width="10" height="10" )svg") +
-                                     c.viewBox + R"svg(/><rect fill="url(#p)"/>)svg");
+    SCOPED_TRACE(c.name);
+    VyrTestResult result = Interpret(
+        std::string(R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="-25" width="10" height="10" )svg") +
+        c.viewBox + R"svg(/><rect fill="url(#p)"/>)svg");
     const VyrPrtPatternElt* pattern = FilledPattern(result);
-    ASSERT_NE(pattern, nullptr) << c.name;
-    EXPECT_EQ(StepTypes(*pattern), c.steps) << c.name;
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(StepTypes(*pattern), c.steps);
     const auto& steps = pattern->GetTransformAttributes().GetSteps();
-    if (c.steps.size() == 3) {
-      EXPECT_DOUBLE_EQ(steps[0].scale, 0.5) << c.name;
-    }
-    // The shift is the alignment's: from -25 to 5 (the viewBox's origin is 0).
-    if (c.steps.size() == 1) {
-      EXPECT_EQ(steps[0].translation, c.viewBox[0] ? VyrMathVector2D(5, 0) : VyrMathVector2D(30, 0)) << c.name;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[0].translation, VyrMathVector2D(30, 0));
+    if (c.steps.size() == 4) {
+      EXPECT_EQ(steps[3].translation, VyrMathVector2D(-4, 0));
     }
   }
 }
 
 TEST(Pattern, PatternTransformComesBeforeTheContentMapping) {
-  VyrTestResult result =
-      Interpret(R"svg(<pattern id="p" width="10" height="10" viewBox="0 0 20 20" patternTransform="rotate(45)"/>)svg"
-                R"svg(<pattern id="t" width="10" height="10" transform="rotate(45)"/>)svg"
-                R"svg(<rect fill="url(#p)"/><rect fill="url(#t)"/>)svg");
+  VyrTestResult result = Interpret(
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10" viewBox="0 0 20 20")svg"
+      R"svg( patternTransform="rotate(45)"/>)svg"
+      R"svg(<pattern id="t" patternUnits="userSpaceOnUse" width="10" height="10" transform="rotate(45)"/>)svg"
+      R"svg(<rect fill="url(#p)"/><rect fill="url(#t)"/>)svg");
   const VyrPrtPatternElt* rotated = FilledPattern(result, 0);
   const VyrPrtPatternElt* plain = FilledPattern(result, 1);
   ASSERT_TRUE(rotated && plain);
-  EXPECT_EQ(StepTypes(*rotated),
-            (std::vector<Step::Type>{Step::Rotation, Step::ScaleX, Step::ScaleY, Step::Translation}));
-  // "transform" alone is not a pattern's: only the tile mapping is left.
-  EXPECT_EQ(StepTypes(*plain), std::vector<Step::Type>{Step::Translation});
+  EXPECT_EQ(StepTypes(*rotated), (std::vector<Step::Type>{Step::Rotation, Step::ScaleX, Step::ScaleY}));
+  // "transform" alone is not a pattern's, and the tile needs no mapping.
+  EXPECT_TRUE(StepTypes(*plain).empty());
 }
 
 TEST(Pattern, TurnedAxisMapsTheContentBetweenFlips) {
-  VyrTestResult result = Interpret(R"svg(<pattern id="p" width="10" height="10"/><rect fill="url(#p)"/>)svg", true);
+  VyrTestResult result = Interpret(
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"/><rect fill="url(#p)"/>)svg", true);
   const VyrPrtPatternElt* pattern = FilledPattern(result);
   ASSERT_NE(pattern, nullptr);
   // An absent y reads as the viewport height once turned.

@@ -59,11 +59,11 @@ const std::string kRedToBlue = R"svg(<stop offset="0" stop-color="red"/><stop of
 
 TEST(GradientRendering, LinearGoesFromTheFirstColourToTheSecond) {
   ExpectPixels("horizontal",
-               Page(R"svg(<linearGradient id="g" x1="0" x2="40">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="40">)svg" + kRedToBlue +
                     R"svg(</linearGradient><rect width="40" height="40" fill="url(#g)"/>)svg"),
                {{1, 20, kRed}, {38, 20, kBlue}});
   ExpectPixels("vertical, through a stroke",
-               Page(R"svg(<linearGradient id="g" y1="0" y2="40">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" y1="0" x2="0" y2="40">)svg" + kRedToBlue +
                     R"svg(</linearGradient><rect x="10" y="10" width="20" height="20" fill="none" stroke="url(#g)")svg"
                     R"svg( stroke-width="20"/>)svg"),
                {{20, 1, kRed}, {20, 38, kBlue}});
@@ -71,7 +71,7 @@ TEST(GradientRendering, LinearGoesFromTheFirstColourToTheSecond) {
 
 TEST(GradientRendering, RadialIsTheCentreColourAtItsCentre) {
   ExpectPixels("radial",
-               Page(R"svg(<radialGradient id="g" cx="20" cy="20" r="20"><stop offset="0" stop-color="lime"/>)svg"
+               Page(R"svg(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="20" cy="20" r="20"><stop offset="0" stop-color="lime"/>)svg"
                     R"svg(<stop offset="1" stop-color="blue"/></radialGradient>)svg"
                     R"svg(<rect width="40" height="40" fill="url(#g)"/>)svg"),
                {{20, 20, kLime}, {1, 1, kBlue}});
@@ -79,28 +79,28 @@ TEST(GradientRendering, RadialIsTheCentreColourAtItsCentre) {
 
 TEST(GradientRendering, SpreadRepeatsOrReflectsBeyondTheVector) {
   const std::string rect = R"svg(<rect width="40" height="40" fill="url(#g)"/>)svg";
-  ExpectPixels("pad", Page(R"svg(<linearGradient id="g" x1="0" x2="20">)svg" + kRedToBlue + "</linearGradient>" + rect),
+  ExpectPixels("pad", Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="20">)svg" + kRedToBlue + "</linearGradient>" + rect),
                {{38, 20, kBlue}});
   ExpectPixels("reflect",
-               Page(R"svg(<linearGradient id="g" x1="0" x2="20" spreadMethod="reflect">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="20" spreadMethod="reflect">)svg" + kRedToBlue +
                     "</linearGradient>" + rect),
                {{38, 20, kRed}});
   ExpectPixels("repeat",
-               Page(R"svg(<linearGradient id="g" x1="0" x2="20" spreadMethod="repeat">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="20" spreadMethod="repeat">)svg" + kRedToBlue +
                     "</linearGradient>" + rect),
                {{21, 20, kRed}, {38, 20, kBlue}});
 }
 
 TEST(GradientRendering, TransformMovesTheGradient) {
   ExpectPixels("translated",
-               Page(R"svg(<linearGradient id="g" x1="0" x2="20" gradientTransform="translate(20)">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" x2="20" gradientTransform="translate(20)">)svg" + kRedToBlue +
                     R"svg(</linearGradient><rect width="40" height="40" fill="url(#g)"/>)svg"),
                {{10, 20, kRed}, {21, 20, kRed}, {38, 20, kBlue}});
 }
 
 TEST(GradientRendering, DegenerateGradientsPaintTheirLastStopOrNothing) {
   ExpectPixels("no vector",
-               Page(R"svg(<linearGradient id="g">)svg" + kRedToBlue +
+               Page(R"svg(<linearGradient id="g" x2="0">)svg" + kRedToBlue +
                     R"svg(</linearGradient><rect width="40" height="40" fill="url(#g)"/>)svg"),
                {{20, 20, kBlue}});
   ExpectPixels("no stops",
@@ -108,9 +108,38 @@ TEST(GradientRendering, DegenerateGradientsPaintTheirLastStopOrNothing) {
                {{20, 20, kNothing}});
 }
 
+// Bounding-box units, the default, place the gradient on each painted
+// shape's box, also when the gradient is defined after the shapes.
+TEST(GradientRendering, BoundingBoxUnitsFollowEachPaintedShape) {
+  ExpectPixels("two shapes, defined later",
+               Page(R"svg(<rect width="20" height="40" fill="url(#g)"/><rect x="20" width="20" height="40")svg"
+                    R"svg( fill="url(#g)"/><defs><linearGradient id="g">)svg" + kRedToBlue +
+                    "</linearGradient></defs>"),
+               {{1, 20, kRed}, {18, 20, kBlue}, {21, 20, kRed}, {38, 20, kBlue}});
+  ExpectPixels("radial",
+               Page(R"svg(<radialGradient id="g"><stop offset="0" stop-color="lime"/>)svg"
+                    R"svg(<stop offset="1" stop-color="blue"/></radialGradient>)svg"
+                    R"svg(<rect x="10" y="10" width="20" height="20" fill="url(#g)"/>)svg"),
+               {{20, 20, kLime}, {11, 11, kBlue}, {5, 5, kNothing}});
+  ExpectPixels("transformed in the box",
+               Page(R"svg(<linearGradient id="g" gradientTransform="rotate(90)">)svg" + kRedToBlue +
+                    R"svg(</linearGradient><rect y="20" width="40" height="20" fill="url(#g)"/>)svg"),
+               {{20, 21, kRed}, {20, 38, kBlue}});
+  ExpectPixels("inherited by a group",
+               Page(R"svg(<linearGradient id="g" x2="0" y2="1">)svg" + kRedToBlue +
+                    R"svg(</linearGradient><g fill="url(#g)"><rect width="40" height="20"/>)svg"
+                    R"svg(<rect y="20" width="40" height="20"/></g>)svg"),
+               {{20, 0, kRed}, {20, 19, kBlue}, {20, 20, kRed}, {20, 39, kBlue}});
+  // A box without height: the gradient paints nothing.
+  ExpectPixels("no height",
+               Page(R"svg(<linearGradient id="g">)svg" + kRedToBlue +
+                    R"svg(</linearGradient><line x1="0" y1="20" x2="40" y2="20" stroke="url(#g)" stroke-width="9"/>)svg"),
+               {{20, 20, kNothing}});
+}
+
 TEST(GradientJson, BundlesAndElementsShowTheirGradients) {
   VyrTestResult result = VyrInterpretSnippet(
-      Page(R"svg(<radialGradient id="g" cx="1" cy="2" r="3" spreadMethod="reflect">)svg"
+      Page(R"svg(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="1" cy="2" r="3" spreadMethod="reflect">)svg"
            R"svg(<stop offset="0.5" stop-color="red" stop-opacity="0.5"/></radialGradient>)svg"
            R"svg(<rect fill="url(#g)"/><use xlink:href="#g"/>)svg"),
       [] {
@@ -127,7 +156,7 @@ TEST(GradientJson, BundlesAndElementsShowTheirGradients) {
       << rect;
   const std::string use = VyrElementToJson(result.Root()->GetChild(1));
   EXPECT_NE(use.find(R"svg("class":"VyrPrtRadialGradientElt")svg"), std::string::npos) << use;
-  EXPECT_NE(use.find(R"svg("spread":1,"stops":[{"offset":0.5,"color":[1,0,0,0.5]}],)svg"
+  EXPECT_NE(use.find(R"svg("spread":1,"boundingBoxUnits":false,"stops":[{"offset":0.5,"color":[1,0,0,0.5]}],)svg"
                      R"svg("centerPoint":[1,2],"focalPoint":[1,2],"radius":3)svg"),
             std::string::npos)
       << use;

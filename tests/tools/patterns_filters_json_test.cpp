@@ -23,12 +23,14 @@ bool Holds(const std::string& iJson, const std::string& iPart) { return iJson.fi
 
 TEST(PatternsAndFiltersJson, APatternWritesItsTileTransformAndContent) {
   const std::string json = LinkedJson(
-      R"svg(<pattern id="p" x="5" y="6" width="10" height="20" viewBox="0 0 20 40"><circle r="1"/></pattern>)svg"
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="5" y="6" width="10" height="20" viewBox="0 0 20 40">)svg"
+      R"svg(<circle r="1"/></pattern>)svg"
       R"svg(<rect fill="url(#p)"/>)svg",
       true);
   EXPECT_TRUE(Holds(json, R"("class":"VyrPrtPatternElt")")) << json;
   EXPECT_TRUE(Holds(json, R"("origin":[5,6],"size":[10,20])")) << json;
-  EXPECT_TRUE(Holds(json, R"("transform":[["scaleX",0.5],["scaleY",0.5],["translate",5,6]])")) << json;
+  // The content counts from the tile's corner, the viewBox scaled into it.
+  EXPECT_TRUE(Holds(json, R"("transform":[["scaleX",0.5],["scaleY",0.5]])")) << json;
   EXPECT_TRUE(Holds(json, R"("children":[{"class":"VyrPrtCircleElt")")) << json;
 }
 

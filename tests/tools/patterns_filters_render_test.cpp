@@ -12,7 +12,7 @@ using Pixel = VyrPreviewPixels::Pixel;
 // Renders a 100 x 100 document, y turned as the interpreter does by default.
 VyrPreviewPixels Render(const std::string& iBody, VyrPreviewReport& oReport) {
   VyrTestResult interpretation =
-      VyrInterpretSnippet(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg" + iBody +
+      VyrInterpretSnippet(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">)svg" + iBody +
                           "</svg>");
   VyrPreviewPixels pixels;
   const VyrPrtImageElt* root = interpretation.Root();
@@ -31,7 +31,7 @@ constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
 
 TEST(PatternRendering, ACheckerboardAlternatesColoursAtTileSteps) {
   const VyrPreviewPixels pixels = Render(
-      R"svg(<pattern id="c" width="20" height="20"><rect width="10" height="10" fill="red"/>)svg"
+      R"svg(<pattern id="c" patternUnits="userSpaceOnUse" width="20" height="20"><rect width="10" height="10" fill="red"/>)svg"
       R"svg(<rect x="10" width="10" height="10" fill="blue"/><rect y="10" width="10" height="10" fill="blue"/>)svg"
       R"svg(<rect x="10" y="10" width="10" height="10" fill="red"/></pattern>)svg"
       R"svg(<rect width="100" height="100" fill="url(#c)"/>)svg");
@@ -44,7 +44,7 @@ TEST(PatternRendering, ACheckerboardAlternatesColoursAtTileSteps) {
 // tile the alignment keeps.
 TEST(PatternRendering, ContentIsPlacedFromTheTileCorner) {
   const VyrPreviewPixels pixels = Render(
-      R"svg(<pattern id="p" x="-25" y="5" width="10" height="10"><rect width="5" height="5" fill="red"/></pattern>)svg"
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="-25" y="5" width="10" height="10"><rect width="5" height="5" fill="red"/></pattern>)svg"
       R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg");
   EXPECT_EQ(pixels.At(7, 7), kRed);
   EXPECT_EQ(pixels.At(17, 17), kRed);
@@ -54,11 +54,59 @@ TEST(PatternRendering, ContentIsPlacedFromTheTileCorner) {
 
 TEST(PatternRendering, AStrokeStillDrawsOverAPatternFillAndTheFillKeepsToTheShape) {
   const VyrPreviewPixels pixels = Render(
-      R"svg(<pattern id="p" width="10" height="10"><rect width="10" height="10" fill="red"/></pattern>)svg"
-      R"svg(<rect x="20" y="20" width="60" height="60" fill="url(#p)" stroke="blue" stroke-width="4"/>)svg");
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="10" height="10" fill="red"/>)svg"
+      R"svg(</pattern><rect x="20" y="20" width="60" height="60" fill="url(#p)" stroke="blue" stroke-width="4"/>)svg");
   EXPECT_EQ(pixels.At(50, 50), kRed);
   EXPECT_EQ(pixels.At(20, 50), kBlue);
   EXPECT_EQ(pixels.At(10, 10), (Pixel{0, 0, 0, 0}));
+}
+
+// The same picture whichever way the pattern is written: a tile of 20 by
+// 20 starting at (10, 0) whose top left quarter is red, in user space, in
+// bounding-box units of the 100 by 100 rect, through a viewBox of its size
+// (which draws as none), a viewBox of twice its size, and inherited along
+// "xlink:href" from a pattern defined after the rect.
+TEST(PatternRendering, UnitsViewBoxesAndReferencesPlaceTheTileAlike) {
+  const std::string quarter = R"svg(<rect width="10" height="10" fill="red"/>)svg";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"user space", R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="10" width="20" height="20">)svg" + quarter +
+                         "</pattern>"},
+      {"bounding box", R"svg(<pattern id="p" x="0.1" width="0.2" height="20%">)svg" + quarter + "</pattern>"},
+      {"content in the box",
+       R"svg(<pattern id="p" x="0.1" width="0.2" height="0.2" patternContentUnits="objectBoundingBox">)svg"
+       R"svg(<rect width="0.1" height="0.1" fill="red"/></pattern>)svg"},
+      {"identity viewBox",
+       R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="10" width="20" height="20" viewBox="0 0 20 20">)svg" +
+           quarter + "</pattern>"},
+      {"scaling viewBox",
+       R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="10" width="20" height="20" viewBox="5 0 40 40">)svg"
+       R"svg(<rect x="5" width="20" height="20" fill="red"/></pattern>)svg"},
+      {"inherited, defined later",
+       R"svg(<pattern id="p" xlink:href="#q"/><pattern id="q" patternUnits="userSpaceOnUse" x="10" width="20")svg"
+       R"svg( height="20">)svg" + quarter + "</pattern>"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const bool later = std::string(row.name).find("later") != std::string::npos;
+    const std::string rect = R"svg(<rect width="100" height="100" fill="url(#p)"/>)svg";
+    const VyrPreviewPixels pixels = Render(later ? rect + row.body : row.body + rect);
+    for (int x : {15, 35, 95})
+      for (int y : {5, 45}) EXPECT_EQ(pixels.At(x, y), kRed) << x << "," << y;
+    for (int x : {5, 25})
+      for (int y : {5, 45}) EXPECT_EQ(pixels.At(x, y).alpha, 0) << x << "," << y;
+    for (int x : {15, 35}) EXPECT_EQ(pixels.At(x, 15).alpha, 0) << x << ",15";
+  }
+}
+
+// A box without width or height gives the pattern no tile.
+TEST(PatternRendering, ABoundingBoxWithoutHeightPaintsNothing) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" width="1" height="1"><rect width="100" height="100" fill="red"/></pattern>)svg"
+      R"svg(<polyline points="0,50 100,50" fill="url(#p)" stroke="url(#p)" stroke-width="10"/>)svg");
+  EXPECT_EQ(pixels.At(50, 50).red, 0);
 }
 
 TEST(FilterRendering, ABlurredRectHasSoftEdges) {
@@ -165,6 +213,44 @@ TEST(PatternsAndFiltersRendering, AUsedPatternDrawsNothingByItself) {
       report);
   EXPECT_EQ(report.SkippedElementCount(), 0);
   EXPECT_EQ(pixels.At(5, 5).alpha, 0);
+}
+
+// A tile smaller than a device pixel fills with its mean colour; the rest
+// of the page is drawn.
+TEST(PatternRendering, TilesBelowAPixelFillWithTheirMeanColour) {
+  for (const char* side : {"1e-4", "1e-5", "1e-8", "1e-12"}) {
+    const std::string tile = std::string(R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width=")svg") + side +
+                             "\" height=\"" + side + "\"><rect width=\"" + side + "\" height=\"" + side +
+                             "\" fill=\"red\"/></pattern>";
+    VyrPreviewReport report;
+    const VyrPreviewPixels pixels =
+        Render(tile + R"svg(<rect width="50" height="100" fill="url(#p)"/><rect x="50" width="50" height="100" fill="blue"/>)svg",
+               report);
+    EXPECT_EQ(report.averagedPatterns, 1) << side;
+    EXPECT_EQ(pixels.At(25, 50), kRed) << side;
+    EXPECT_EQ(pixels.At(75, 50), kBlue) << side;
+  }
+}
+
+// Past the page's work bound the elements left are not drawn and the
+// report says so; the elements before stay.
+TEST(PreviewWork, APageStopsAtItsWorkBound) {
+  std::string body = R"svg(<rect width="100" height="100" fill="blue"/>)svg";
+  for (int i = 0; i < 50; ++i) body += R"svg(<rect width="100" height="100" fill="red"/>)svg";
+  const VyrTestResult interpretation = VyrInterpretSnippet(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg" + body + "</svg>");
+  ASSERT_TRUE(interpretation.Root());
+  VyrPreviewOptions options;
+  options.maxWork = 100 * 100 * 1.5;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*interpretation.Root(), options, pixels, report));
+  EXPECT_TRUE(report.workSpent);
+  EXPECT_EQ(pixels.At(50, 50), kBlue);
+  VyrPreviewReport unbound;
+  ASSERT_TRUE(VyrRenderPreviewPixels(*interpretation.Root(), VyrPreviewOptions(), pixels, unbound));
+  EXPECT_FALSE(unbound.workSpent);
+  EXPECT_EQ(pixels.At(50, 50), kRed);
 }
 
 }  // namespace

@@ -91,12 +91,17 @@ constexpr Expectation kMatchingFiles[] = {
     {"paths-data-17-f.svg", 0.8},
     {"paths-data-18-f.svg", 0.1},
     {"paths-data-20-f.svg", 1.3},
+    {"pservers-grad-09-b.svg", 1.2},
+    {"pservers-grad-15-b.svg", 0.1},
+    {"pservers-grad-16-b.svg", 1.9},
     {"pservers-grad-22-b.svg", 0.1},
     {"pservers-grad-23-f.svg", 1.4},
     {"pservers-grad-24-f.svg", 2.2},
+    {"pservers-pattern-04-f.svg", 0.1},
     {"pservers-pattern-05-f.svg", 2.5},
     {"pservers-pattern-06-f.svg", 1.4},
     {"pservers-pattern-07-f.svg", 1.4},
+    {"pservers-pattern-08-f.svg", 1.4},
     {"render-elems-01-t.svg", 1.0},
     // Text is drawn now: the line the reference leaves out (its script
     // would hide it) differs, and glyph edges differ a little.

@@ -148,3 +148,39 @@ TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first column with ink in the middle row of the root drawn at iScale.
+int FirstInkedColumn(const VyrPrtImageElt& iRoot, double iScale) {
+  VyrPreviewOptions preview;
+  preview.yUp = false;
+  preview.scale = iScale;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  EXPECT_TRUE(VyrRenderPreviewPixels(iRoot, preview, pixels, report)) << iScale;
+  for (int x = 0; x < pixels.width; ++x)
+    if (pixels.At(x, pixels.height / 2).alpha > 128) return x;
+  return -1;
+}
+
+// Text far larger on the device than cairo is asked for (65,536 pixels and
+// more would leak in its caches) is drawn from a smaller font whose outline
+// is scaled: the left edge of an "H" 100,000 pixels tall stands where ten
+// times the edge of the same "H" 10,000 pixels tall does.
+TEST_F(TextRendering, TextPastTheDeviceFontBoundIsDrawnScaled) {
+  VyrTestOptions options;
+  options.clockwise = false;
+  const VyrTestResult result = VyrInterpretSnippet(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="3" height="1">)"
+      R"(<text x="-81" y="500" font-family="sans-serif" font-size="1000">H</text></svg>)",
+      options);
+  ASSERT_TRUE(result.Root());
+  const int large = FirstInkedColumn(*result.Root(), 100.0);
+  const int small = FirstInkedColumn(*result.Root(), 10.0);
+  ASSERT_GT(large, 0);
+  ASSERT_GT(small, 0);
+  EXPECT_NEAR(large, 10 * small, 10);
+}
+
+}  // namespace

@@ -35,6 +35,8 @@ void VyrWriteGradientRecordJson(VyrJsonWriter& ioW, const VyrPrtGradientRecord& 
     for (int row = 1; row <= 2; ++row)
       for (int column = 1; column <= 3; ++column) ioW.Number(pGradient->matrix.GetCoef(row, column));
     ioW.EndArray();
+    // Only a record no element's box was found for carries it.
+    if (pGradient->boundingBoxUnits) ioW.Key("boundingBoxUnits"), ioW.Bool(true);
     ioW.Key("stops"), ioW.BeginArray();
     for (const VyrPrintGradientStop& stop : pGradient->stops) {
       ioW.BeginObject();
@@ -51,6 +53,7 @@ void VyrWriteGradientRecordJson(VyrJsonWriter& ioW, const VyrPrtGradientRecord& 
 void VyrWriteBaseGradientFields(VyrJsonWriter& ioW, const VyrPrtGraphicPrimitiveElt& iElt) {
   const auto& gradient = static_cast<const VyrPrtBaseGradientElt&>(iElt);
   ioW.Key("spread"), ioW.Integer(gradient.GetSpreadMethod());
+  ioW.Key("boundingBoxUnits"), ioW.Bool(gradient.GetBoundingBoxUnits());
   ioW.Key("stops"), ioW.BeginArray();
   for (const auto& stop : gradient.GetGradientStopArray()) {
     ioW.BeginObject();

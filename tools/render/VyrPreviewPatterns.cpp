@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "VyrPreviewPaint.h"
 
 namespace {
 
 // The tile's pixel size: the device size of the tile under the current
-// matrix, at least one pixel and at most the tile bound.
-bool TilePixels(cairo_t* iopCairo, const VyrMathVector2D& iSize, int& oWidth, int& oHeight) {
+// matrix, at least one pixel and at most the tile bound. oBelowAPixel is
+// set when the tile is less than a pixel across on either side.
+bool TilePixels(cairo_t* iopCairo, const VyrMathVector2D& iSize, int& oWidth, int& oHeight, bool& oBelowAPixel) {
   cairo_matrix_t ctm;
   cairo_get_matrix(iopCairo, &ctm);
-  double width = std::ceil(iSize.x * std::hypot(ctm.xx, ctm.yx));
-  double height = std::ceil(iSize.y * std::hypot(ctm.xy, ctm.yy));
+  const double deviceWidth = iSize.x * std::hypot(ctm.xx, ctm.yx);
+  const double deviceHeight = iSize.y * std::hypot(ctm.xy, ctm.yy);
+  double width = std::ceil(deviceWidth), height = std::ceil(deviceHeight);
   if (!std::isfinite(width) || !std::isfinite(height)) return false;
+  oBelowAPixel = deviceWidth < 1.0 || deviceHeight < 1.0;
   width = std::max(1.0, width), height = std::max(1.0, height);
   const double shrink = std::min(1.0, std::sqrt(kVyrPreviewMaxTilePixels / (width * height)));
   oWidth = static_cast<int>(std::clamp(std::floor(width * shrink), 1.0, 4096.0));
@@ -37,6 +42,39 @@ cairo_matrix_t TileMatrix(const VyrPrtPatternElt& iPattern, const VyrPreviewOutl
   return matrix;
 }
 
+// The mean colour of a tile picture, premultiplied, 0 to 1 each.
+void MeanColour(cairo_surface_t* iopTile, double oColour[4]) {
+  const int width = cairo_image_surface_get_width(iopTile), height = cairo_image_surface_get_height(iopTile);
+  const int stride = cairo_image_surface_get_stride(iopTile);
+  const unsigned char* pData = cairo_image_surface_get_data(iopTile);
+  // ARGB32 words: red, green, blue and alpha at these bit offsets.
+  constexpr int kShifts[4] = {16, 8, 0, 24};
+  double sum[4] = {};
+  for (int y = 0; pData && y < height; ++y) {
+    const auto* pRow = reinterpret_cast<const std::uint32_t*>(pData + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 4; ++c) sum[c] += pRow[x] >> kShifts[c] & 0xFF;
+  }
+  const double count = 255.0 * std::max(1, width * height);
+  for (int c = 0; c < 4; ++c) oColour[c] = sum[c] / count;
+}
+
+// Fills the outline with the tile's mean colour: a tile smaller than a
+// pixel repeats too finely for cairo's fixed-point matrices, and all the
+// eye would see is that mean.
+void FillWithMean(cairo_t* iopCairo, cairo_surface_t* iopTile, const VyrPrtFillAttributes& iFill, double iAlpha) {
+  double colour[4];
+  MeanColour(iopTile, colour);
+  const double alpha = colour[3];
+  cairo_save(iopCairo);
+  if (alpha > 0.0) cairo_set_source_rgba(iopCairo, colour[0] / alpha, colour[1] / alpha, colour[2] / alpha, alpha);
+  else cairo_set_source_rgba(iopCairo, 0.0, 0.0, 0.0, 0.0);
+  cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(iFill));
+  cairo_clip_preserve(iopCairo);
+  cairo_paint_with_alpha(iopCairo, iAlpha * iFill.GetFillOpacity() / 255.0);
+  cairo_restore(iopCairo);
+}
+
 }  // namespace
 
 bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
@@ -50,7 +88,9 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
   const VyrMathVector2D& size = pPattern->GetSize();
   if (!(size.x > 0.0) || !(size.y > 0.0)) return true;
   int width = 0, height = 0;
-  if (ioState.nesting >= kVyrPreviewMaxPatternNesting || !TilePixels(iopCairo, size, width, height)) return false;
+  bool belowAPixel = false;
+  if (ioState.nesting >= kVyrPreviewMaxPatternNesting || !TilePixels(iopCairo, size, width, height, belowAPixel))
+    return false;
   const double pixels = static_cast<double>(width) * height;
   if (ioState.pixels + pixels > kVyrPreviewMaxPatternPixels) return false;
   ioState.pixels += pixels;
@@ -82,7 +122,11 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
   }
   cairo_destroy(pTileCairo);
   cairo_surface_flush(pTile);
-  if (drawn) {
+  drawn = drawn && cairo_surface_status(pTile) == CAIRO_STATUS_SUCCESS;
+  if (drawn && belowAPixel) {
+    FillWithMean(iopCairo, pTile, fill, iAlpha);
+    ++ioState.averaged;
+  } else if (drawn) {
     cairo_pattern_t* pSource = cairo_pattern_create_for_surface(pTile);
     cairo_pattern_set_extend(pSource, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_matrix(pSource, &tileMatrix);

@@ -25,6 +25,9 @@ struct VyrPreviewPatternState {
   /// The height the model's y axis was turned against (the top of the
   /// root's page), so that content can be placed from the tile's corner.
   double turnHeight = 0.0;
+  /// Pattern fills drawn as their tile's mean colour: tiles less than a
+  /// device pixel across on a side.
+  int averaged = 0;
 };
 
 /// Fills the current path (kept) with the shape's pattern: the tile is the
@@ -32,9 +35,11 @@ struct VyrPreviewPatternState {
 /// through the pattern's transform, its coordinates taken from the tile's
 /// corner, by iDrawContent (which draws a
 /// container's children into the context it is given), the whole repeated
-/// along both axes, times the fill opacity and iAlpha. False when the shape
-/// has no pattern fill, or a bound above is reached: the caller then fills
-/// as usual. A tile of no size fills nothing.
+/// along both axes, times the fill opacity and iAlpha. A tile less than a
+/// device pixel across on a side is drawn once and its mean colour fills
+/// the outline. False when the shape has no pattern fill, or a bound above
+/// is reached: the caller then fills as usual. A tile of no size fills
+/// nothing.
 bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace& iSpace,
                                VyrPreviewPatternState& ioState, double iAlpha,
                                const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent);

@@ -60,6 +60,8 @@ struct PreviewDrawing {
   // Opacity of enclosing elements too deeply nested for groups of their own.
   double foldedAlpha = 1.0;
   long drawnCount = 0;
+  // Device pixels the page may still touch.
+  double workLeft = kVyrPreviewDefaultMaxWork;
   VyrPreviewEffectState effects;
   VyrPreviewTextPen textPen;
   VyrPreviewPatternState patterns;
@@ -67,6 +69,43 @@ struct PreviewDrawing {
 };
 
 void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iElement);
+
+// The device pixels of a user-space box within the current clip: the
+// device box of its corners.
+double DeviceArea(cairo_t* iopCairo, double iX1, double iY1, double iX2, double iY2) {
+  double clipX1 = 0.0, clipY1 = 0.0, clipX2 = 0.0, clipY2 = 0.0;
+  cairo_clip_extents(iopCairo, &clipX1, &clipY1, &clipX2, &clipY2);
+  const double x1 = std::max(iX1, clipX1), y1 = std::max(iY1, clipY1);
+  const double x2 = std::min(iX2, clipX2), y2 = std::min(iY2, clipY2);
+  if (!(x2 > x1 && y2 > y1)) return 0.0;
+  double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(iopCairo, &xs[i], &ys[i]);
+  const double width = *std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4);
+  const double height = *std::max_element(ys, ys + 4) - *std::min_element(ys, ys + 4);
+  const double area = width * height;
+  return std::isfinite(area) ? area : 0.0;
+}
+
+// Takes iPaints paints of the box from the page's work; false, with the
+// page marked finished, once the work is spent.
+bool ChargeWork(PreviewDrawing& ioDrawing, double iX1, double iY1, double iX2, double iY2, int iPaints = 1) {
+  // Every paint costs at least a pixel, so that empty ones are bounded too.
+  const double pixels = iPaints * std::max(1.0, DeviceArea(ioDrawing.pCairo, iX1, iY1, iX2, iY2));
+  if (pixels <= ioDrawing.workLeft) {
+    ioDrawing.workLeft -= pixels;
+    return true;
+  }
+  ioDrawing.workLeft = 0.0;
+  ioDrawing.pReport->workSpent = true;
+  return false;
+}
+
+// Charges a paint over the whole current clip (a group, a mask, a filter).
+bool ChargeClip(PreviewDrawing& ioDrawing) {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  cairo_clip_extents(ioDrawing.pCairo, &x1, &y1, &x2, &y2);
+  return ChargeWork(ioDrawing, x1, y1, x2, y2);
+}
 
 void DrawChildren(PreviewDrawing& ioDrawing, const VyrPrtNodeTreeElt& iContainer) {
   ++ioDrawing.depth;
@@ -79,6 +118,14 @@ void DrawMaskContent(PreviewDrawing& ioDrawing, cairo_t* iopMaskCairo, const Vyr
 
 void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, const VyrPrtBaseShapeElt& iShape) {
   if (!iKind.outline(ioDrawing.pCairo, iShape, ioDrawing.space)) return;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  cairo_path_extents(ioDrawing.pCairo, &x1, &y1, &x2, &y2);
+  const int paints = (iKind.takesFill && VyrPreviewDrawsFill(iShape.GetDrawStyle())) +
+                     VyrPreviewDrawsStroke(iShape.GetDrawStyle());
+  if (!ChargeWork(ioDrawing, x1, y1, x2, y2, std::max(1, paints))) {
+    cairo_new_path(ioDrawing.pCairo);
+    return;
+  }
   // A pattern's tile content is drawn like a mask's, into its own picture.
   const bool patterned =
       iKind.takesFill && VyrPreviewFillWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space, ioDrawing.patterns,
@@ -100,7 +147,8 @@ void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
                                ioDrawing.textPen);
     DrawChildren(ioDrawing, *container);
   }
-  else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement))
+  else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement);
+           picture && ChargeClip(ioDrawing))
     VyrPreviewDrawBitmapImage(ioDrawing.pCairo, *picture, ioDrawing.space, ioDrawing.foldedAlpha);
 }
 
@@ -112,7 +160,7 @@ void DrawWithOpacity(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt&
   const double opacity = iElement.GetOpacity() / 255.0;
   if (iElement.GetOpacity() == 255) {
     DrawContent(ioDrawing, iElement, ipKind);
-  } else if (ioDrawing.opacityGroups < kVyrPreviewMaxOpacityGroups) {
+  } else if (ioDrawing.opacityGroups < kVyrPreviewMaxOpacityGroups && ChargeClip(ioDrawing)) {
     ++ioDrawing.opacityGroups;
     cairo_push_group(ioDrawing.pCairo);
     DrawContent(ioDrawing, iElement, ipKind);
@@ -153,7 +201,7 @@ void DrawThroughEffects(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveE
       DrawWithOpacity(ioDrawing, iElement, ipKind);
   };
   auto drawMask = [&](cairo_t* iopMaskCairo, const VyrPrtNodeTreeElt& iMask) {
-    DrawMaskContent(ioDrawing, iopMaskCairo, iMask);
+    if (ChargeClip(ioDrawing)) DrawMaskContent(ioDrawing, iopMaskCairo, iMask);
   };
   if (!VyrPreviewDrawWithEffects(ioDrawing.pCairo, iElement, ioDrawing.space, ioDrawing.effects, drawElement, drawMask))
     drawElement();
@@ -165,6 +213,7 @@ void DrawElement(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
     report.stoppedEarly = true;
     return;
   }
+  if (report.workSpent && ioDrawing.workLeft <= 0.0) return;
   ++ioDrawing.drawnCount;
   const VyrPreviewShapeKind* kind = VyrPreviewFindShapeKind(iElement);
   const ClassRole* role = kind ? nullptr : FindClassRole(iElement);
@@ -246,8 +295,15 @@ cairo_surface_t* RenderImageSurface(const VyrPrtImageElt& iRoot, const VyrPrevie
   }
   cairo_t* cairo = cairo_create(surface);
   VyrDrawPreview(cairo, iRoot, options, ioReport);
+  // A context in error has dropped everything drawn after the error: that
+  // is a fault of the renderer, never a page to show.
+  const bool drawn = VYR_CHECK(cairo_status(cairo) == CAIRO_STATUS_SUCCESS);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
+  if (!drawn) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
   return surface;
 }
 
@@ -301,7 +357,9 @@ void VyrDrawPreview(cairo_t* iopCairo, const VyrPrtImageElt& iRoot, const VyrPre
         std::isfinite(side) ? std::clamp(side, 1.0, kVyrPreviewMaxPageSide) : kVyrPreviewMaxPageSide;
     drawing.pReport = &ioReport;
     drawing.patterns.turnHeight = iRoot.GetOrigin().y + iRoot.GetSize().y;
+    drawing.workLeft = iOptions.maxWork;
     DrawElement(drawing, iRoot);
+    ioReport.averagedPatterns += drawing.patterns.averaged;
     VyrPreviewWriteLinks(iopCairo, iRoot);
   }
   cairo_restore(iopCairo);

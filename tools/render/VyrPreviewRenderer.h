@@ -24,6 +24,10 @@ constexpr long kVyrPreviewMaxElements = 1000000;
 constexpr int kVyrPreviewMaxOpacityGroups = 16;
 constexpr double kVyrPreviewMaxPageSide = 16384.0;
 constexpr double kVyrPreviewDefaultMaxPixels = 8192.0 * 8192.0;
+/// The default work bound of one page: device pixels touched by its fills,
+/// strokes, pictures, opacity groups, masks and filters (each element's box
+/// within the clip, counted per paint), 2^32.
+constexpr double kVyrPreviewDefaultMaxWork = 4294967296.0;
 
 /// How a root is put on the device.
 struct VyrPreviewOptions {
@@ -40,6 +44,9 @@ struct VyrPreviewOptions {
   /// at least 1 is used); a larger one is drawn at a lower scale that fits.
   /// PDF pages are bound by their side only.
   double maxPixels = kVyrPreviewDefaultMaxPixels;
+  /// The work bound of each page (default kVyrPreviewDefaultMaxWork): past
+  /// it the page is finished without the elements left.
+  double maxWork = kVyrPreviewDefaultMaxWork;
 };
 
 /// The page of a root on the device.
@@ -62,6 +69,12 @@ struct VyrPreviewReport {
   /// True when the drawing stopped early: nesting deeper than
   /// kVyrPreviewMaxDepth or more than kVyrPreviewMaxElements elements drawn.
   bool stoppedEarly = false;
+  /// True when a page reached its work bound (VyrPreviewOptions::maxWork)
+  /// and was finished without the rest of its elements.
+  bool workSpent = false;
+  /// Pattern fills drawn as their tile's mean colour (tiles smaller than a
+  /// device pixel).
+  int averagedPatterns = 0;
 
   int SkippedElementCount() const;
 };
@@ -95,8 +108,9 @@ struct VyrPreviewPixels {
 };
 
 /// Renders the root to pixels, the page size rounded up to whole pixels and
-/// fitted to iOptions.maxPixels. False when the root gives no page or the
-/// image cannot be made.
+/// fitted to iOptions.maxPixels. False when the root gives no page, the
+/// image cannot be made or cairo failed while drawing (after a failed
+/// check).
 bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions& iOptions,
                             VyrPreviewPixels& oPixels, VyrPreviewReport& ioReport);
 

@@ -20,6 +20,10 @@ namespace {
 // Fonts larger than this on the model are not drawn: cairo's caches would
 // make bitmaps of absurd sizes.
 constexpr double kMaxFontSize = 1e5;
+// The largest font cairo is asked for on the device. At 65,536 device
+// pixels and more cairo's glyph caches leak; larger text takes its glyphs
+// from a font of this size, their outlines scaled up.
+constexpr double kMaxDeviceFontSize = 16384.0;
 
 // The share of the string's advance that lies before the anchor, for the
 // anchor groups start (31 to 34), middle (35 to 38) and end (39 to 42).
@@ -137,20 +141,30 @@ std::string DrawableText(const VyrPrtTextElt& iText) {
   return std::string(whole.substr(0, VyrUnicodeString::ValidUTF8Prefix(whole.data(), whole.size())));
 }
 
-// Selects the element's font at its size; the context is saved first and
-// must be restored by the caller.
-void SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+// Selects the element's font at its size, or, when that is past
+// kMaxDeviceFontSize on the device, at the size that reaches it; the answer
+// is the factor the glyphs' outlines and advances are to be scaled by (1
+// for most text). The context is saved first and must be restored by the
+// caller.
+double SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   cairo_save(iopCairo);
   SelectFont(iopCairo, iText.GetTextAttributes());
-  cairo_set_font_size(iopCairo, iText.GetTextAttributes().GetHeight());
+  cairo_matrix_t ctm;
+  cairo_get_matrix(iopCairo, &ctm);
+  const double height = iText.GetTextAttributes().GetHeight();
+  const double device = height * std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+  const double outlineScale = device > kMaxDeviceFontSize ? device / kMaxDeviceFontSize : 1.0;
+  cairo_set_font_size(iopCairo, height / outlineScale);
+  return outlineScale;
 }
 
-// How far the string moves the pen: its glyphs' advance plus the letter
-// spacing after each character.
-double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
+// How far the string moves the pen: its glyphs' advance (in the font
+// selected, times iOutlineScale) plus the letter spacing after each
+// character.
+double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
   cairo_text_extents_t extents;
   cairo_text_extents(iopCairo, iUtf8.c_str(), &extents);
-  double advance = std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
+  double advance = std::isfinite(extents.x_advance) ? extents.x_advance * iOutlineScale : 0.0;
   const double spacing = iText.GetTextAttributes().GetExtraSpacing();
   if (spacing != 0.0 && std::isfinite(spacing)) {
     std::size_t characters = 0;
@@ -163,8 +177,8 @@ double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string&
 double OwnAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   const std::string utf8 = DrawableText(iText);
   if (utf8.empty()) return 0.0;
-  SelectTextFont(iopCairo, iText);
-  const double advance = Advance(iopCairo, iText, utf8);
+  const double outlineScale = SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8, outlineScale);
   cairo_restore(iopCairo);
   return advance;
 }
@@ -188,8 +202,8 @@ double ChunkAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText, int iDepth, b
 
 // Draws the glyphs of the string one character at a time when there is
 // letter spacing, in one piece otherwise.
-void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8) {
-  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
+void AddGlyphOutlines(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
+  const double spacing = iText.GetTextAttributes().GetExtraSpacing() / iOutlineScale;
   if (spacing == 0.0 || !std::isfinite(spacing)) return cairo_text_path(iopCairo, iUtf8.c_str());
   for (std::size_t at = 0; at < iUtf8.size();) {
     std::size_t next = at + 1;
@@ -199,6 +213,21 @@ void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::stri
     cairo_rel_move_to(iopCairo, spacing, 0.0);
     at = next;
   }
+}
+
+// The glyph outlines from the pen, in the font selected: cairo takes them
+// at the device size that font has, so text scaled past it is outlined
+// there and the outline scaled by iOutlineScale afterwards.
+void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
+  cairo_new_path(iopCairo);
+  cairo_move_to(iopCairo, 0.0, 0.0);
+  AddGlyphOutlines(iopCairo, iText, iUtf8, iOutlineScale);
+  if (iOutlineScale == 1.0) return;
+  cairo_path_t* pPath = cairo_copy_path(iopCairo);
+  cairo_new_path(iopCairo);
+  cairo_scale(iopCairo, iOutlineScale, iOutlineScale);
+  if (pPath->status == CAIRO_STATUS_SUCCESS) cairo_append_path(iopCairo, pPath);
+  cairo_path_destroy(pPath);
 }
 
 }  // namespace
@@ -222,16 +251,14 @@ void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, con
   const std::string utf8 = DrawableText(iText);
   if (utf8.empty() || !std::isfinite(ioPen.x) || !std::isfinite(ioPen.y)) return;
 
-  SelectTextFont(iopCairo, iText);
-  const double advance = Advance(iopCairo, iText, utf8);
+  const double outlineScale = SelectTextFont(iopCairo, iText);
+  const double advance = Advance(iopCairo, iText, utf8, outlineScale);
   cairo_translate(iopCairo, ioPen.x, ioPen.y);
   // Glyphs are drawn y down; a model whose y axis points up turns them back.
   if (iSpace.yUp) cairo_scale(iopCairo, 1.0, -1.0);
   const float direction = iText.GetTextAttributes().GetDirection();
   if (std::isfinite(direction)) cairo_rotate(iopCairo, direction);
-  cairo_new_path(iopCairo);
-  cairo_move_to(iopCairo, 0.0, 0.0);
-  AddGlyphPath(iopCairo, iText, utf8);
+  AddGlyphPath(iopCairo, iText, utf8, outlineScale);
   cairo_restore(iopCairo);
   // The path is kept in device space, so the paint's stroke is in the
   // element's own user space.

@@ -102,6 +102,11 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFil
         ")");
   }
   if (iReport.stoppedEarly) Say("warning: drawing stopped early (nesting too deep or too many elements)");
+  if (iReport.workSpent)
+    Say("warning: a page reached the work bound (2^32 device pixels painted); the rest of its elements is not drawn");
+  if (iReport.averagedPatterns > 0)
+    Say("note: " + Count(iReport.averagedPatterns) +
+        " pattern fill(s) with tiles smaller than a pixel drawn as the tile's mean colour");
 }
 
 // The scale that fits the root's page into --width and --height (either or

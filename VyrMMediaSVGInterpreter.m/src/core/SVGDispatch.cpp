@@ -5,6 +5,7 @@
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGHandlers.h"
+#include "core/SVGHrefStep.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 
@@ -161,6 +162,8 @@ int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispC
   if (iTag == SVGTag::Desc || iTag == SVGTag::Title) return 1;
   // Past a budget of the document nothing more is made.
   if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispChildElement)) return -1;
+  // A definition a reference interpreted before the walk got here is made once.
+  if (SVGIsDefinedFromDocument(ioContext, ispChildElement, iTag)) return 0;
   NestingGuard nesting(ioContext);
   for (const SVGDispatchEntry& entry : ioContext.dispatchChain) {
     if (entry.tag != iTag || !(iSteps & entry.step) || !entry.handler) continue;

@@ -76,6 +76,7 @@ int SVGParseDocumentRoot(SVGParserContext& ioContext, const VyrIDOMElement_var& 
   VyrPrtImageElt* image = ioContext._pImageElt;
   if (!SVGEnsureColourTable(image)) return -1;
   ioContext.ResetDocumentState();
+  ioContext.rootElement = ispXMLElement;
 
   SVGApplyContainerAttributes(ioContext, ispXMLElement, image, SVGContainerOrder::PresentationFirst, false);
   ReadViewportSize(ioContext, ispXMLElement);

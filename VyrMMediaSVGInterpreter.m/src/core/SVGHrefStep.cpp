@@ -11,7 +11,6 @@
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "images/SVGImages.h"
-#include "paint/SVGGradients.h"
 #include "structure/SVGReferenceBudget.h"
 #include "styling/SVGOpacity.h"
 #include "styling/SVGPaint.h"
@@ -192,6 +191,96 @@ void UseReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
 
 }  // namespace
 
+VyrIDOMElement_var SVGFindDocumentElement(SVGParserContext& ioContext, const VyrIDOMElement_var& ispFrom,
+                                          std::string_view iId) {
+  if (!ispFrom || iId.empty()) return nullptr;
+  return FindDocumentElement(ioContext, ispFrom, VyrUnicodeString(iId));
+}
+
+std::vector<VyrIDOMElement_var> SVGFollowHrefChain(SVGParserContext& ioContext,
+                                                   const VyrIDOMElement_var& ispXMLElement, SVGHrefChainTest iAccepts) {
+  std::vector<VyrIDOMElement_var> chain;
+  if (!ispXMLElement) return chain;
+  chain.push_back(ispXMLElement);
+  for (;;) {
+    std::string_view href;
+    if (chain.back()->getAttributeView("xlink:href", href) != VYR_DOM_OK || !href.starts_with('#')) break;
+    VyrIDOMElement_var next = SVGFindDocumentElement(ioContext, ispXMLElement, href.substr(1));
+    VyrUnicodeString storage;
+    std::string_view tag;
+    if (!next || VyrGetSVGTagName(next, storage, tag) < 0 || !iAccepts(tag)) break;
+    if (std::ranges::any_of(chain, [&](const VyrIDOMElement_var& iKnown) { return iKnown->IsSameNode(next.Get()); })) {
+      VYR_REPORT("!hrefChainLoops");
+      break;
+    }
+    if (!SVGChargeReferences(ioContext, 1)) break;
+    chain.push_back(std::move(next));
+  }
+  return chain;
+}
+
+namespace {
+
+// The definitions a reference may interpret from the document.
+constexpr unsigned kDefinitionSteps = SVGStepMarker | SVGStepPattern | SVGStepGradient;
+
+bool IsDefinitionTag(SVGTag iTag) {
+  return iTag == SVGTag::Marker || iTag == SVGTag::Pattern || iTag == SVGTag::Gradient;
+}
+
+// Interprets the element as a definition where the reference stands: its
+// handler reads it from the unset values; what the reference had in force,
+// and whether it stands in clip content, stays as it was.
+void InterpretDefinition(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement, SVGTag iTag) {
+  SVGStyleSnapshot snapshot(ioContext);
+  const int insideClipPath = ioContext.insideClipPath;
+  ioContext.insideClipPath = 0;
+  int definitionCount = 0;
+  SVGDispatchChild(ioContext, ispElement, iTag, ioContext._pImageElt, &definitionCount, kDefinitionSteps);
+  ioContext.insideClipPath = insideClipPath;
+}
+
+}  // namespace
+
+SVGDefinitionIndex::Match SVGDefinitionFromDocument(SVGParserContext& ioContext, std::string_view iId) {
+  if (iId.empty() || !ioContext.rootElement || !ioContext._pImageElt) return {};
+  if (auto known = ioContext.definitionsFromDocument.find(iId); known != ioContext.definitionsFromDocument.end()) {
+    const SVGParserContext::DocumentDefinition& definition = known->second;
+    if (definition.inProgress) {
+      VYR_REPORT("!definitionInProgress");
+      return {};
+    }
+    return {definition.container.Get(), definition.definition};
+  }
+  VyrIDOMElement_var element = SVGFindDocumentElement(ioContext, ioContext.rootElement, iId);
+  VyrUnicodeString storage;
+  std::string_view tagName;
+  if (!element || VyrGetSVGTagName(element, storage, tagName) < 0) return {};
+  const SVGTag tag = SVGTagOf(tagName);
+  if (!IsDefinitionTag(tag) || SVGBudgetExhausted(ioContext)) return {};
+  ioContext.definitionsFromDocument[std::string(iId)].element = element;
+  const std::size_t firstContainer = ioContext.defsList.Size();
+  InterpretDefinition(ioContext, element, tag);
+  // The handler's own container is the first it made; its stops and
+  // content may have made more after it.
+  SVGParserContext::DocumentDefinition& made = ioContext.definitionsFromDocument.find(iId)->second;
+  made.inProgress = false;
+  if (ioContext.defsList.Size() > firstContainer) {
+    made.container = ioContext.defsList.Containers()[firstContainer];
+    if (made.container && made.container->GetChildCount() > 0) made.definition = made.container->GetChildArray()[0].Get();
+  }
+  return {made.container.Get(), made.definition};
+}
+
+bool SVGIsDefinedFromDocument(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement, SVGTag iTag) {
+  if (iContext.definitionsFromDocument.empty() || !IsDefinitionTag(iTag)) return false;
+  std::string_view id;
+  if (ispXMLElement->getAttributeView("id", id) < 0 || id.empty()) return false;
+  auto known = iContext.definitionsFromDocument.find(id);
+  return known != iContext.definitionsFromDocument.end() && !known->second.inProgress &&
+         known->second.element->IsSameNode(ispXMLElement.Get());
+}
+
 void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                       VyrPrtGraphicPrimitiveElt* iopGPElt, SVGUseReference* ioUse) {
   if (!VYR_CHECK(ispXMLElement)) return;
@@ -200,9 +289,7 @@ void SVGApplyHrefStep(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
   // the image branch, which keeps the text, is given a copy of it.
   std::string_view href;
   if (ispXMLElement->getAttributeView("xlink:href", href) != VYR_DOM_OK) return;
-  if (auto* pGradientElt = VyrDynamicCast<VyrPrtBaseGradientElt>(iopGPElt))
-    SVGGradientReferenceStep(ioContext, ispXMLElement, pGradientElt, href);
-  else if (iopGPElt->IsAKindOf("VyrPrtBitmapImageElt"))
+  if (iopGPElt->IsAKindOf("VyrPrtBitmapImageElt"))
     SVGImageReferenceStep(ioContext, ispXMLElement, iopGPElt, VyrUnicodeString(href));
   else if (auto* pGroupElt = VyrDynamicCast<VyrPrtGroupElt>(iopGPElt); pGroupElt && ioUse)
     UseReferenceStep(ioContext, ispXMLElement, pGroupElt, href, *ioUse);

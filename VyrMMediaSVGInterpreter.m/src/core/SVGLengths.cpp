@@ -186,3 +186,15 @@ int SVGReadVerticalCoordinate(const SVGParserContext& iContext, const VyrIDOMEle
   if (iContext.clockwiseRef) oValue = iContext.viewportHeight - oValue;
   return result;
 }
+
+bool SVGConvertFraction(const SVGParserContext& iContext, std::string_view iText, double& oValue) {
+  double number = 0.0;
+  if (iText.ends_with('%')) {
+    if (!MMParsingTools::ParseNumber(iText.substr(0, iText.size() - 1), number) || !std::isfinite(number)) return false;
+    oValue = number * 0.01;
+    return true;
+  }
+  if (SVGConvertLength(iContext, iText, number) <= 0 || !std::isfinite(number)) return false;
+  oValue = number;
+  return true;
+}

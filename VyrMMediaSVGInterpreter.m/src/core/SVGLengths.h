@@ -45,6 +45,10 @@ int SVGConvertLengthAttribute(const SVGParserContext& iContext, const VyrIDOMEle
                        : SVGConvertDirectionalLength(iContext, text, iVertical, oValue);
 }
 
+/// A value in bounding-box units: a number (or length), or a percentage of
+/// the box (50% is 0.5). False, oValue untouched, for anything else.
+bool SVGConvertFraction(const SVGParserContext& iContext, std::string_view iText, double& oValue);
+
 /// A length attribute, as SVGConvertLength reads it.
 inline int SVGReadLengthAttribute(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                                   const VyrDOMName& iName, double& oValue) {

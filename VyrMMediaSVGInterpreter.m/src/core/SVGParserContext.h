@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,13 @@
 
 struct SVGStatistics;
 struct SVGBudget;
+
+/// A string hash that also takes views, so that a table keyed by strings
+/// is searched without making one.
+struct SVGStringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view iText) const { return std::hash<std::string_view>{}(iText); }
+};
 
 /// One root parse's mutable record: the model being filled, the viewport,
 /// the inherited style state and the lists of definitions made so far.
@@ -88,6 +96,28 @@ struct SVGParserContext {
   /// The document's elements by identifier (the first of each wins), shared
   /// with the other roots' contexts like the budget.
   std::shared_ptr<SVGDocumentElements> documentElements;
+  /// The root's DOM element: lookups that start from no element of their
+  /// own (a paint or marker reference) index the document from it.
+  VyrIDOMElement_var rootElement;
+  /// Paint servers and markers interpreted from the document before the
+  /// walk reached them, by identifier: each is interpreted once and kept
+  /// for every later lookup (also past the viewport it stands in), and the
+  /// walk passes over it when it gets there.
+  struct DocumentDefinition {
+    VyrIDOMElement_var element;
+    VyrSmartPtr<VyrPrtDefsElt> container;
+    VyrPrtGraphicPrimitiveElt* definition = nullptr;  // held by the container
+    bool inProgress = true;
+  };
+  std::unordered_map<std::string, DocumentDefinition, SVGStringHash, std::equal_to<>> definitionsFromDocument;
+  /// Patterns whose tile or content is in bounding-box units, by
+  /// identifier: the "xlink:href" chain their layout is read from and their
+  /// "patternTransform", to place a copy on each shape they fill.
+  struct PatternInBoxUnits {
+    std::vector<VyrIDOMElement_var> chain;
+    VyrPrtTransformAttributes patternTransform;
+  };
+  std::unordered_map<std::string, PatternInBoxUnits, SVGStringHash, std::equal_to<>> patternsInBoxUnits;
   /// Identifiers of the elements uses are instantiating from the document,
   /// innermost last: a use inside one of them must not instantiate it again.
   std::vector<std::string> instantiatingIds;
@@ -134,6 +164,24 @@ private:
   double _definitionTextHeight;
   bool _displayNone;
   bool _visibilityHidden;
+};
+
+/// Sets the context's vertical turn for as long as it lives and puts the
+/// former one back: what is read meanwhile keeps the orientation chosen
+/// (a unit box is read the document's way up, whatever the axis).
+class SVGAxisTurnOverride {
+public:
+  SVGAxisTurnOverride(SVGParserContext& ioContext, bool iTurn)
+      : _context(ioContext), _former(ioContext.clockwiseRef) {
+    _context.clockwiseRef = iTurn;
+  }
+  ~SVGAxisTurnOverride() { _context.clockwiseRef = _former; }
+  SVGAxisTurnOverride(const SVGAxisTurnOverride&) = delete;
+  SVGAxisTurnOverride& operator=(const SVGAxisTurnOverride&) = delete;
+
+private:
+  SVGParserContext& _context;
+  bool _former;
 };
 
 /// Runs the document root parse: builds the root image element of one `svg`

@@ -5,6 +5,7 @@
 #include "core/VyrCheck.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "model/VyrPrintModel.h"
+#include "paint/SVGPatterns.h"
 #include "styling/SVGColour.h"
 #include "styling/SVGMarkerProperties.h"
 #include "styling/SVGOpacity.h"
@@ -65,6 +66,8 @@ int SVGRunShapeSequence(SVGParserContext& ioContext, const VyrIDOMElement_var& i
     CopyStateOntoShape(ioContext, *iopShapeElt, iKind);
     SVGApplyTransformAttribute(ioContext, ispXMLElement, pElt);
     if (iKind.geometry && iKind.geometry(ioContext, ispXMLElement, iopShapeElt, iopParentElt) < 0) return -1;
+    SVGMapBoundingBoxGradients(ioContext, *pElt, *iopShapeElt);
+    SVGMapBoundingBoxPattern(ioContext, *pElt, *iopShapeElt);
     if (iKind.takesDescriptions) SVGReadDescriptionsAndTitles(ioContext, ispXMLElement, pElt);
   }
   if (iKind.counter >= 0) SVGCount(ioContext.statistics, static_cast<SVGStatisticsCounter>(iKind.counter));

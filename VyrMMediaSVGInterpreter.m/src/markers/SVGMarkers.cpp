@@ -290,7 +290,7 @@ int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMa
 }
 
 int SVGResolveMarker(SVGParserContext& ioContext, std::string_view iId, VyrSmartPtr<VyrPrtMarkerElt>& oMarker) {
-  if (iId.empty() || ioContext.defsList.Empty()) return -1;
+  if (iId.empty()) return -1;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> found;
   SVGFindPaintServer(ioContext, iId, found);
   // Only a marker is placed: any other element of that identifier is not one.

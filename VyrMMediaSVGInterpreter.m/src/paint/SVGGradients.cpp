@@ -1,6 +1,6 @@
-// The gradient handler and the conversions between gradient elements and
-// print gradient records. Gradient coordinates are user-space lengths of the
-// current viewport: there are no bounding-box units.
+// The gradient handler, the conversions between gradient elements and
+// print gradient records, and the mapping of records in bounding-box units
+// onto the element they paint.
 
 #include "paint/SVGGradients.h"
 
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
@@ -46,44 +47,97 @@ int GradientTypeOf(const VyrPrtGraphicPrimitiveElt& iElt) {
   return iElt.IsAKindOf(VyrPrtLinearGradientElt::MetaObject()) ? kLinearType : kRadialType;
 }
 
-// The geometry of one gradient kind, read from the element's attributes.
-using GeometryReader = void (*)(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                                VyrPrtBaseGradientElt& ioGradientElt);
+// The gradients an "xlink:href" chain passes through, the element itself
+// first, each with its kind. Every attribute the element does not give is
+// taken from the first gradient of the chain that gives it; the points and
+// the radius only from gradients of the element's own kind.
+struct GradientLink {
+  VyrIDOMElement_var element;
+  const struct GradientKind* kind;
+};
+using GradientChain = std::vector<GradientLink>;
 
-// A point from two attributes, each 0 when absent; the y is turned with
-// the axis. Answers false when either attribute gave no usable text.
-bool ReadGradientPoint(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                       const VyrDOMName& iXName, const VyrDOMName& iYName, VyrMathPoint2D& oPoint) {
-  oPoint = VyrMathPoint2D();
-  const int xResult = SVGReadHorizontalLength(iContext, ispXMLElement, iXName, oPoint.x);
-  const int yResult = SVGReadVerticalCoordinate(iContext, ispXMLElement, iYName, oPoint.y);
-  if (!std::isfinite(oPoint.x)) oPoint.x = 0.0;
-  if (!std::isfinite(oPoint.y)) oPoint.y = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
-  return xResult >= 0 && yResult >= 0;
+// The text of the attribute from the first gradient of the chain that
+// gives it (of iOnlyKind when that is set), or nothing.
+std::optional<std::string_view> GivenAlong(const GradientChain& iChain, const VyrDOMName& iName,
+                                           const struct GradientKind* iOnlyKind = nullptr) {
+  for (const GradientLink& link : iChain) {
+    if (iOnlyKind && link.kind != iOnlyKind) continue;
+    std::string_view value;
+    if (link.element->getAttributeView(iName, value) >= 0 && !value.empty()) return value;
+  }
+  return std::nullopt;
 }
 
-void ReadLinearGeometry(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                        VyrPrtBaseGradientElt& ioGradientElt) {
+// The element of the chain giving the attribute, or null.
+VyrIDOMElement_var GiverAlong(const GradientChain& iChain, const VyrDOMName& iName) {
+  for (const GradientLink& link : iChain) {
+    std::string_view value;
+    if (link.element->getAttributeView(iName, value) >= 0 && !value.empty()) return link.element;
+  }
+  return nullptr;
+}
+
+// Which coordinate an attribute gives: the percentages of user space are of
+// the viewport's width, its height, or its normalised diagonal.
+enum class Axis { X, Y, Length };
+
+// A value in user space: a length, its percentage of the viewport; y is
+// turned with the axis afterwards.
+bool ConvertUserSpace(const SVGParserContext& iContext, std::string_view iText, Axis iAxis, double& oValue) {
+  const int result = iAxis == Axis::Length ? SVGConvertLength(iContext, iText, oValue)
+                                           : SVGConvertDirectionalLength(iContext, iText, iAxis == Axis::Y, oValue);
+  return result > 0 && std::isfinite(oValue);
+}
+
+// What the geometry of a gradient is read with.
+struct GeometryReading {
+  const SVGParserContext& context;
+  const GradientChain& chain;
+  bool boundingBox;
+
+  // The attribute's value along the chain, or iDefault (a text read the
+  // same way) when none gives a readable one. y is turned with the axis in
+  // user space; a bounding box keeps its own orientation.
+  double Read(const VyrDOMName& iName, Axis iAxis, std::string_view iDefault) const {
+    double value = 0.0;
+    const std::optional<std::string_view> given = GivenAlong(chain, iName, chain.front().kind);
+    if (!given || !Convert(*given, iAxis, value)) Convert(iDefault, iAxis, value);
+    return Turned(value, iAxis);
+  }
+  // The attribute's value along the chain, or the already read iDefault.
+  double ReadOr(const VyrDOMName& iName, Axis iAxis, double iDefault) const {
+    double value = 0.0;
+    const std::optional<std::string_view> given = GivenAlong(chain, iName, chain.front().kind);
+    return given && Convert(*given, iAxis, value) ? Turned(value, iAxis) : iDefault;
+  }
+
+private:
+  bool Convert(std::string_view iText, Axis iAxis, double& oValue) const {
+    return boundingBox ? SVGConvertFraction(context, iText, oValue) : ConvertUserSpace(context, iText, iAxis, oValue);
+  }
+  double Turned(double iValue, Axis iAxis) const {
+    return iAxis == Axis::Y && !boundingBox && context.clockwiseRef ? context.viewportHeight - iValue : iValue;
+  }
+};
+
+// The geometry of one gradient kind, with SVG's defaults.
+using GeometryReader = void (*)(const GeometryReading& iReading, VyrPrtBaseGradientElt& ioGradientElt);
+
+void ReadLinearGeometry(const GeometryReading& iReading, VyrPrtBaseGradientElt& ioGradientElt) {
   auto& linear = static_cast<VyrPrtLinearGradientElt&>(ioGradientElt);
-  VyrMathPoint2D start, end;
-  ReadGradientPoint(iContext, ispXMLElement, "x1", "y1", start);
-  ReadGradientPoint(iContext, ispXMLElement, "x2", "y2", end);
-  linear.SetStartPoint(start);
-  linear.SetEndPoint(end);
+  linear.SetStartPoint(VyrMathPoint2D(iReading.Read("x1", Axis::X, "0%"), iReading.Read("y1", Axis::Y, "0%")));
+  linear.SetEndPoint(VyrMathPoint2D(iReading.Read("x2", Axis::X, "100%"), iReading.Read("y2", Axis::Y, "0%")));
 }
 
-// The focal point is the centre unless both "fx" and "fy" give a value.
-void ReadRadialGeometry(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
-                        VyrPrtBaseGradientElt& ioGradientElt) {
+// The focal point takes each coordinate the gradient does not give from the
+// centre.
+void ReadRadialGeometry(const GeometryReading& iReading, VyrPrtBaseGradientElt& ioGradientElt) {
   auto& radial = static_cast<VyrPrtRadialGradientElt&>(ioGradientElt);
-  VyrMathPoint2D centre, focal;
-  ReadGradientPoint(iContext, ispXMLElement, "cx", "cy", centre);
-  const bool focalGiven = ReadGradientPoint(iContext, ispXMLElement, "fx", "fy", focal);
-  double radius = 0.0;
-  SVGReadPlainNumberAttribute(iContext, ispXMLElement, "r", radius);
+  const VyrMathPoint2D centre(iReading.Read("cx", Axis::X, "50%"), iReading.Read("cy", Axis::Y, "50%"));
   radial.SetCenterPoint(centre);
-  radial.SetFocalPoint(focalGiven ? focal : centre);
-  radial.SetRadius(radius);
+  radial.SetFocalPoint(VyrMathPoint2D(iReading.ReadOr("fx", Axis::X, centre.x), iReading.ReadOr("fy", Axis::Y, centre.y)));
+  radial.SetRadius(iReading.Read("r", Axis::Length, "50%"));
 }
 
 // The two gradient tags, each with its gradient type, element and geometry.
@@ -104,13 +158,54 @@ constexpr GradientKind kGradientKinds[] = {
     {"radialGradient", kRadialType, &MakeGradient<VyrPrtRadialGradientElt>, &ReadRadialGeometry},
 };
 
+const GradientKind* FindGradientKindOfTag(std::string_view iTag) {
+  for (const GradientKind& kind : kGradientKinds)
+    if (VyrUnicodeString::Compare(iTag, kind.tag) > 0) return &kind;
+  return nullptr;
+}
+
 const GradientKind* FindGradientKind(const VyrIDOMElement_var& ispXMLElement) {
   // The name is read as a view where the DOM gives one: nothing is copied.
   VyrUnicodeString storage;
   std::string_view tag;
   if (VyrGetSVGTagName(ispXMLElement, storage, tag) < 0) return nullptr;
-  for (const GradientKind& kind : kGradientKinds)
-    if (VyrUnicodeString::Compare(tag, kind.tag) > 0) return &kind;
+  return FindGradientKindOfTag(tag);
+}
+
+bool IsGradientTagName(std::string_view iTag) { return FindGradientKindOfTag(iTag) != nullptr; }
+
+// The element and the gradients its "xlink:href" chain passes through.
+GradientChain FollowGradientChain(SVGParserContext& ioContext, const VyrIDOMElement_var& ispGradientElement,
+                                  const GradientKind& iKind) {
+  GradientChain chain;
+  for (VyrIDOMElement_var& element : SVGFollowHrefChain(ioContext, ispGradientElement, &IsGradientTagName)) {
+    const GradientKind* kind = chain.empty() ? &iKind : FindGradientKind(element);
+    chain.push_back({std::move(element), kind});
+  }
+  return chain;
+}
+
+// Bounding-box units unless the chain says "userSpaceOnUse".
+bool ReadsBoundingBoxUnits(const GradientChain& iChain) {
+  const std::optional<std::string_view> units = GivenAlong(iChain, "gradientUnits");
+  return !units || VyrUnicodeString::Compare(*units, "userSpaceOnUse") <= 0;
+}
+
+bool HasStopChild(const VyrIDOMElement_var& ispXMLElement) {
+  bool found = false;
+  SVGForEachChildElement(ispXMLElement, [&](const VyrIDOMElement_var&, std::string_view iTag) {
+    found = VyrUnicodeString::Compare(iTag, "stop") > 0;
+    return !found;
+  });
+  return found;
+}
+
+// The gradient of the chain whose stops the element takes: the element
+// itself when it has a stop of its own, else the first referenced one that
+// has any; null when none has.
+VyrIDOMElement_var StopHolderAlong(const GradientChain& iChain) {
+  for (const GradientLink& link : iChain)
+    if (HasStopChild(link.element)) return link.element;
   return nullptr;
 }
 
@@ -124,12 +219,12 @@ constexpr SpreadName kSpreadNames[] = {
     {"repeat", VyrPrtBaseGradientElt::Repeat},
 };
 
-// Pad unless the value is "reflect" or "repeat".
-VyrPrtBaseGradientElt::SpreadMethod ReadSpreadMethod(const VyrIDOMElement_var& ispXMLElement) {
-  std::string_view value;
-  if (ispXMLElement->getAttributeView("spreadMethod", value) < 0) return VyrPrtBaseGradientElt::Pad;
+// Pad unless the chain's value is "reflect" or "repeat".
+VyrPrtBaseGradientElt::SpreadMethod ReadSpreadMethod(const GradientChain& iChain) {
+  const std::optional<std::string_view> value = GivenAlong(iChain, "spreadMethod");
+  if (!value) return VyrPrtBaseGradientElt::Pad;
   for (const SpreadName& row : kSpreadNames)
-    if (VyrUnicodeString::Compare(value, row.name) > 0) return row.spread;
+    if (VyrUnicodeString::Compare(*value, row.name) > 0) return row.spread;
   return VyrPrtBaseGradientElt::Pad;
 }
 
@@ -350,10 +445,17 @@ int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
   SVGApplyPresentationAttributes(ioContext, ispGradientElement, pGPGradientElt);
   SVGReadIdentifier(ioContext, ispGradientElement, pGPGradientElt);
   SVGApplyStyleAttribute(ioContext, ispGradientElement, pGPGradientElt);
-  SVGApplyHrefStep(ioContext, ispGradientElement, pGPGradientElt);
-  SVGApplyTransformAttribute(ioContext, ispGradientElement, pGPGradientElt);
-  kind->readGeometry(ioContext, ispGradientElement, *pGPGradientElt);
-  pGPGradientElt->SetSpreadMethod(ReadSpreadMethod(ispGradientElement));
+  const GradientChain chain = FollowGradientChain(ioContext, ispGradientElement, *kind);
+  const bool boundingBox = ReadsBoundingBoxUnits(chain);
+  pGPGradientElt->SetBoundingBoxUnits(boundingBox);
+  if (VyrIDOMElement_var transformGiver = GiverAlong(chain, "gradientTransform")) {
+    // A unit box keeps the document's orientation; the mapping onto the
+    // painted element turns it with the axis.
+    SVGAxisTurnOverride axis(ioContext, ioContext.clockwiseRef && !boundingBox);
+    SVGApplyTransformAttribute(ioContext, transformGiver, pGPGradientElt);
+  }
+  kind->readGeometry(GeometryReading{ioContext, chain, boundingBox}, *pGPGradientElt);
+  pGPGradientElt->SetSpreadMethod(ReadSpreadMethod(chain));
 
   int result = 0;
   int definitionCount = 0;
@@ -362,6 +464,16 @@ int SVGHandleGradient(SVGParserContext& ioContext, const VyrIDOMElement_var& isp
     result = ParseGradientChild(ioContext, iChild, iTag, pGPGradientElt, &definitionCount, stops);
     return true;
   });
+  // Without stops of its own the gradient takes those of the first
+  // referenced gradient that has any, and nothing else of its children.
+  VyrIDOMElement_var stopHolder = StopHolderAlong(chain);
+  if (stopHolder && !stopHolder->IsSameNode(ispGradientElement.Get())) {
+    SVGForEachChildElement(stopHolder, [&](const VyrIDOMElement_var& iChild, std::string_view iTag) {
+      if (VyrUnicodeString::Compare(iTag, "stop") > 0)
+        ParseStop(ioContext, iChild, pGPGradientElt, &definitionCount, stops);
+      return true;
+    });
+  }
   SVGCount(ioContext.statistics, SVGStatGradients);
   return result;
 }
@@ -384,6 +496,7 @@ int SVGBuildPrintGradient(const VyrPrtGraphicPrimitiveElt* ipGradientElt, VyrSma
   }
   const auto& gradientElt = static_cast<const VyrPrtBaseGradientElt&>(*ipGradientElt);
   record->matrix = gradientElt.GetTransformAttributes().GetMatrix();
+  record->boundingBoxUnits = gradientElt.GetBoundingBoxUnits();
   record->spread = VyrPrintGradient::NormalisedSpread(gradientElt.GetSpreadMethod());
   ioGradient = record;
   record->stops.reserve(gradientElt.GetGradientStopArray().size());
@@ -445,6 +558,7 @@ int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPr
     pRadial->SetSpreadMethod(spread);
   }
   pGradientElt->SetTransformAttributes(TransformOfMatrix(ipPrintGradient->matrix));
+  pGradientElt->SetBoundingBoxUnits(ipPrintGradient->boundingBoxUnits);
   for (const VyrPrintGradientStop& stop : ipPrintGradient->stops) {
     VyrSmartPtr<VyrPrtGradientStopElt> stopElt = VyrPrtEltFactory::Get().Create<VyrPrtGradientStopElt>();
     VyrPrtGradientStopElt* pGradientStopElt = stopElt.Get();
@@ -456,12 +570,56 @@ int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPr
   return 0;
 }
 
-void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var&,
-                              VyrPrtBaseGradientElt* iopGradientElt, std::string_view iHref) {
-  if (!iHref.starts_with('#')) return;
-  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> referenced;
-  SVGFindPaintServerToRead(ioContext, iHref.substr(1), referenced);
-  if (!referenced) return;
-  SVGApplyFillGradient(ioContext, referenced.Get());
-  SVGCopyPrintGradientToElement(ioContext.currentFill.GetGradient().Get(), iopGradientElt);
+namespace {
+
+// The map from the unit box of an element (y down) onto its geometry's box
+// in its own user space, y turned with the axis; none for a box without
+// width or height.
+std::optional<VyrMath3x3Matrix> UnitBoxMap(const VyrPrtGraphicPrimitiveElt& iElt, bool iTurned) {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&iElt, xMin, xMax, yMin, yMax) < 0) return std::nullopt;
+  const double width = xMax - xMin, height = yMax - yMin;
+  if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) return std::nullopt;
+  VyrMath3x3Matrix map;
+  map.SetCoef(1, 1, width);
+  map.SetCoef(1, 3, xMin);
+  map.SetCoef(2, 2, iTurned ? -height : height);
+  map.SetCoef(2, 3, iTurned ? yMax : yMin);
+  return map;
+}
+
+bool WaitsForBox(const VyrPrtGradientRecord& iRecord) {
+  return iRecord.Get() && iRecord.Get()->boundingBoxUnits;
+}
+
+// The record in the element's user space; without a box it keeps no stop
+// and paints nothing.
+void MapOntoBox(VyrPrtGradientRecord& ioRecord, const std::optional<VyrMath3x3Matrix>& iMap) {
+  VyrPrintGradient* pGradient = ioRecord.Edit();
+  pGradient->boundingBoxUnits = false;
+  if (iMap)
+    pGradient->matrix = *iMap * pGradient->matrix;
+  else
+    pGradient->stops.clear();
+}
+
+}  // namespace
+
+void SVGMapBoundingBoxGradients(const SVGParserContext& iContext, const VyrPrtGraphicPrimitiveElt& iElt,
+                                VyrPrtPaintAttributes& ioPaint) {
+  const VyrPrtStrokeAttributes& stroke = ioPaint.GetStrokeAttributes();
+  const VyrPrtFillAttributes& fill = ioPaint.GetFillAttributes();
+  const bool strokeWaits = WaitsForBox(stroke.GetGradient()), fillWaits = WaitsForBox(fill.GetGradient());
+  if (!strokeWaits && !fillWaits) return;
+  const std::optional<VyrMath3x3Matrix> map = UnitBoxMap(iElt, iContext.clockwiseRef);
+  if (strokeWaits) {
+    VyrPrtStrokeAttributes mapped = stroke;
+    MapOntoBox(mapped.GetGradient(), map);
+    ioPaint.SetStrokeAttributes(mapped);
+  }
+  if (fillWaits) {
+    VyrPrtFillAttributes mapped = fill;
+    MapOntoBox(mapped.GetGradient(), map);
+    ioPaint.SetFillAttributes(mapped);
+  }
 }

@@ -28,9 +28,3 @@ int SVGBuildPrintGradient(const VyrPrtGraphicPrimitiveElt* ipGradientElt, VyrSma
 /// per stop, appended to the element's stops. Answers 0, or 1 after a
 /// failed check (a null argument, a stop element that cannot be made).
 int SVGCopyPrintGradientToElement(const VyrPrintGradient* ipPrintGradient, VyrPrtGraphicPrimitiveElt* opGradientElt);
-
-/// The gradient branch of the "xlink:href" step: a "#id" naming a gradient
-/// defined earlier gives the gradient element that gradient's transform,
-/// geometry, spread and stops, through the fill's scratch gradient.
-void SVGGradientReferenceStep(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
-                              VyrPrtBaseGradientElt* iopGradientElt, std::string_view iHref);

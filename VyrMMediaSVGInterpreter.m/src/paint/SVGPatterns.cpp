@@ -1,20 +1,27 @@
 // The "pattern" handler: a definition container holding one pattern
 // element, its tile aligned on the image origin, its content below it and
-// the mapping of its viewBox onto the tile in its transform.
+// the mapping of its viewBox onto the tile in its transform. Attributes and
+// content the pattern does not give come along its "xlink:href" chain.
 
 #include "paint/SVGPatterns.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/SVGBudget.h"
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGDispatch.h"
 #include "core/SVGHandlers.h"
+#include "core/SVGHrefStep.h"
+#include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "interpreter/SVGStatistics.h"
 #include "structure/SVGContainerSteps.h"
+#include "structure/SVGViewBox.h"
 
 namespace {
 
@@ -27,6 +34,132 @@ bool Near(double iLeft, double iRight) { return std::fabs(iLeft - iRight) <= kTo
 constexpr unsigned kContentSteps = SVGAllSteps & ~SVGStepMarker;
 
 bool IsIgnoredContent(SVGTag iTag) { return iTag == SVGTag::ClipPath || iTag == SVGTag::Mask; }
+
+bool IsPatternTag(std::string_view iTag) { return SVGTagOf(iTag) == SVGTag::Pattern; }
+
+using PatternChain = std::vector<VyrIDOMElement_var>;
+
+// The first pattern of the chain that gives the attribute, else the pattern
+// itself (whose readers then find it absent).
+const VyrIDOMElement_var& GiverAlong(const PatternChain& iChain, const VyrDOMName& iName) {
+  for (const VyrIDOMElement_var& element : iChain) {
+    std::string_view value;
+    if (element->getAttributeView(iName, value) >= 0 && !value.empty()) return element;
+  }
+  return iChain.front();
+}
+
+bool SaysUserSpace(const PatternChain& iChain, const VyrDOMName& iName) {
+  std::string_view value;
+  return GiverAlong(iChain, iName)->getAttributeView(iName, value) >= 0 &&
+         VyrUnicodeString::Compare(value, "userSpaceOnUse") > 0;
+}
+
+bool SaysBoundingBox(const PatternChain& iChain, const VyrDOMName& iName) {
+  std::string_view value;
+  return GiverAlong(iChain, iName)->getAttributeView(iName, value) >= 0 &&
+         VyrUnicodeString::Compare(value, "objectBoundingBox") > 0;
+}
+
+bool HasContent(const VyrIDOMElement_var& ispPatternElement) {
+  bool found = false;
+  SVGForEachChildElement(ispPatternElement, [&](const VyrIDOMElement_var&, std::string_view iTag) {
+    const SVGTag tag = SVGTagOf(iTag);
+    found = tag != SVGTag::Desc && tag != SVGTag::Title;
+    return !found;
+  });
+  return found;
+}
+
+// The tile, content units and viewBox a pattern's chain gives, the tile in
+// the document's orientation (y down): user-space lengths, or fractions of
+// the painted element's box with patternUnits "objectBoundingBox" (the
+// default).
+struct PatternLayout {
+  SVGBox tile;
+  bool tileInBox = true;
+  bool contentInBox = false;
+  std::optional<SVGBox> viewBox;
+  SVGAspectRatio aspect;
+
+  bool WaitsForBox() const { return tileInBox || (contentInBox && !viewBox); }
+};
+
+double ReadTileValue(const SVGParserContext& iContext, const PatternChain& iChain, bool iInBox,
+                     const VyrDOMName& iName, int iVertical) {
+  double value = 0.0;
+  const VyrIDOMElement_var& giver = GiverAlong(iChain, iName);
+  if (!iInBox) {
+    SVGReadDirectionalLengthAttribute(iContext, giver, iName, iVertical, value);
+    return value;
+  }
+  std::string_view text;
+  if (giver->getAttributeView(iName, text) >= 0 && !text.empty()) SVGConvertFraction(iContext, text, value);
+  return value;
+}
+
+PatternLayout ReadLayout(const SVGParserContext& iContext, const PatternChain& iChain) {
+  PatternLayout layout;
+  layout.tileInBox = !SaysUserSpace(iChain, "patternUnits");
+  layout.contentInBox = SaysBoundingBox(iChain, "patternContentUnits");
+  layout.tile.x = ReadTileValue(iContext, iChain, layout.tileInBox, "x", 0);
+  layout.tile.y = ReadTileValue(iContext, iChain, layout.tileInBox, "y", 1);
+  layout.tile.width = ReadTileValue(iContext, iChain, layout.tileInBox, "width", 0);
+  layout.tile.height = ReadTileValue(iContext, iChain, layout.tileInBox, "height", 1);
+  SVGBox viewBox;
+  if (SVGReadViewBox(iContext, GiverAlong(iChain, "viewBox"), viewBox.x, viewBox.y, viewBox.width, viewBox.height))
+    layout.viewBox = viewBox;
+  layout.aspect = SVGReadAspectRatio(GiverAlong(iChain, "preserveAspectRatio"));
+  return layout;
+}
+
+// Sets the pattern's tile and the transform of its content: its
+// "patternTransform", then (between flip pairs when the axis is turned) the
+// tile's shift by the alignment and the mapping of the content onto the
+// tile. The content counts from the tile's corner: a viewBox is fitted into
+// the tile as "preserveAspectRatio" says, content in bounding-box units is
+// scaled by the box. ipBox is the painted element's box in the document's
+// orientation, null for the definition itself.
+void PlacePattern(const SVGParserContext& iContext, const PatternLayout& iLayout, const SVGBox* ipBox,
+                  const VyrPrtTransformAttributes& iPatternTransform, VyrPrtPatternElt& ioPattern) {
+  SVGBox tile = iLayout.tile;
+  if (iLayout.tileInBox && ipBox)
+    tile = {ipBox->x + tile.x * ipBox->width, ipBox->y + tile.y * ipBox->height, tile.width * ipBox->width,
+            tile.height * ipBox->height};
+  // A viewBox without area disables the pattern: its tile has no size.
+  if (iLayout.viewBox && !(iLayout.viewBox->width > 0.0 && iLayout.viewBox->height > 0.0)) tile.width = tile.height = 0.0;
+  const double viewportHeight = iContext.viewportHeight;
+  const double modelY = iContext.clockwiseRef ? viewportHeight - tile.y : tile.y;
+  const VyrMathPoint2D& imageOrigin = iContext._pImageElt->GetOrigin();
+  const VyrMathPoint2D origin(SVGAlignPatternTile(tile.x, tile.width, imageOrigin.x, iContext.viewportWidth),
+                              SVGAlignPatternTile(modelY, tile.height, imageOrigin.y, viewportHeight));
+  ioPattern.SetOrigin(origin);
+  ioPattern.SetSize(tile.width, tile.height);
+
+  double moveX = origin.x - tile.x;
+  double moveY = (iContext.clockwiseRef ? viewportHeight - origin.y : origin.y) - tile.y;
+  double scaleX = 1.0, scaleY = 1.0, boxX = 0.0, boxY = 0.0;
+  if (iLayout.viewBox && tile.width > 0.0 && tile.height > 0.0) {
+    const SVGViewBoxFit fit = SVGFitViewBox(*iLayout.viewBox, tile.width, tile.height, iLayout.aspect);
+    moveX += fit.offsetX, moveY += fit.offsetY;
+    scaleX = fit.scaleX, scaleY = fit.scaleY;
+    boxX = iLayout.viewBox->x, boxY = iLayout.viewBox->y;
+  } else if (iLayout.contentInBox && ipBox) {
+    scaleX = ipBox->width, scaleY = ipBox->height;
+  }
+  VyrPrtTransformAttributes transform = iPatternTransform;
+  const bool moved = moveX != 0.0 || moveY != 0.0, scaled = !Near(scaleX, 1.0) || !Near(scaleY, 1.0),
+             shifted = boxX != 0.0 || boxY != 0.0;
+  if (moved || scaled || shifted) {
+    SVGAppendFlip(iContext, transform);
+    if (moved) transform.AddTranslation(VyrMathVector2D(moveX, moveY));
+    if (!Near(scaleX, 1.0)) transform.AddScaleX(scaleX);
+    if (!Near(scaleY, 1.0)) transform.AddScaleY(scaleY);
+    if (shifted) transform.AddTranslation(VyrMathVector2D(-boxX, -boxY));
+    SVGAppendFlip(iContext, transform);
+  }
+  ioPattern.SetTransformAttributes(transform);
+}
 
 void ReadContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispPatternElement,
                  VyrPrtPatternElt& ioPattern) {
@@ -41,17 +174,12 @@ void ReadContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispPatte
   });
 }
 
-// The content box: the viewBox in use, none for a viewBox equal to the
-// viewport, else the tile rectangle in document coordinates.
-SVGPatternContentBox ContentBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispPatternElement,
-                                const SVGViewportPlacement& iTile) {
-  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
-  if (SVGReadViewBox(iContext, ispPatternElement, x, y, width, height)) {
-    if (SVGReadChangedViewBox(iContext, ispPatternElement, x, y, width, height)) return {x, x + width, y, y + height};
-    return {};
-  }
-  const double top = iContext.clockwiseRef ? iContext.viewportHeight - iTile.y : iTile.y;
-  return {iTile.x, iTile.x + iTile.width, top, top + iTile.height};
+// The pattern of the chain whose content the pattern takes: itself when it
+// has content, else the first referenced one that has.
+const VyrIDOMElement_var& ContentHolderAlong(const PatternChain& iChain) {
+  for (const VyrIDOMElement_var& element : iChain)
+    if (HasContent(element)) return element;
+  return iChain.front();
 }
 
 }  // namespace
@@ -66,28 +194,6 @@ double SVGAlignPatternTile(double iStart, double iSize, double iImageOrigin, dou
   else if (iStart > iImageOrigin + iViewportSide)
     aligned = iStart - tiles * iSize;
   return std::isfinite(aligned) ? aligned : iStart;
-}
-
-void SVGMapPatternContent(const SVGParserContext& iContext, const SVGPatternContentBox& iBox, double iWidth,
-                          double iHeight, VyrPrtPatternElt& ioPattern) {
-  const double viewportWidth = iContext.viewportWidth, viewportHeight = iContext.viewportHeight;
-  if (Near(iBox.xMin, 0.0) && Near(iBox.xMax, viewportWidth) && Near(iBox.yMin, 0.0) && Near(iBox.yMax, viewportHeight))
-    return;
-  const double boxWidth = iBox.xMax - iBox.xMin, boxHeight = iBox.yMax - iBox.yMin;
-  double sx = 1.0, sy = 1.0;
-  if (boxWidth > 0.0 && boxHeight > 0.0 && iWidth > 0.0 && iHeight > 0.0) {
-    sx = iWidth / boxWidth;
-    sy = iHeight / boxHeight;
-  }
-  const VyrMathPoint2D& tile = ioPattern.GetOrigin();
-  const double ty = iContext.clockwiseRef ? viewportHeight - tile.y : tile.y;
-  VyrPrtTransformAttributes transform = ioPattern.GetTransformAttributes();
-  SVGAppendFlip(iContext, transform);
-  if (!Near(sx, 1.0)) transform.AddScaleX(sx);
-  if (!Near(sy, 1.0)) transform.AddScaleY(sy);
-  transform.AddTranslation(VyrMathVector2D(tile.x - iBox.xMin, ty - iBox.yMin));
-  SVGAppendFlip(iContext, transform);
-  ioPattern.SetTransformAttributes(transform);
 }
 
 int SVGHandlePattern(SVGParserContext& ioContext, const VyrIDOMElement_var& ispPatternElement,
@@ -109,19 +215,45 @@ int SVGHandlePattern(SVGParserContext& ioContext, const VyrIDOMElement_var& ispP
   ioContext.ResetToUnsetDefaults();
   SVGApplyContainerAttributes(ioContext, ispPatternElement, paGPPatternElt, SVGContainerOrder::PresentationFirst,
                               false);
-  SVGApplyTransformAttribute(ioContext, ispPatternElement, paGPPatternElt);
-  const SVGViewportPlacement tile = SVGReadViewportPlacement(ioContext, ispPatternElement);
+  const PatternChain chain = SVGFollowHrefChain(ioContext, ispPatternElement, &IsPatternTag);
+  SVGApplyTransformAttribute(ioContext, GiverAlong(chain, "patternTransform"), paGPPatternElt);
+  const VyrPrtTransformAttributes patternTransform = paGPPatternElt->GetTransformAttributes();
+  const PatternLayout layout = ReadLayout(ioContext, chain);
   const VyrPrtImageElt* _pImageElt = ioContext._pImageElt;
   if (!VYR_CHECK(_pImageElt)) return -1;
-  const VyrMathPoint2D& imageOrigin = _pImageElt->GetOrigin();
-  paGPPatternElt->SetOrigin(
-      VyrMathPoint2D(SVGAlignPatternTile(tile.x, tile.width, imageOrigin.x, ioContext.viewportWidth),
-                     SVGAlignPatternTile(tile.y, tile.height, imageOrigin.y, ioContext.viewportHeight)));
-  paGPPatternElt->SetSize(tile.width, tile.height);
-  ReadContent(ioContext, ispPatternElement, *paGPPatternElt);
-  SVGMapPatternContent(ioContext, ContentBox(ioContext, ispPatternElement, tile), tile.width, tile.height,
-                       *paGPPatternElt);
+  PlacePattern(ioContext, layout, nullptr, patternTransform, *paGPPatternElt);
+  ReadContent(ioContext, ContentHolderAlong(chain), *paGPPatternElt);
+  if (layout.WaitsForBox() && !paGPPatternElt->GetID().IsEmpty())
+    ioContext.patternsInBoxUnits[std::string(paGPPatternElt->GetID().View())] = {chain, patternTransform};
   SVGChargeTransformSteps(ioContext, paGPPatternElt);
   SVGCount(ioContext.statistics, SVGStatPatterns);
   return 0;
+}
+
+void SVGMapBoundingBoxPattern(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& ioElt,
+                              VyrPrtPaintAttributes& ioPaint) {
+  if (ioContext.patternsInBoxUnits.empty() || !ioContext._pImageElt) return;
+  if (ioPaint.GetFillAttributes().GetFillStyle() != VyrPrtFillAttributes::kStylePattern) return;
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(ioElt.GetPattern());
+  if (!pPattern) return;
+  const auto record = ioContext.patternsInBoxUnits.find(pPattern->GetID().View());
+  if (record == ioContext.patternsInBoxUnits.end()) return;
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  SVGBox box;
+  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&ioElt, xMin, xMax, yMin, yMax) == 0)
+    box = {xMin, ioContext.clockwiseRef ? ioContext.viewportHeight - yMax : yMin, xMax - xMin, yMax - yMin};
+  if (!SVGChargeElement(ioContext)) return;
+  VyrSmartPtr<VyrPrtPatternElt> placed = VyrPrtEltFactory::Get().Create<VyrPrtPatternElt>();
+  if (!placed || !placed->Assign(*pPattern)) return;
+  for (const auto& sChild : pPattern->GetChildArray()) placed->AddChild(sChild.Get());
+  if (box.width > 0.0 && box.height > 0.0 && std::isfinite(box.width) && std::isfinite(box.height))
+    PlacePattern(ioContext, ReadLayout(ioContext, record->second.chain), &box, record->second.patternTransform, *placed);
+  else
+    placed->SetSize(0.0, 0.0);
+  VyrPrtFillAttributes fill = ioPaint.GetFillAttributes();
+  const VyrMathVector2D& size = placed->GetSize();
+  fill.SetPattern(fill.GetPatternImage(), VyrMathVector2D(0.0, size.y), VyrMathVector2D(size.x, 0.0));
+  fill.SetPatternRefPoint(placed->GetOrigin());
+  ioPaint.SetFillAttributes(fill);
+  ioElt.SetPattern(placed.Get());
 }

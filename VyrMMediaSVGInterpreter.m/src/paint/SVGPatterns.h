@@ -11,12 +11,10 @@ struct SVGParserContext;
 /// move that gives no finite value, keeps the value as read.
 double SVGAlignPatternTile(double iStart, double iSize, double iImageOrigin, double iViewportSide);
 
-/// The transform that maps a pattern's content box onto its tile, appended
-/// to iopPattern's transform: the content box is the viewBox when it
-/// differs from the viewport, else the tile rectangle as written (x, y as
-/// read, before the turn); a box equal to the viewport gives no transform.
-struct SVGPatternContentBox {
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-};
-void SVGMapPatternContent(const SVGParserContext& iContext, const SVGPatternContentBox& iBox, double iWidth,
-                          double iHeight, VyrPrtPatternElt& ioPattern);
+/// Places a copy of the pattern a painted element's fill links on the
+/// element's bounding box (its geometry, in its own user space, without
+/// stroke) when the pattern's tile or content is in bounding-box units: the
+/// copy, sharing the content, becomes the element's pattern. A box without
+/// width or height gives a tile of no size, which paints nothing.
+void SVGMapBoundingBoxPattern(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& ioElt,
+                              VyrPrtPaintAttributes& ioPaint);

@@ -10,6 +10,7 @@
 
 #include "core/SVGBudget.h"
 #include "core/SVGLengths.h"
+#include "core/SVGHrefStep.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "model/VyrPrintModel.h"
@@ -102,7 +103,7 @@ VyrPixelImage* BitmapPixelImage(const VyrPrtGraphicPrimitiveElt& iElt) {
   return pBitmap ? pBitmap->GetPixelImage() : nullptr;
 }
 
-void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern, SVGPaintForm iForm,
+void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern,
                       VyrPrtGraphicPrimitiveElt* iopGPElt) {
   Fill& fill = ioContext.currentFill;
   fill.SetFillStyle(Fill::kStylePattern);
@@ -122,7 +123,8 @@ void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iP
       hasBitmap = true;
     }
   }
-  if (iForm == SVGPaintForm::Style) return;
+  // The "style" form links the pattern as the attribute does: otherwise a
+  // style fill would draw the inherited paint.
   if (!hasBitmap) setTile(nullptr);
   if (iopGPElt) iopGPElt->SetPattern(&iPattern);
 }
@@ -143,7 +145,7 @@ void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGP
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sServer;
   if (!SVGFindPaintServerToRead(ioContext, id, sServer) || !sServer) return;
   if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
-    ApplyPatternFill(ioContext, *sServer, iForm, iopGPElt);
+    ApplyPatternFill(ioContext, *sServer, iopGPElt);
   else if (IsGradientFor(*sServer, iTarget, iForm))
     (iTarget == SVGPaintTarget::Fill ? SVGApplyFillGradient : SVGApplyStrokeGradient)(ioContext, sServer.Get());
 }
@@ -278,9 +280,16 @@ void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SV
   if (iValue.empty()) return;
   const bool isFill = iTarget == SVGPaintTarget::Fill;
   int& flag = isFill ? ioFlags.fill : ioFlags.stroke;
+  // A colour replaces an inherited pattern or gradient: the paint is the
+  // colour from here on.
   auto setColour = [&](std::uint32_t iIndex) {
-    if (isFill) ioContext.currentFill.SetFillColorIndex(iIndex);
-    else ioContext.currentStroke.SetStrokeColorIndex(iIndex);
+    if (isFill) {
+      ioContext.currentFill.SetFillColorIndex(iIndex);
+      ioContext.currentFill.SetFillStyle(Fill::kStyleColor);
+    } else {
+      ioContext.currentStroke.SetStrokeColorIndex(iIndex);
+      ioContext.currentStroke.SetStrokeMode(Stroke::kModeColor);
+    }
   };
   if (VyrUnicodeString::Compare(iValue, "none") > 0) {
     flag = 0;
@@ -395,7 +404,14 @@ int FindPaintServer(SVGParserContext& ioContext, std::string_view iId, bool iToR
   // containers holding one, the last made decides; since definitions stay
   // as written, the earlier matches would change nothing.
   const SVGDefinitionIndex::Match* match = ioContext.defsList.FindLast(iId);
-  if (!match) return 0;
+  // A definition the walk has not reached (or that stood in a viewport
+  // left since) is interpreted from the document.
+  SVGDefinitionIndex::Match fromDocument;
+  if (!match) {
+    fromDocument = SVGDefinitionFromDocument(ioContext, iId);
+    if (!fromDocument.child) return 0;
+    match = &fromDocument;
+  }
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sChild(match->child);
   if (!SVGChargeReference(ioContext, *sChild)) return 1;
   if (iToRead && sChild->IsAKindOf(kBaseGradientClass)) {
@@ -449,6 +465,9 @@ int SVGCompleteAttributes(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt
     pShape->SetDrawStyle(drawStyle);
     pShape->SetStrokeAttributes(stroke);
     pShape->SetFillAttributes(fill);
+    // A gradient in bounding-box units completed from the context is
+    // mapped onto this element's box.
+    SVGMapBoundingBoxGradients(ioContext, *iopGPElt, *pShape);
     if (hasText) WriteOwnTextAttributes(*iopGPElt, text);
   } else if (pGroup) {
     pGroup->SetDrawStyle(drawStyle);

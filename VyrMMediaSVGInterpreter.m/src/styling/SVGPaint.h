@@ -11,6 +11,7 @@ struct SVGParserContext;
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtStrokeAttributes;
 class VyrPrtFillAttributes;
+class VyrPrtPaintAttributes;
 
 /// Paint flags of one step: -1 not given, 0 "none", 1 a paint was given.
 struct SVGPaintFlags {
@@ -51,6 +52,12 @@ bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue
 /// gradient (paint/SVGGradients.cpp).
 void SVGApplyFillGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
 void SVGApplyStrokeGradient(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt* ipGradientElt);
+/// Maps the bounding-box gradients of a painted element's stroke and fill
+/// into its user space once its geometry is known: the box of its geometry
+/// (in its own user space, without stroke) is the records' unit box. With a
+/// box of no width or no height a record keeps no stops and paints nothing.
+void SVGMapBoundingBoxGradients(const SVGParserContext& iContext, const VyrPrtGraphicPrimitiveElt& iElt,
+                                VyrPrtPaintAttributes& ioPaint);
 /// The colour (components 0..1) and opacity (kept to 0..1) of the last stop
 /// of the fill's scratch gradient, when it holds a stop.
 void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen, float iBlue);
