@@ -79,7 +79,8 @@ TEST(ClipPath, ReferencesResolveOnceTheTreeIsBuilt) {
   auto* mask = VyrDynamicCast<VyrPrtMaskElt>(first->GetMask());
   ASSERT_NE(mask, nullptr);
   EXPECT_EQ(mask->GetMaskUnits().View(), "userSpaceOnUse");
-  EXPECT_EQ(mask->GetMaskContentUnits().View(), "objectBoundingBox");
+  // Content in bounding-box units is linked placed on the element's box.
+  EXPECT_EQ(mask->GetMaskContentUnits().View(), "userSpaceOnUse");
   EXPECT_EQ(mask->GetClipPathID().View(), "c");
   VyrPrtGraphicPrimitiveElt* unlinked = Child(result, 1);
   EXPECT_EQ(unlinked->GetClipPath(), nullptr);
@@ -106,7 +107,7 @@ TEST(ClipPath, ExternalResourcesRequired) {
   };
   for (const Case& c : cases) {
     VyrTestResult result = Interpret(std::string(R"svg(<rect clip-path="url(#c)" mask="url(#m)"/>)svg") +
-                                     R"svg(<clipPath id="c" clipPathUnits="objectBoundingBox" transform="scale(2)" )svg" +
+                                     R"svg(<clipPath id="c" clipPathUnits="userSpaceOnUse" transform="scale(2)" )svg" +
                                      R"svg(externalResourcesRequired=")svg" + c.value + R"svg("><rect/></clipPath>)svg" +
                                      R"svg(<mask id="m" externalResourcesRequired=")svg" + c.value +
                                      R"svg("><rect/></mask><rect fill="red"/><rect/>)svg");
@@ -120,7 +121,7 @@ TEST(ClipPath, ExternalResourcesRequired) {
     EXPECT_EQ(clipPath->GetChildCount(), c.kept ? 1 : 0) << c.value;
     EXPECT_EQ(mask->GetChildCount(), c.kept ? 1 : 0) << c.value;
     EXPECT_EQ(clipPath->GetExternalResourcesRequired(), c.flag) << c.value;
-    EXPECT_EQ(clipPath->GetClipPathUnits().View(), "objectBoundingBox") << c.value;
+    EXPECT_EQ(clipPath->GetClipPathUnits().View(), "userSpaceOnUse") << c.value;
     EXPECT_FALSE(clipPath->GetTransformAttributes().GetMatrix() == VyrMath3x3Matrix()) << c.value;
     // Either way the flag is cleared again: the red rectangle is painted.
     auto* red = Shape(Child(result, 1));

@@ -73,7 +73,7 @@ TEST(Link, NestedLinksAreNestedGroupsCountedEach) {
   EXPECT_EQ(result.StatisticsText(), "Rectangle count = 2\nDescription count = 1\nHyperLink count = 2");
 }
 
-TEST(Link, AClipPathInsideIsIgnoredWhereAGroupHandlesIt) {
+TEST(Link, AClipPathInsideIsKeptAsInsideAGroup) {
   auto clipOf = [](const char* iContainer) {
     VyrTestResult result = InterpretBody(std::string("<") + iContainer + R"svg( xlink:href="x.svg">)svg" +
                                          R"svg(<clipPath id="c"><rect width="1" height="1"/></clipPath>)svg" +
@@ -82,11 +82,11 @@ TEST(Link, AClipPathInsideIsIgnoredWhereAGroupHandlesIt) {
     EXPECT_TRUE(group && group->GetChildCount() == 1) << iContainer;
     return group && group->GetChildCount() == 1 ? group->GetChild(0)->GetClipPath() != nullptr : false;
   };
-  EXPECT_FALSE(clipOf("a"));
+  EXPECT_TRUE(clipOf("a"));
   EXPECT_TRUE(clipOf("g"));
 }
 
-TEST(Link, AFilterInsideIsHandledButIsNoChildOfTheGroup) {
+TEST(Link, AFilterOrMaskInsideIsHandledButIsNoChildOfTheGroup) {
   // The real chain with a stand-in for the filter handler: the link reaches
   // filters through the chain, whatever handler it holds.
   std::vector<SVGDispatchEntry> chain(SVGDefaultDispatchChain().begin(), SVGDefaultDispatchChain().end());
@@ -104,7 +104,7 @@ TEST(Link, AFilterInsideIsHandledButIsNoChildOfTheGroup) {
   auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
   SVGParseDocumentRoot(context, svg, model.Get());
   EXPECT_EQ(context.filterList.size(), 1u);
-  EXPECT_EQ(context.maskList.size(), 0u);
+  EXPECT_EQ(context.maskList.size(), 1u);
   VyrPrtGroupElt* group = GroupAt(model->GetImageElt(0)->GetChild(0));
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->GetChildCount(), 1);

@@ -247,6 +247,46 @@ TEST(MarkerPlacement, EveryContainerTakesTheGroupsButClipPaths) {
   EXPECT_TRUE(result.checks.empty());
 }
 
+// "overflow" in "style" counts as the attribute does; a viewBox or a
+// viewport without area disables the marker: it keeps no content.
+TEST(MarkerDefinition, OverflowInStyleAndViewportsWithoutArea) {
+  const struct {
+    const char* attributes;
+    bool clipped;
+    bool hasContent;
+  } cases[] = {
+      {"", true, true},
+      {R"svg(style="overflow:visible")svg", false, true},
+      {R"svg(overflow="visible" style="overflow: hidden")svg", true, true},
+      {R"svg(viewBox="0 0 0 10")svg", true, false},
+      {R"svg(markerWidth="0")svg", true, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.attributes);
+    VyrTestResult result = Interpret(std::string(R"svg(<polyline points="0,0 10,0" marker-end="url(#x)"/>)svg") +
+                                     R"svg(<marker id="x" )svg" + row.attributes +
+                                     R"svg(><rect width="1" height="1"/></marker>)svg");
+    ASSERT_EQ(result.Root()->GetChildCount(), 2);
+    auto* group = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(1));
+    ASSERT_NE(group, nullptr);
+    auto* marker = VyrDynamicCast<VyrPrtMarkerElt>(group->GetChild(0));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetClipPath() != nullptr, row.clipped);
+    EXPECT_EQ(marker->GetChildCount() > 0, row.hasContent);
+  }
+}
+
+// A marked shape defined in "defs" and drawn by a "use" keeps its markers:
+// the use interprets it afresh under its group, the copies included.
+TEST(MarkerPlacement, AMarkedShapeReachedThroughAUseKeepsItsMarkers) {
+  VyrTestResult result =
+      Interpret(kMarkers + R"svg(<defs><polyline id="p" points="0,0 10,0" marker-end="url(#e)"/></defs>)svg"
+                           R"svg(<use xmlns:xlink="http://www.w3.org/1999/xlink" xlink:href="#p"/>)svg");
+  auto* use = VyrDynamicCast<VyrPrtGroupElt>(result.Root()->GetChild(0));
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(PlacedMarkers(use), (std::vector<Placed>{{"e", {10, 0}}}));
+}
+
 TEST(MarkerPlacement, CopiesAreChargedToTheReferenceBudget) {
   // A mid marker on a path of 100,000 vertices, its content ten elements.
   std::string data = "M 0 0";

@@ -49,6 +49,52 @@ TEST(EffectsRendering, ACircleClippedByARectShowsOnlyInsideTheRect) {
   for (const Probe& p : probes) EXPECT_EQ(pixels.At(p.x, p.y), p.expected) << p.x << "," << p.y;
 }
 
+// Content in bounding-box units lies on the box of each element using it,
+// wherever the element stands; an element of no height keeps nothing.
+TEST(EffectsRendering, BoundingBoxContentUnitsFollowTheElement) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<clipPath id="half" clipPathUnits="objectBoundingBox"><rect x="0.5" width="0.5" height="0.5"/></clipPath>)svg"
+      R"svg(<rect x="20" y="20" width="40" height="40" fill="blue" clip-path="url(#half)"/>)svg"
+      R"svg(<rect x="70" y="20" width="20" height="20" fill="blue" clip-path="url(#half)"/>)svg"
+      R"svg(<line x1="0" y1="95" x2="100" y2="95" stroke="blue" stroke-width="4" clip-path="url(#half)"/>)svg"
+      R"svg(<rect y="60" width="100" height="30" fill="blue" mask="url(#left)"/>)svg"
+      R"svg(<mask id="left" maskContentUnits="objectBoundingBox"><rect width="0.5" height="1" fill="white"/></mask>)svg");
+  constexpr Pixel kBlue{0, 0, 255, 255}, kNone{0, 0, 0, 0};
+  struct Probe {
+    int x, y;
+    Pixel expected;
+  } probes[] = {
+      {50, 30, kBlue}, {30, 30, kNone}, {50, 50, kNone},  // the first rect's top right quarter
+      {85, 25, kBlue}, {75, 25, kNone}, {85, 35, kNone},  // the second's
+      {50, 95, kNone},                                    // the line has no height
+      {25, 75, kBlue}, {75, 75, kNone},                   // the mask's left half
+  };
+  for (const Probe& p : probes) EXPECT_EQ(pixels.At(p.x, p.y), p.expected) << p.x << "," << p.y;
+}
+
+// A clip path's outlines take "clip-rule", on the clip path or its content,
+// as an attribute or in "style"; "fill-rule" is not theirs.
+TEST(EffectsRendering, ClipRuleDecidesTheClipOutlinesInsides) {
+  const std::string squares = R"svg(d="M10 10h80v80h-80z M30 30h40v40h-40z")svg";
+  const struct {
+    const char* name;
+    std::string clip;
+    bool hole;
+  } cases[] = {
+      {"default", "<clipPath id='c'><path " + squares + "/></clipPath>", false},
+      {"on the clip path", "<clipPath id='c' clip-rule='evenodd'><path " + squares + "/></clipPath>", true},
+      {"in the content's style", "<clipPath id='c'><path style='clip-rule:evenodd' " + squares + "/></clipPath>", true},
+      {"fill-rule is not read", "<clipPath id='c'><path fill-rule='evenodd' " + squares + "/></clipPath>", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const VyrPreviewPixels pixels =
+        Render(row.clip + R"svg(<rect width="100" height="100" fill="blue" clip-path="url(#c)"/>)svg");
+    EXPECT_EQ(pixels.At(20, 20), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(pixels.At(50, 50).alpha, row.hole ? 0 : 255);
+  }
+}
+
 TEST(EffectsRendering, MasksGiveTheLuminanceOfTheirContentAsOpacity) {
   const VyrPreviewPixels pixels = Render(
       R"svg(<rect width="50" height="50" fill="blue" mask="url(#grey)"/>)svg"

@@ -131,6 +131,16 @@ TEST_F(TextRendering, BoldTextIsDrawnWithTheBoldFaceOfItsFamily) {
   EXPECT_GT(bold.count, normal.count * 11 / 10);
 }
 
+TEST_F(TextRendering, TheClippingBoxCutsTheTextAndItsRuns) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="10" y="60" font-size="30" viewBox="0 40 40 30">He<tspan>llo</tspan></text>)"),
+                    clockwise);
+    EXPECT_GT(ink.count, 50) << clockwise;
+    EXPECT_LE(ink.right, 40) << clockwise;
+    EXPECT_GE(ink.top, 40) << clockwise;
+  }
+}
+
 // Values no font can be drawn with leave the text out, not the rest.
 TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
   const char* texts[] = {

@@ -142,10 +142,13 @@ void DrawContent(PreviewDrawing& ioDrawing, const VyrPrtGraphicPrimitiveElt& iEl
   if (ipKind) DrawShape(ioDrawing, *ipKind, static_cast<const VyrPrtBaseShapeElt&>(iElement));
   else if (const auto* container = VyrDynamicCast<VyrPrtNodeTreeElt>(&iElement)) {
     // A text draws its own string before its runs and spans.
-    if (const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement))
+    const auto* text = VyrDynamicCast<VyrPrtTextElt>(&iElement);
+    const bool clipped = text && VyrPreviewClipToTextBox(ioDrawing.pCairo, *text);
+    if (text)
       VyrPreviewDrawTextString(ioDrawing.pCairo, *text, ioDrawing.pColours, ioDrawing.space, ioDrawing.foldedAlpha,
                                ioDrawing.textPen);
     DrawChildren(ioDrawing, *container);
+    if (clipped) cairo_restore(ioDrawing.pCairo);
   }
   else if (const auto* picture = VyrDynamicCast<VyrPrtBitmapImageElt>(&iElement);
            picture && ChargeClip(ioDrawing))

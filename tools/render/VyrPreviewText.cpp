@@ -145,7 +145,9 @@ std::string DrawableText(const VyrPrtTextElt& iText) {
 // kMaxDeviceFontSize on the device, at the size that reaches it; the answer
 // is the factor the glyphs' outlines and advances are to be scaled by (1
 // for most text). The context is saved first and must be restored by the
-// caller.
+// caller. Glyphs are drawn unhinted, with unrounded advances, as a vector
+// renderer places them: hinted metrics round every advance to the device
+// pixel, and a long run drifts from where its text should end.
 double SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   cairo_save(iopCairo);
   SelectFont(iopCairo, iText.GetTextAttributes());
@@ -155,6 +157,11 @@ double SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   const double device = height * std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
   const double outlineScale = device > kMaxDeviceFontSize ? device / kMaxDeviceFontSize : 1.0;
   cairo_set_font_size(iopCairo, height / outlineScale);
+  cairo_font_options_t* pOptions = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(pOptions, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(pOptions, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(iopCairo, pOptions);
+  cairo_font_options_destroy(pOptions);
   return outlineScale;
 }
 
@@ -264,4 +271,17 @@ void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, con
   // element's own user space.
   VyrPreviewPaintOutline(iopCairo, iText, ipColours, true, iAlpha);
   ioPen.x += advance;
+}
+
+bool VyrPreviewClipToTextBox(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+  if (!iText.GetClippingBox(x, y, width, height)) return false;
+  cairo_save(iopCairo);
+  if (std::isfinite(x) && std::isfinite(y) && width >= 0.0 && height >= 0.0 && std::isfinite(width + height)) {
+    cairo_rectangle(iopCairo, x, y, width, height);
+  } else {
+    cairo_rectangle(iopCairo, 0.0, 0.0, 0.0, 0.0);  // a box that does not read shows nothing
+  }
+  cairo_clip(iopCairo);
+  return true;
 }

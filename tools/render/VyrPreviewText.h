@@ -27,3 +27,8 @@ struct VyrPreviewTextPen {
 /// sizes that are not positive and finite draw nothing.
 void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, const VyrPrtColourTable* ipColours,
                               const VyrPreviewOutlineSpace& iSpace, double iAlpha, VyrPreviewTextPen& ioPen);
+
+/// Clips the context to the text's clipping box, in model units, after
+/// saving it; false (nothing done) for a text without one. The caller
+/// restores the context after drawing the text and its runs.
+bool VyrPreviewClipToTextBox(cairo_t* iopCairo, const VyrPrtTextElt& iText);

@@ -1,6 +1,7 @@
 #include "core/SVGDeferredReferences.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/SVGBudget.h"
@@ -17,6 +18,44 @@ Elt* FindFirst(const std::vector<VyrSmartPtr<Elt>>& iList, const VyrUnicodeStrin
   for (const VyrSmartPtr<Elt>& sElement : iList)
     if (sElement && sElement->GetID().Compare(iId.View()) == 2) return sElement.Get();
   return nullptr;
+}
+
+constexpr std::string_view kBoundingBox = "objectBoundingBox";
+constexpr std::string_view kUserSpace = "userSpaceOnUse";
+
+// The map from an effect's content in bounding-box units onto the element's
+// box in its own user space. Content was read with the axis turned against
+// the viewport height, so the unit box is turned back inside the map; a box
+// without width or height maps everything onto a point.
+void AppendUnitBoxMap(const SVGParserContext& iContext, const VyrPrtGraphicPrimitiveElt& iElement,
+                      VyrPrtTransformAttributes& ioTransform) {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&iElement, xMin, xMax, yMin, yMax) < 0)
+    xMin = xMax = yMin = yMax = 0.0;
+  const double width = xMax - xMin, height = yMax - yMin;
+  const double top = iContext.clockwiseRef ? yMax - iContext.viewportHeight * height : yMin;
+  ioTransform.AddTranslation(VyrMathVector2D(xMin, top));
+  ioTransform.AddScaleX(width);
+  ioTransform.AddScaleY(height);
+}
+
+// The clip path or mask an element uses: the effect itself, or, when its
+// content is in bounding-box units, a copy placed on the element's box
+// that shares the content and is in user space from then on.
+template <class Effect>
+VyrSmartPtr<Effect> PlacedOnBox(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement,
+                                Effect* ipEffect, const VyrUnicodeString& iContentUnits,
+                                void (Effect::*iSetContentUnits)(const VyrUnicodeString&)) {
+  VyrSmartPtr<Effect> sEffect(ipEffect);
+  if (iContentUnits.Compare(kBoundingBox) != 2 || !SVGChargeElement(ioContext)) return sEffect;
+  VyrSmartPtr<Effect> sPlaced = VyrPrtEltFactory::Get().Create<Effect>();
+  if (!sPlaced || !sPlaced->Assign(*ipEffect)) return sEffect;
+  for (const auto& sChild : ipEffect->GetChildArray()) sPlaced->AddChild(sChild.Get());
+  VyrPrtTransformAttributes transform = ipEffect->GetTransformAttributes();
+  AppendUnitBoxMap(ioContext, iElement, transform);
+  sPlaced->SetTransformAttributes(transform);
+  ((*sPlaced).*iSetContentUnits)(VyrUnicodeString(kUserSpace));
+  return sPlaced;
 }
 
 class Resolver {
@@ -41,13 +80,18 @@ private:
       if (VyrPrtClipPathElt* pClipPath = FindFirst(_context.clipPathList, clipPathId)) {
         // Completed with what the root hands down, its children included.
         SVGCompleteAttributes(_context, pClipPath);
-        Link(ioElement, pClipPath);
+        ioElement.SetClipPath(PlacedOnBox(_context, ioElement, pClipPath, pClipPath->GetClipPathUnits(),
+                                          &VyrPrtClipPathElt::SetClipPathUnits).Get());
+        Note(pClipPath);
       }
     const VyrUnicodeString& maskId = ioElement.GetMaskID();
     if (!maskId.IsEmpty())
       if (VyrPrtMaskElt* pMask = FindFirst(_context.maskList, maskId)) {
         SVGCompleteAttributes(_context, pMask);
-        Link(ioElement, pMask);
+        ioElement.SetMask(
+            PlacedOnBox(_context, ioElement, pMask, pMask->GetMaskContentUnits(), &VyrPrtMaskElt::SetMaskContentUnits)
+                .Get());
+        Note(pMask);
       }
     // A pattern whose content fills with the pattern itself is walked once
     // per path through it, never again from inside.
@@ -63,14 +107,6 @@ private:
   void Link(VyrPrtGraphicPrimitiveElt& ioElement, VyrPrtFilterContainerElt* ipFilter) {
     ioElement.SetFilter(ipFilter);
     Note(ipFilter);
-  }
-  void Link(VyrPrtGraphicPrimitiveElt& ioElement, VyrPrtClipPathElt* ipClipPath) {
-    ioElement.SetClipPath(ipClipPath);
-    Note(ipClipPath);
-  }
-  void Link(VyrPrtGraphicPrimitiveElt& ioElement, VyrPrtMaskElt* ipMask) {
-    ioElement.SetMask(ipMask);
-    Note(ipMask);
   }
   void Note(const VyrPrtGraphicPrimitiveElt* ipEffect) {
     if (_used) _used->insert(ipEffect);

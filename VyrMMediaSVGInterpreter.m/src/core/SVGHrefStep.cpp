@@ -135,6 +135,18 @@ bool AddDefinition(SVGParserContext& ioContext, const VyrUnicodeString& iId, Vyr
   return true;
 }
 
+// True when the element names markers itself: a definition is made without
+// the copies its markers place, so such an element is interpreted afresh
+// under the use, markers and all.
+bool NamesMarkers(const SVGUseTarget& iTarget) {
+  if (!iTarget.element) return false;
+  static constexpr VyrDOMName kMarkerNames[] = {"marker", "marker-start", "marker-mid", "marker-end"};
+  std::string_view value;
+  for (const VyrDOMName& name : kMarkerNames)
+    if (iTarget.element->getAttributeView(name, value) >= 0 && !value.empty()) return true;
+  return iTarget.element->getAttributeView("style", value) >= 0 && value.find("marker") != std::string_view::npos;
+}
+
 // What a use may instantiate from the document: drawn elements and
 // containers. Paint servers, markers and effects are reached by reference
 // and would only be made again.
@@ -178,7 +190,7 @@ void AddReferencedElement(SVGParserContext& ioContext, const VyrIDOMElement_var&
     return;
   }
   bool resizedViewport = iTarget.Is("svg") && (iPlacement.width > 0.0 || iPlacement.height > 0.0);
-  if (!resizedViewport && AddDefinition(ioContext, iTarget.id, iopGroupElt)) return;
+  if (!resizedViewport && !NamesMarkers(iTarget) && AddDefinition(ioContext, iTarget.id, iopGroupElt)) return;
   if (iTarget.element) InstantiateFromDocument(ioContext, iTarget, iPlacement, iopGroupElt);
 }
 

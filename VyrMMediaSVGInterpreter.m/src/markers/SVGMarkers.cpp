@@ -24,6 +24,7 @@
 #include "styling/SVGGivenAttribute.h"
 #include "styling/SVGMarkerProperties.h"
 #include "styling/SVGPaint.h"
+#include "styling/SVGStyle.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct MarkerLayout {
   SVGBox viewBox;
   SVGAspectRatio aspect;
   bool clipped = true;  // "overflow" hidden (the default) or scroll
+  bool disabled = false;  // the marker draws nothing
 
   SVGViewBoxFit Fit() const { return hasViewBox ? SVGFitViewBox(viewBox, width, height, aspect) : SVGViewBoxFit{}; }
 };
@@ -69,10 +71,15 @@ MarkerLayout ReadLayout(const SVGParserContext& iContext, const VyrIDOMElement_v
   SVGBox& box = layout.viewBox;
   layout.hasViewBox = SVGReadViewBox(iContext, ispMarkerElement, box.x, box.y, box.width, box.height);
   layout.aspect = SVGReadAspectRatio(ispMarkerElement);
+  // The "style" form of "overflow" counts as the attribute does.
   std::string_view overflow;
-  if (ispMarkerElement->getAttributeView("overflow", overflow) >= 0)
+  if (SVGFindStyleDeclaration(ispMarkerElement, "overflow", overflow) ||
+      ispMarkerElement->getAttributeView("overflow", overflow) >= 0)
     layout.clipped =
         VyrUnicodeString::Compare(overflow, "visible") <= 0 && VyrUnicodeString::Compare(overflow, "auto") <= 0;
+  // A viewBox or a viewport without area disables the marker.
+  layout.disabled = (layout.hasViewBox && !(box.width > 0.0 && box.height > 0.0)) || !(layout.width > 0.0) ||
+                    !(layout.height > 0.0);
   return layout;
 }
 
@@ -280,7 +287,8 @@ int SVGHandleMarker(SVGParserContext& ioContext, const VyrIDOMElement_var& ispMa
     ApplyMarkerAttributes(ioContext, ispMarkerElement, *paGPSymbolElt);
     const MarkerLayout layout = ReadLayout(ioContext, ispMarkerElement);
     ReadPlacementRules(ispMarkerElement, *paGPSymbolElt);
-    SVGParseChildren(ioContext, ispMarkerElement, paGPSymbolElt, ioDefinitionCount, kMarkerContentSteps, true);
+    if (!layout.disabled)
+      SVGParseChildren(ioContext, ispMarkerElement, paGPSymbolElt, ioDefinitionCount, kMarkerContentSteps, true);
     ApplyContentTransform(ioContext, layout, *paGPSymbolElt);
     ClipToViewport(ioContext, layout, *paGPSymbolElt);
     RecordViewBox(ioContext, layout, *paGPSymbolElt);

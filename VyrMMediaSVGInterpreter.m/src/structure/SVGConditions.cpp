@@ -216,13 +216,35 @@ const VyrUnicodeString& SVGUserLanguage(SVGParserContext& ioContext) {
   return ioContext.userLanguage;
 }
 
+std::string SVGComparableLanguageTag(std::string_view iTag) {
+  std::string tag;
+  tag.reserve(iTag.size());
+  for (char c : iTag) tag += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  // "UK" is no region code; the locale table gives it for Great Britain.
+  // Only a subtag after the language is a region ("uk" alone is Ukrainian).
+  for (std::size_t at = tag.find("-uk"); at != std::string::npos; at = tag.find("-uk", at + 1))
+    if (at + 3 == tag.size() || tag[at + 3] == '-') tag.replace(at + 1, 2, "gb");
+  return tag;
+}
+
+namespace {
+
+// Whether iLonger is iShorter followed by "-" and more subtags.
+bool ExtendsTag(std::string_view iLonger, std::string_view iShorter) {
+  return iLonger.size() > iShorter.size() && iLonger[iShorter.size()] == '-' &&
+         iLonger.substr(0, iShorter.size()) == iShorter;
+}
+
+}  // namespace
+
 bool SVGLanguageTestPasses(SVGParserContext& ioContext, std::span<const std::string_view> iTokens) {
-  const VyrUnicodeString& language = SVGUserLanguage(ioContext);
-  if (language.IsEmpty()) return false;
-  for (std::string_view token : iTokens)
-    if (token == language.View()) return true;
-  for (std::string_view token : iTokens)
-    if (token.substr(0, token.find('-')) == language.View()) return true;
+  const VyrUnicodeString& userLanguage = SVGUserLanguage(ioContext);
+  if (userLanguage.IsEmpty()) return false;
+  const std::string language = SVGComparableLanguageTag(userLanguage.View());
+  for (std::string_view token : iTokens) {
+    const std::string tag = SVGComparableLanguageTag(token);
+    if (tag == language || ExtendsTag(tag, language) || ExtendsTag(language, tag)) return true;
+  }
   return false;
 }
 

@@ -32,8 +32,14 @@ std::string SVGUserLocaleName();
 /// the context, else the one of the user's locale, found once per context.
 const VyrUnicodeString& SVGUserLanguage(SVGParserContext& ioContext);
 
-/// True when some token is the user's language, or is it followed by "-"
-/// and a subtag ("en-US" for "en"); false when the user has no language.
+/// A language tag as the language test compares it: in lower case, with a
+/// region "UK" read as "GB" ("en-UK" gives "en-gb").
+std::string SVGComparableLanguageTag(std::string_view iTag);
+
+/// True when some token names the user's language: the same tag, the tag
+/// with more subtags ("en-US" for "en"), or a shorter form of it ("en" for
+/// "en-GB"), compared as SVGComparableLanguageTag gives them; false when the
+/// user has no language.
 bool SVGLanguageTestPasses(SVGParserContext& ioContext, std::span<const std::string_view> iTokens);
 
 /// Evaluates one conditional attribute of the element: an absent one

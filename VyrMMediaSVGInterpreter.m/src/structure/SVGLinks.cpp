@@ -50,15 +50,14 @@ void ReadLinkShow(const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& ioGr
 }
 
 // The content of a link: every child through the whole dispatch chain
-// (a "filter" lands in the context's filter list, not in the group),
-// except clip paths and masks, which a link does not handle. Answers the
-// last dispatched child's result, 0 when there is none.
+// (a "filter", "clipPath" or "mask" lands in the context's lists, not in
+// the group, and is found by reference as anywhere else). Answers the last
+// dispatched child's result, 0 when there is none.
 int ParseLinkContent(SVGParserContext& ioContext, const VyrIDOMElement_var& ispLinkElement, VyrPrtGroupElt& ioGroup) {
   int result = 0;
   int definitionCount = 0;
   SVGForEachChildElement(ispLinkElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
     const SVGTag tag = SVGTagOf(iTagName);
-    if (tag == SVGTag::ClipPath || tag == SVGTag::Mask) return true;
     if (SVGReadDescriptionOrTitle(ioContext, iChild, iTagName, &ioGroup) != 1) return true;
     result = SVGDispatchChild(ioContext, iChild, tag, &ioGroup, &definitionCount, SVGAllSteps);
     return true;

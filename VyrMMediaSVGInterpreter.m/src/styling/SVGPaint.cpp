@@ -347,11 +347,15 @@ bool SVGApplyDashArray(VyrPrtStrokeAttributes& ioStroke, std::string_view iValue
 
 void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                              VyrPrtGraphicPrimitiveElt* iopGPElt) {
-  // Clip path content is outline only: it takes no paint.
-  if (ioContext.insideClipPath) return;
   if (!VYR_CHECK(ispXMLElement)) return;
   SVGPaintFlags flags;
   std::string_view value;
+  // Clip path content is outline only: it takes no paint, and the rule of
+  // its outlines is "clip-rule".
+  if (ioContext.insideClipPath) {
+    if (SVGReadGivenAttribute(ispXMLElement, "clip-rule", value)) SVGApplyFillRule(ioContext.currentFill, value);
+    return;
+  }
   if (ispXMLElement->getAttributeView("fill", value) < 0) return;
   if (!value.empty())
     SVGApplyPaintValue(ioContext, value, SVGPaintTarget::Fill, SVGPaintForm::Attribute, iopGPElt, flags);

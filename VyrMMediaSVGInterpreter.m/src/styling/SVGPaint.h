@@ -64,7 +64,8 @@ void SVGSetLastStopColour(VyrPrtFillAttributes& ioFill, float iRed, float iGreen
 void SVGSetLastStopOpacity(VyrPrtFillAttributes& ioFill, double iOpacity);
 
 /// "fill", "fill-rule", "stroke", "stroke-dasharray", "stroke-linecap",
-/// "stroke-linejoin" and "stroke-width" into the context. iopGPElt may be
+/// "stroke-linejoin" and "stroke-width" into the context; inside a clip
+/// path only "clip-rule", as the rule of the outlines. iopGPElt may be
 /// null; it is only used to link a pattern.
 void SVGApplyPaintAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                              VyrPrtGraphicPrimitiveElt* iopGPElt);

@@ -102,6 +102,10 @@ void ApplyFill(StyleStep& ioStep, std::string_view iValue) { ApplyPaint(ioStep, 
 void ApplyStroke(StyleStep& ioStep, std::string_view iValue) { ApplyPaint(ioStep, iValue, SVGPaintTarget::Stroke); }
 
 void ApplyFillRule(StyleStep& ioStep, std::string_view iValue) { SVGApplyFillRule(ioStep.context.currentFill, iValue); }
+// Clip content has outlines only: their rule is the clip rule.
+void ApplyClipRule(StyleStep& ioStep, std::string_view iValue) {
+  if (ioStep.context.insideClipPath) SVGApplyFillRule(ioStep.context.currentFill, iValue);
+}
 void ApplyDashArray(StyleStep& ioStep, std::string_view iValue) {
   SVGApplyDashArray(ioStep.context.currentStroke, iValue);
 }
@@ -154,7 +158,7 @@ constexpr StyleProperty kStylePropertyRows[] = {
     {"cursor", nullptr, false},
     {"overflow", nullptr, false},
     {"clip-path", ApplyClipPath, false},
-    {"clip-rule", nullptr, false},
+    {"clip-rule", ApplyClipRule, false},
     {"mask", ApplyMask, false},
     {"enable-background", nullptr, false},
     {"filter", ApplyFilter, false},
@@ -214,6 +218,20 @@ void ApplyDeclaration(StyleStep& ioStep, std::string_view iDeclaration) {
   pProperty->apply(ioStep, TrimSpaces(iDeclaration.substr(colon + 1)));
 }
 
+// Calls iVisit with each declaration of the element's "style" attribute.
+// Declarations are split at every ";": an empty one (";;" or a leading
+// ";") is visited too, and names nothing.
+template <class Visit>
+void ForEachDeclaration(const VyrIDOMElement_var& ispXMLElement, Visit iVisit) {
+  std::string_view rest;
+  if (ispXMLElement->getAttributeView("style", rest) < 0) return;
+  while (!rest.empty()) {
+    std::size_t semicolon = rest.find(';');
+    iVisit(rest.substr(0, semicolon));
+    rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
+  }
+}
+
 }  // namespace
 
 void SVGApplyPresentationAttributes(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
@@ -236,18 +254,21 @@ void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_va
                             VyrPrtGraphicPrimitiveElt* iopGPElt) {
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
-  std::string_view style;
-  if (ispXMLElement->getAttributeView("style", style) < 0 || style.empty()) return;
   StyleStep step{ioContext, iopGPElt, {}, {}};
-  // Declarations are split at every ";": an empty one (";;" or a leading
-  // ";") is skipped and the rest still applies.
-  std::string_view rest = style;
-  while (!rest.empty()) {
-    std::size_t semicolon = rest.find(';');
-    std::string_view declaration = rest.substr(0, semicolon);
-    rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
-    ApplyDeclaration(step, declaration);
-  }
+  ForEachDeclaration(ispXMLElement, [&](std::string_view iDeclaration) { ApplyDeclaration(step, iDeclaration); });
   SVGApplyPaintFlags(ioContext, step.flags);
   SVGApplyOpacityFactors(ioContext, iopGPElt, step.factors);
+}
+
+bool SVGFindStyleDeclaration(const VyrIDOMElement_var& ispXMLElement, std::string_view iProperty,
+                             std::string_view& oValue) {
+  if (!ispXMLElement) return false;
+  bool found = false;
+  ForEachDeclaration(ispXMLElement, [&](std::string_view iDeclaration) {
+    const std::size_t colon = iDeclaration.find(':');
+    if (colon == std::string_view::npos || TrimSpaces(iDeclaration.substr(0, colon)) != iProperty) return;
+    oValue = TrimSpaces(iDeclaration.substr(colon + 1));
+    found = true;
+  });
+  return found;
 }

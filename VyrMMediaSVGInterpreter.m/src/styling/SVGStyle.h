@@ -1,6 +1,8 @@
 #pragma once
 // The presentation-attribute step and the "style" attribute step.
 
+#include <string_view>
+
 #include "dom/VyrIDOM.h"
 
 struct SVGParserContext;
@@ -17,3 +19,8 @@ void SVGApplyPresentationAttributes(SVGParserContext& ioContext, const VyrIDOMEl
 /// ("ispXMLElement", "iopGPElt") and changes nothing.
 void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLElement,
                             VyrPrtGraphicPrimitiveElt* iopGPElt);
+
+/// The value of the last declaration of iProperty in the element's "style"
+/// attribute, blanks around it trimmed; false when there is none.
+bool SVGFindStyleDeclaration(const VyrIDOMElement_var& ispXMLElement, std::string_view iProperty,
+                             std::string_view& oValue);

@@ -98,14 +98,17 @@ void PlaceText(const SVGParserContext& iContext, VyrPrtTextElt& ioTextElt, const
     ioTextElt.SetPosition(ioTextElt.GetPosition(), iPlacement.x ? VyrPrtTextPositionX : VyrPrtTextPositionY);
 }
 
-// "viewBox": the box the text is clipped to, the viewport where the value
-// does not read.
+// "viewBox": the box the text and its runs are clipped to, the viewport
+// where the value does not read.
 void ReadTextClippingBox(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
                          VyrPrtTextElt& ioTextElt) {
   std::string_view value;
   if (ispXMLElement->getAttributeView("viewBox", value) < 0 || value.empty()) return;
   double x = 0.0, y = 0.0, width = iContext.viewportWidth, height = iContext.viewportHeight;
   MMParsingTools::ParseSVGRect(value, x, y, width, height);
+  // Like every other place, the box turns with the axis: its y is then its
+  // lower edge, measured upwards.
+  if (iContext.clockwiseRef) y = iContext.viewportHeight - y - height;
   ioTextElt.SetClippingBox(x, y, width, height);
 }
 
