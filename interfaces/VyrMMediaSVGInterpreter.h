@@ -96,6 +96,33 @@ VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
 /// with when the library is shared.
 VYR_SVG_EXPORT const char* VyrSVGVersion();
 
+/// What kind of failure an Interpret call had.
+enum class VyrSVGErrorKind {
+  None,           ///< it succeeded
+  NoDocument,     ///< nothing to read: the stream gave no bytes (a missing or empty file); E_FAIL
+  NotWellFormed,  ///< the text is not well-formed XML: the line and column say where; E_FAIL
+  NotSVG,         ///< the document holds no svg root element; E_FAIL
+  NoModel,        ///< a null model was given; E_POINTER
+  Limit,          ///< a limit of SetLimits was reached: the model holds what came before; E_BOUNDS
+  OutOfMemory,    ///< memory ran out: earlier roots stay in the model; E_OUTOFMEMORY
+};
+
+/// The name of a kind for logs and JSON: "none", "no-document",
+/// "not-well-formed", "not-svg", "no-model", "limit", "out-of-memory".
+VYR_SVG_EXPORT const char* VyrSVGErrorKindName(VyrSVGErrorKind iKind);
+
+/// Why the last Interpret call failed, for a host to show.
+struct VyrSVGError {
+  VyrSVGErrorKind kind = VyrSVGErrorKind::None;
+  /// One sentence for a person ("the text ends inside the element 'svg'");
+  /// empty for None.
+  std::string message;
+  /// For NotWellFormed: the place of the fault, 1-based (the column counts
+  /// characters); 0 otherwise or when the fault has no place.
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+};
+
 /// Interprets one SVG document into a print model: one root image element
 /// per `svg` root. Construct it on the document's bytes or on a parsed DOM
 /// element, set the options, call Interpret once, then GetInfos.
@@ -125,6 +152,9 @@ public:
   /// interprets that same parsed document again (a theme pass then runs on
   /// the tree the first one rewrote, as it does for a DOM element given).
   virtual VyrHRESULT Interpret(VyrPrtModel** iopModel);
+  /// Why the last Interpret call failed; kind None after a success (and
+  /// before the first call).
+  const VyrSVGError& GetLastError() const { return _lastError; }
 
   /// The budgets of each later Interpret call. Default: VyrSVGLimits().
   void SetLimits(const VyrSVGLimits& iLimits) { _limits = iLimits; }
@@ -200,4 +230,6 @@ private:
   VyrSVGLimits _limits;
   std::optional<VyrUnicodeString> _userLanguage;
   VyrSVGResourcePolicy _resourcePolicy = VyrSVGResourcePolicy::Any;
+  VyrSVGError _lastError;
+  VyrXMLParseError _parseError;  // the fault of the buffer's parse, kept for later calls
 };

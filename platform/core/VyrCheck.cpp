@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "../dom/VyrIDOM.h"
+
 namespace {
+
+// The element of VyrCheckElementScope on this thread.
+thread_local VyrIDOMElement* tpCheckElement = nullptr;
+
 VyrCheckSink& Sink() {
   static VyrCheckSink sink;
   return sink;
@@ -20,8 +26,20 @@ void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLin
   if (!sink) return;
   const char* unit = ipUnit ? ipUnit : "";
   if (const char* slash = std::strrchr(unit, '/')) unit = slash + 1;
-  sink(VyrCheckReport{ipExpression ? ipExpression : "", unit, iLine});
+  VyrCheckReport report{ipExpression ? ipExpression : "", unit, iLine, {}, {}};
+  if (tpCheckElement) {
+    VyrUnicodeString text;
+    if (tpCheckElement->getTagName(text) >= 0) report.element = text.View();
+    if (tpCheckElement->getAttribute("id", text) >= 0) report.elementId = text.View();
+  }
+  sink(report);
 }
+
+VyrCheckElementScope::VyrCheckElementScope(VyrIDOMElement* ipElement) : _pPrevious(tpCheckElement) {
+  tpCheckElement = ipElement;
+}
+
+VyrCheckElementScope::~VyrCheckElementScope() { tpCheckElement = _pPrevious; }
 
 VyrCheckCapture::VyrCheckCapture(std::size_t iLimit) : _limit(iLimit) {
   _previous = VyrSetCheckSink([this](const VyrCheckReport& iReport) {

@@ -7,11 +7,30 @@
 #include <string>
 #include <vector>
 
+class VyrIDOMElement;
+
 /// One failed check as the reporter saw it.
 struct VyrCheckReport {
   std::string expression;
   std::string unit;  ///< source file name without its folders
   int line = 0;
+  /// The element of the document being read when the check failed: its
+  /// tag and "id" (empty outside any element, or without an id).
+  std::string element;
+  std::string elementId;
+};
+
+/// Names an element in the checks that fail while it lives, on this thread;
+/// the innermost one wins. The element must outlive the scope.
+class VyrCheckElementScope {
+public:
+  explicit VyrCheckElementScope(VyrIDOMElement* ipElement);
+  ~VyrCheckElementScope();
+  VyrCheckElementScope(const VyrCheckElementScope&) = delete;
+  VyrCheckElementScope& operator=(const VyrCheckElementScope&) = delete;
+
+private:
+  VyrIDOMElement* _pPrevious;
 };
 
 using VyrCheckSink = std::function<void(const VyrCheckReport&)>;

@@ -27,6 +27,21 @@ constexpr VyrHRESULT VYR_E_NOTIMPL = static_cast<VyrHRESULT>(0x80004001u);
 constexpr bool VyrSucceeded(VyrHRESULT iHr) { return iHr >= 0; }
 constexpr bool VyrFailed(VyrHRESULT iHr) { return iHr < 0; }
 
+/// The customary name of a result ("S_OK", "E_FAIL"), or "" for another.
+constexpr const char* VyrResultName(VyrHRESULT iHr) {
+  switch (iHr) {
+    case VYR_S_OK: return "S_OK";
+    case VYR_S_FALSE: return "S_FALSE";
+    case VYR_E_FAIL: return "E_FAIL";
+    case VYR_E_POINTER: return "E_POINTER";
+    case VYR_E_BOUNDS: return "E_BOUNDS";
+    case VYR_E_OUTOFMEMORY: return "E_OUTOFMEMORY";
+    case VYR_E_INVALIDARG: return "E_INVALIDARG";
+    case VYR_E_NOTIMPL: return "E_NOTIMPL";
+    default: return "";
+  }
+}
+
 #ifndef VYR_SVG_NO_HRESULT_NAMES
 #ifndef _HRESULT_DEFINED
 using HRESULT = VyrHRESULT;

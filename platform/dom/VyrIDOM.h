@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -21,6 +22,17 @@ constexpr VyrDOMStatus VYR_DOM_E_HIERARCHY = -3;             ///< insertion woul
 constexpr VyrDOMStatus VYR_DOM_E_NOT_FOUND = -8;             ///< reference child is not a child
 constexpr VyrDOMStatus VYR_DOM_E_WRONG_DOCUMENT = -4;        ///< node of another document
 constexpr VyrDOMStatus VYR_DOM_E_INDEX = -5;                 ///< index out of range
+
+/// Why a text did not parse into a document, for a person to read.
+struct VyrXMLParseError {
+  /// What is wrong ("the text ends inside the element 'svg'"); empty when
+  /// the text parsed.
+  std::string message;
+  /// Where, 1-based: the line, and the character on it. 0 when the fault
+  /// has no place (no document element at all).
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+};
 
 /// Node types, numbered as in W3C DOM.
 enum VyrDOMNodeType : int {

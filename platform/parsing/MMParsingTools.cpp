@@ -49,12 +49,14 @@ double ScaleExactly(std::uint64_t iMantissa, std::ptrdiff_t iScale) {
 
 namespace MMParsingTools {
 
-VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* /*iDialect*/, VyrIDOMElement_var& oRoot) {
-  return VyrPugiParseDocument(iText.View(), oRoot);
+VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* /*iDialect*/, VyrIDOMElement_var& oRoot,
+                         VyrXMLParseError* opError) {
+  return VyrPugiParseDocument(iText.View(), oRoot, opError);
 }
 
-VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* /*iDialect*/, VyrIDOMElement_var& oRoot) {
-  return VyrPugiParseDocumentInPlace(std::move(ioText), iFirst, oRoot);
+VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* /*iDialect*/, VyrIDOMElement_var& oRoot,
+                         VyrXMLParseError* opError) {
+  return VyrPugiParseDocumentInPlace(std::move(ioText), iFirst, oRoot, opError);
 }
 
 VyrDOMStatus GetNextNode(const VyrIDOMNode_var& iNode, VyrIDOMNode_var& oNext, VyrUnicodeString& oName) {

@@ -33,11 +33,14 @@ namespace MMParsingTools {
 /// Parses XML text into a new DOM. iDialect names the vocabulary ("SVG").
 /// Success gives status >= 0 and the document element; malformed XML gives
 /// a negative status and a null element.
-VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* iDialect, VyrIDOMElement_var& oRoot);
+/// With opError, a failure also says why and where.
+VyrDOMStatus BuildParser(const VyrUnicodeString& iText, const char* iDialect, VyrIDOMElement_var& oRoot,
+                         VyrXMLParseError* opError = nullptr);
 /// The same for the UTF-8 text of ioText from byte iFirst on, parsed where
 /// it is: the DOM takes the text over and ioText is left empty. The text
 /// must be valid UTF-8 (see VyrUnicodeString::ValidUTF8Prefix).
-VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* iDialect, VyrIDOMElement_var& oRoot);
+VyrDOMStatus BuildParser(std::string&& ioText, std::size_t iFirst, const char* iDialect, VyrIDOMElement_var& oRoot,
+                         VyrXMLParseError* opError = nullptr);
 
 /// The next sibling of iNode (null at the end, status VYR_DOM_NOTHING) and
 /// its node name.

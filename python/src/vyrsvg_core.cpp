@@ -39,6 +39,7 @@ std::mutex gLibraryLock;
 // A failure on its way to Python as vyrsvg.Error.
 struct Failure {
   HRESULT code;
+  std::string kind;  ///< "not-well-formed", "limit", "unreadable", "invalid-argument" ...
   std::string reason;
   std::vector<VyrCheckReport> checks;
   /// The model a limit cut short, as Python objects; None otherwise. Made,
@@ -46,9 +47,9 @@ struct Failure {
   py::object model;
 };
 
-[[noreturn]] void Fail(HRESULT iCode, std::string iReason, std::vector<VyrCheckReport> iChecks = {},
+[[noreturn]] void Fail(HRESULT iCode, std::string iKind, std::string iReason, std::vector<VyrCheckReport> iChecks = {},
                        py::object iModel = {}) {
-  throw Failure{iCode, std::move(iReason), std::move(iChecks), std::move(iModel)};
+  throw Failure{iCode, std::move(iKind), std::move(iReason), std::move(iChecks), std::move(iModel)};
 }
 
 // The document of a call: its bytes, or the path of its file.
@@ -64,7 +65,7 @@ Source MakeSource(const std::optional<py::bytes>& iBytes, const std::optional<st
   } else if (iPath) {
     source.path = *iPath;
   } else {
-    Fail(VYR_E_INVALIDARG, "no document given");
+    Fail(VYR_E_INVALIDARG, "invalid-argument", "no document given");
   }
   return source;
 }
@@ -73,10 +74,10 @@ Source MakeSource(const std::optional<py::bytes>& iBytes, const std::optional<st
 // the command refuses (a directory, device or FIFO, a file past the limit).
 void CheckReadable(Source& ioSource, bool iNeedBytes) {
   if (ioSource.bytes) return;
-  if (const std::string why = VyrCliInputProblem(ioSource.path); !why.empty()) Fail(VYR_E_FAIL, why);
+  if (const std::string why = VyrCliInputProblem(ioSource.path); !why.empty()) Fail(VYR_E_FAIL, "unreadable", why);
   if (!iNeedBytes) return;
   std::string bytes;
-  if (!VyrCliReadInputFile(ioSource.path, "python", &bytes)) Fail(VYR_E_FAIL, "cannot read '" + ioSource.path + "'");
+  if (!VyrCliReadInputFile(ioSource.path, "python", &bytes)) Fail(VYR_E_FAIL, "unreadable", "cannot read '" + ioSource.path + "'");
   ioSource.bytes = std::move(bytes);
 }
 
@@ -112,7 +113,7 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
   }
   const std::string resources = Get<std::string>(iOptions, "resources", "any");
   if (!VyrParseSVGResourcePolicy(resources, options.resources))
-    Fail(VYR_E_INVALIDARG, "resources must be 'any', 'document-folder' or 'none', not '" + resources + "'");
+    Fail(VYR_E_INVALIDARG, "invalid-argument", "resources must be 'any', 'document-folder' or 'none', not '" + resources + "'");
   const py::dict limits = Get(iOptions, "limits", py::dict());
   for (const auto& [key, value] : limits) {
     const std::string name = py::str(key);
@@ -121,15 +122,15 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
       if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) throw py::cast_error();
       number = value.cast<std::uint64_t>();
     } catch (const py::cast_error&) {
-      Fail(VYR_E_INVALIDARG, "the limit '" + name + "' needs a whole number of 0 or more");
+      Fail(VYR_E_INVALIDARG, "invalid-argument", "the limit '" + name + "' needs a whole number of 0 or more");
     }
-    if (!VyrSetSVGLimit(options.limits, name, number)) Fail(VYR_E_INVALIDARG, "unknown limit '" + name + "'");
+    if (!VyrSetSVGLimit(options.limits, name, number)) Fail(VYR_E_INVALIDARG, "invalid-argument", "unknown limit '" + name + "'");
   }
   options.iccProfile = Get<std::string>(iOptions, "icc_profile", "");
   call.themeText = Get<std::string>(iOptions, "theme_text", "");
   call.themeName = Get<std::string>(iOptions, "theme", "");
   if (!call.themeName.empty() && call.themeText.empty()) {
-    if (const std::string why = VyrCliInputProblem(call.themeName); !why.empty()) Fail(VYR_E_FAIL, why);
+    if (const std::string why = VyrCliInputProblem(call.themeName); !why.empty()) Fail(VYR_E_FAIL, "unreadable", why);
   }
   return call;
 }
@@ -140,10 +141,10 @@ VyrSmartPtr<VyrPrintSVGTransformation> LoadTheme(const CallOptions& iCall) {
   if (iCall.themeName.empty() && iCall.themeText.empty()) return theme;
   std::string text = iCall.themeText;
   if (text.empty() && !VyrCliReadInputFile(iCall.themeName, "python", &text))
-    Fail(VYR_E_FAIL, "cannot read '" + iCall.themeName + "'");
+    Fail(VYR_E_FAIL, "unreadable", "cannot read '" + iCall.themeName + "'");
   std::string fault;
   if (!VyrCliParseTheme(text, theme, fault))
-    Fail(VYR_E_INVALIDARG, (iCall.themeName.empty() ? std::string("theme") : iCall.themeName) + ": " + fault);
+    Fail(VYR_E_INVALIDARG, "invalid-argument", (iCall.themeName.empty() ? std::string("theme") : iCall.themeName) + ": " + fault);
   return theme;
 }
 
@@ -166,7 +167,9 @@ std::string ReasonOf(HRESULT iResult, const std::vector<VyrCheckReport>& iChecks
 }
 
 [[noreturn]] void FailInterpretation(const VyrCliInterpretation& iOutcome, py::object iModel = {}) {
-  Fail(iOutcome.result, ReasonOf(iOutcome.result, iOutcome.checks), iOutcome.checks, std::move(iModel));
+  const std::string& message = iOutcome.error.message;
+  Fail(iOutcome.result, VyrSVGErrorKindName(iOutcome.error.kind),
+       message.empty() ? ReasonOf(iOutcome.result, iOutcome.checks) : message, iOutcome.checks, std::move(iModel));
 }
 
 // Interprets the source with the call's options; with iMustSucceed fails
@@ -188,7 +191,7 @@ auto Unlocked(Work&& iWork) {
   try {
     return iWork();
   } catch (const std::bad_alloc&) {
-    Fail(VYR_E_OUTOFMEMORY, "out of memory");
+    Fail(VYR_E_OUTOFMEMORY, "out-of-memory", "out of memory");
   }
 }
 
@@ -260,7 +263,7 @@ std::pair<int, std::vector<std::string>> Statistics(std::optional<py::bytes> iBy
 // A positive finite number of a keyword, 0 when it is None.
 double PositiveOption(const std::optional<double>& iValue, const char* ipName) {
   if (!iValue) return 0.0;
-  if (!std::isfinite(*iValue) || *iValue <= 0.0) Fail(VYR_E_INVALIDARG, std::string(ipName) + " must be a positive number");
+  if (!std::isfinite(*iValue) || *iValue <= 0.0) Fail(VYR_E_INVALIDARG, "invalid-argument", std::string(ipName) + " must be a positive number");
   return *iValue;
 }
 
@@ -270,18 +273,19 @@ py::bytes Render(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
   VyrCliRenderSettings settings;
-  if (iFormat != "png" && iFormat != "pdf") Fail(VYR_E_INVALIDARG, "format must be 'png' or 'pdf', not '" + iFormat + "'");
+  if (iFormat != "png" && iFormat != "pdf") Fail(VYR_E_INVALIDARG, "invalid-argument", "format must be 'png' or 'pdf', not '" + iFormat + "'");
   settings.pdf = iFormat == "pdf";
   settings.width = PositiveOption(iWidth, "width");
   settings.height = PositiveOption(iHeight, "height");
   if (iZoom) settings.preview.scale = PositiveOption(iZoom, "zoom");
   if (iBackground && !VyrCliParseBackground(*iBackground, settings.preview))
-    Fail(VYR_E_INVALIDARG, "background must be #rgb, #rrggbb, white, black or none, not '" + *iBackground + "'");
+    Fail(VYR_E_INVALIDARG, "invalid-argument", "background must be #rgb, #rrggbb, white, black or none, not '" + *iBackground + "'");
   settings.preview.yUp = call.interpret.clockwise;
   const std::string picture = Unlocked([&] {
     VyrCliInterpretation outcome;
     InterpretSource(source, call, outcome);
-    if (const std::string why = VyrCliPrepareDrawing(outcome, settings); !why.empty()) Fail(VYR_E_FAIL, why);
+    if (const std::string why = VyrCliPrepareDrawing(outcome, settings); !why.empty())
+      Fail(VYR_E_FAIL, "not-drawable", why);
     std::string bytes;
     const VyrPreviewSink sink = [&bytes](const unsigned char* ipData, std::size_t iLength) {
       bytes.append(reinterpret_cast<const char*>(ipData), iLength);
@@ -290,7 +294,7 @@ py::bytes Render(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
     VyrPreviewReport report;
     const int written = settings.pdf ? VyrWritePreviewPdf(*outcome.model, sink, settings.preview, report)
                                      : VyrWritePreviewPng(*outcome.model, sink, settings.preview, report);
-    if (written != 0) Fail(VYR_E_FAIL, "nothing drawn: the model's roots have no drawable size");
+    if (written != 0) Fail(VYR_E_FAIL, "not-drawable", "nothing drawn: the model's roots have no drawable size");
     return bytes;
   });
   return py::bytes(picture);
@@ -305,11 +309,11 @@ std::string RewriteSource(Source& ioSource, Rewrite&& iRewrite) {
     case VyrCliRewriteOutcome::Done:
       return text;
     case VyrCliRewriteOutcome::NotWellFormed:
-      Fail(VYR_E_FAIL, "the document is not well formed");
+      Fail(VYR_E_FAIL, "not-well-formed", "the document is not well formed");
     case VyrCliRewriteOutcome::NotWritten:
       break;
   }
-  Fail(VYR_E_FAIL, "the rewritten document could not be written");
+  Fail(VYR_E_FAIL, "not-written", "the rewritten document could not be written");
 }
 
 std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions) {
@@ -317,14 +321,14 @@ std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iP
   const CallOptions call = ReadOptions(iOptions, source);
   return Unlocked([&] {
     const VyrSmartPtr<VyrPrintSVGTransformation> theme = LoadTheme(call);
-    if (!theme) Fail(VYR_E_INVALIDARG, "no theme given");
+    if (!theme) Fail(VYR_E_INVALIDARG, "invalid-argument", "no theme given");
     return RewriteSource(source, [&theme](const VyrIDOMElement_var& ispRoot) { theme->Transform(ispRoot); });
   });
 }
 
 std::string Icc(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const std::string& iProfile) {
   Source source = MakeSource(iBytes, iPath);
-  if (iProfile.empty()) Fail(VYR_E_INVALIDARG, "no ICC profile given");
+  if (iProfile.empty()) Fail(VYR_E_INVALIDARG, "invalid-argument", "no ICC profile given");
   return Unlocked([&] {
     return RewriteSource(source, [&iProfile](const VyrIDOMElement_var& ispRoot) {
       VyrICCinSVGHelper().Run(ispRoot, VyrUnicodeString(iProfile));
@@ -354,7 +358,8 @@ PYBIND11_MODULE(_core, m) {
     } catch (const Failure& failure) {
       const py::object model = failure.model ? failure.model : py::object(py::none());
       const py::object error = py::module_::import("vyrsvg").attr("Error")(
-          static_cast<std::uint32_t>(failure.code), failure.reason, ChecksToPython(failure.checks), model);
+          static_cast<std::uint32_t>(failure.code), failure.reason, ChecksToPython(failure.checks), model,
+          failure.kind);
       PyErr_SetObject(error.get_type().ptr(), error.ptr());
     }
   });

@@ -32,22 +32,27 @@ __all__ = ["Error", "model", "model_json", "stats", "render", "theme", "icc"]
 class Error(Exception):
     """A document could not be read, interpreted, drawn or rewritten.
 
-    ``code`` is the interpreter's result (an HRESULT as an unsigned number:
-    0x80004005 when the document gives nothing to interpret or a file cannot
-    be read, 0x8000000B when a limit cut the model short, 0x8007000E out of
-    memory, 0x80070057 for an option value that is not allowed); ``reason``
-    says what went wrong; ``checks`` lists the failed checks the
-    interpretation reported, each a dict of "expression", "unit" and "line";
-    ``model`` is, when :func:`model` met a limit, the model as far as it was
-    built (what ``vyrsvg model`` writes then), else None.
+    ``code`` is the result (an HRESULT as an unsigned number: 0x80004005
+    when the document gives nothing to interpret or a file cannot be read,
+    0x8000000B when a limit cut the model short, 0x8007000E out of memory,
+    0x80070057 for an option value that is not allowed); ``kind`` names the
+    failure: the interpreter's kinds "no-document", "not-well-formed",
+    "not-svg", "limit", "out-of-memory", and "unreadable", "invalid-argument",
+    "not-drawable", "not-written" for what happens around it; ``reason`` is
+    a sentence (with the line and column of XML that does not parse);
+    ``checks`` lists the failed checks the interpretation reported, each a
+    dict of "expression", "unit" and "line"; ``model`` is, when
+    :func:`model` met a limit, the model as far as it was built (what
+    ``vyrsvg model`` writes then), else None.
     """
 
-    def __init__(self, code, reason, checks=(), model=None):
-        super().__init__(code, reason, list(checks), model)
+    def __init__(self, code, reason, checks=(), model=None, kind=None):
+        super().__init__(code, reason, list(checks), model, kind)
         self.code = code
         self.reason = reason
         self.checks = list(checks)
         self.model = model
+        self.kind = kind
 
     def __str__(self):
         return f"{self.reason} (0x{self.code:08X})"

@@ -6,7 +6,7 @@ of the inputs; ``.compute()`` runs it on the current ``distributed.Client``
 (any size, local or on a cluster) or, without one, on Dask's default
 scheduler. A file that fails gives an error record, never a failed job:
 
-    {"path": PATH, "error": REASON, "code": CODE, "checks": [...]}
+    {"path": PATH, "error": REASON, "code": CODE, "kind": KIND, "checks": [...]}
 
 Files are grouped into partitions of neighbouring inputs holding about
 ``partition_bytes`` of documents each (by default the total size spread
@@ -120,8 +120,8 @@ def _partitions(entries, partition_bytes):
 
 def _error_record(path, error):
     if isinstance(error, vyrsvg.Error):
-        return {"path": path, "error": error.reason, "code": error.code, "checks": error.checks}
-    return {"path": path, "error": f"{type(error).__name__}: {error}", "code": None, "checks": []}
+        return {"path": path, "error": error.reason, "code": error.code, "kind": error.kind, "checks": error.checks}
+    return {"path": path, "error": f"{type(error).__name__}: {error}", "code": None, "kind": None, "checks": []}
 
 
 def _model_record(path, name, options):

@@ -182,24 +182,65 @@ TEST(InterpreterInterpret, NullModelPointerIsReported) {
   EXPECT_TRUE(capture.Has("iopModel"));
 }
 
-TEST(InterpreterInterpret, BadDocumentsFailWithoutARoot) {
+// Each failure says why, and where for XML that does not parse; the line
+// is counted on the text as read even though the parse rewrites it.
+TEST(InterpreterInterpret, BadDocumentsFailWithoutARootAndSayWhy) {
   struct Case {
     const char* name;
     std::string bytes;
+    VyrSVGErrorKind kind;
+    const char* message;
+    std::uint32_t line, column;
   } cases[] = {
-      {"empty file", ""},
-      {"one byte", "<"},
-      {"malformed", "<svg><g></svg>"},
-      {"text only", "hello"},
+      {"empty file", "", VyrSVGErrorKind::NoDocument, "nothing to read", 0, 0},
+      {"one byte", "<", VyrSVGErrorKind::NotWellFormed, "not well-formed XML", 1, 1},
+      {"mismatched end tag", "<svg>\n  <g>\n</svg>\n", VyrSVGErrorKind::NotWellFormed,
+       "not well-formed XML: an end tag that does not match the open element (line 3, column 3)", 3, 3},
+      {"cut short in a tag", "<svg width=\"10\"><rect", VyrSVGErrorKind::NotWellFormed,
+       "the text ends inside the element 'rect' (line 1, column 21)", 1, 21},
+      {"cut short after a line", "<svg>\n<g>\n", VyrSVGErrorKind::NotWellFormed,
+       "the text ends inside the element 'g' (line 2, column 4)", 2, 4},
+      {"text only", "hello", VyrSVGErrorKind::NotWellFormed, "no document element", 0, 0},
       // Used to answer success with no root at all.
-      {"no svg anywhere", "<html><body><p/></body></html>"},
-      {"svg of another namespace", "<o:svg xmlns:o=\"urn:other\"/>"},
+      {"no svg anywhere", "<html><body><p/></body></html>", VyrSVGErrorKind::NotSVG,
+       "no svg root element: the document element is 'html'", 0, 0},
+      {"svg of another namespace", "<o:svg xmlns:o=\"urn:other\"/>", VyrSVGErrorKind::NotSVG, "no svg root element", 0,
+       0},
   };
   for (const auto& c : cases) {
-    VyrTestResult result = VyrInterpretBytes(c.bytes);
-    EXPECT_EQ(result.result, E_FAIL) << c.name;
-    EXPECT_EQ(result.RootCount(), 0) << c.name;
+    auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(c.bytes.data(), c.bytes.size()));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+    VyrPrtModel* pModel = model.Get();
+    EXPECT_EQ(interpreter.Interpret(&pModel), E_FAIL) << c.name;
+    EXPECT_EQ(model->GetImageCount(), 0) << c.name;
+    const VyrSVGError& error = interpreter.GetLastError();
+    EXPECT_EQ(error.kind, c.kind) << c.name;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.name << ": " << error.message;
+    EXPECT_EQ(error.line, c.line) << c.name;
+    EXPECT_EQ(error.column, c.column) << c.name;
   }
+}
+
+TEST(InterpreterInterpret, TheLastErrorFollowsTheLastCall) {
+  const std::string document = "<svg><rect/><rect/></svg>";
+  auto stream = VyrSmartPtr<VyrMemoryInputStream>::Adopt(new VyrMemoryInputStream(document.data(), document.size()));
+  VyrMMediaSVGInterpreter interpreter(stream.Get());
+  auto model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  VyrPrtModel* pModel = model.Get();
+  EXPECT_EQ(interpreter.GetLastError().kind, VyrSVGErrorKind::None);
+  interpreter.SetLimit("elements", 1);
+  EXPECT_EQ(interpreter.Interpret(&pModel), E_BOUNDS);
+  EXPECT_EQ(interpreter.GetLastError().kind, VyrSVGErrorKind::Limit);
+  EXPECT_NE(interpreter.GetLastError().message.find("the limit elements (1) was reached"), std::string::npos)
+      << interpreter.GetLastError().message;
+  EXPECT_EQ(interpreter.Interpret(nullptr), E_POINTER);
+  EXPECT_EQ(interpreter.GetLastError().kind, VyrSVGErrorKind::NoModel);
+  interpreter.SetLimits(VyrSVGLimits());
+  EXPECT_EQ(interpreter.Interpret(&pModel), S_OK);
+  EXPECT_EQ(interpreter.GetLastError().kind, VyrSVGErrorKind::None);
+  EXPECT_EQ(interpreter.GetLastError().message, "");
+  EXPECT_STREQ(VyrSVGErrorKindName(VyrSVGErrorKind::NotWellFormed), "not-well-formed");
 }
 
 TEST(InterpreterWalk, RootsAndWrappers) {

@@ -73,8 +73,10 @@ def test_a_failing_file_gives_an_error_record(tree, client):
         str(tree / "a.svg"), str(tree / "missing.svg"), str(tree / "broken.svg"),
         str(tree / "sub" / "b.svg"), str(tree / "sub" / "deeper" / "c.svg")]
     assert records[0] == {"path": str(tree / "a.svg"), **vyrsvg.model(tree / "a.svg")}
-    assert records[1]["code"] == 0x80004005 and "cannot read" in records[1]["error"]
-    assert records[2]["code"] == 0x80004005 and "not well formed" in records[2]["error"]
+    assert (records[1]["code"], records[1]["kind"]) == (0x80004005, "unreadable")
+    assert "cannot read" in records[1]["error"]
+    assert (records[2]["code"], records[2]["kind"]) == (0x80004005, "not-well-formed")
+    assert "(line 1, column 4)" in records[2]["error"]
     assert all("roots" in record for record in records[3:])
 
 

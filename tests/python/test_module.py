@@ -134,30 +134,37 @@ def test_render_pdf_has_a_page_per_root():
 E_FAIL, E_BOUNDS, E_INVALIDARG = 0x80004005, 0x8000000B, 0x80070057
 
 ERROR_CASES = [
-    ("not well formed", lambda: vyrsvg.model(b"<svg"), E_FAIL, "not well formed"),
-    ("empty", lambda: vyrsvg.model(b""), E_FAIL, "nothing to interpret"),
-    ("missing file", lambda: vyrsvg.model(pathlib.Path("/no/such/file.svg")), E_FAIL, "cannot read"),
-    ("folder", lambda: vyrsvg.stats(EXAMPLES), E_FAIL, "is a directory"),
-    ("limit", lambda: vyrsvg.model(f"<svg {SVG}><g/><g/><g/></svg>", limits={"elements": 1}), E_BOUNDS,
-     "elementsMade <= limits.maxElements"),
-    ("unknown limit", lambda: vyrsvg.model(SNIPPETS["shapes"], limits={"size": 1}), E_INVALIDARG, "unknown limit"),
-    ("negative limit", lambda: vyrsvg.model(SNIPPETS["shapes"], limits={"depth": -1}), E_INVALIDARG, "whole number"),
-    ("resources", lambda: vyrsvg.model(SNIPPETS["shapes"], resources="some"), E_INVALIDARG, "resources"),
-    ("malformed theme", lambda: vyrsvg.model(SNIPPETS["shapes"], theme=[{"selector": 3}]), E_INVALIDARG, "theme"),
-    ("missing theme", lambda: vyrsvg.theme(SNIPPETS["shapes"], "/no/theme.json"), E_FAIL, "cannot read"),
-    ("format", lambda: vyrsvg.render(SNIPPETS["shapes"], format="gif"), E_INVALIDARG, "format"),
-    ("zoom", lambda: vyrsvg.render(SNIPPETS["shapes"], zoom=0), E_INVALIDARG, "zoom"),
-    ("background", lambda: vyrsvg.render(SNIPPETS["shapes"], background="teal"), E_INVALIDARG, "background"),
-    ("no page", lambda: vyrsvg.render(f"<svg {SVG} width='0' height='0'/>"), E_FAIL, "nothing drawn"),
-    ("rewrite", lambda: vyrsvg.icc(b"<svg", "p.icc"), E_FAIL, "not well formed"),
+    ("not well formed", lambda: vyrsvg.model(b"<svg"), E_FAIL, "not-well-formed", "(line 1, column 4)"),
+    ("empty", lambda: vyrsvg.model(b""), E_FAIL, "no-document", "nothing to read"),
+    ("not svg", lambda: vyrsvg.stats(b"<html/>"), E_FAIL, "not-svg", "svg"),
+    ("missing file", lambda: vyrsvg.model(pathlib.Path("/no/such/file.svg")), E_FAIL, "unreadable", "cannot read"),
+    ("folder", lambda: vyrsvg.stats(EXAMPLES), E_FAIL, "unreadable", "is a directory"),
+    ("limit", lambda: vyrsvg.model(f"<svg {SVG}><g/><g/><g/></svg>", limits={"elements": 1}), E_BOUNDS, "limit",
+     "the limit elements (1) was reached"),
+    ("unknown limit", lambda: vyrsvg.model(SNIPPETS["shapes"], limits={"size": 1}), E_INVALIDARG,
+     "invalid-argument", "unknown limit"),
+    ("negative limit", lambda: vyrsvg.model(SNIPPETS["shapes"], limits={"depth": -1}), E_INVALIDARG,
+     "invalid-argument", "whole number"),
+    ("resources", lambda: vyrsvg.model(SNIPPETS["shapes"], resources="some"), E_INVALIDARG, "invalid-argument",
+     "resources"),
+    ("malformed theme", lambda: vyrsvg.model(SNIPPETS["shapes"], theme=[{"selector": 3}]), E_INVALIDARG,
+     "invalid-argument", "theme"),
+    ("missing theme", lambda: vyrsvg.theme(SNIPPETS["shapes"], "/no/theme.json"), E_FAIL, "unreadable",
+     "cannot read"),
+    ("format", lambda: vyrsvg.render(SNIPPETS["shapes"], format="gif"), E_INVALIDARG, "invalid-argument", "format"),
+    ("zoom", lambda: vyrsvg.render(SNIPPETS["shapes"], zoom=0), E_INVALIDARG, "invalid-argument", "zoom"),
+    ("background", lambda: vyrsvg.render(SNIPPETS["shapes"], background="teal"), E_INVALIDARG, "invalid-argument",
+     "background"),
+    ("no page", lambda: vyrsvg.render(f"<svg {SVG} width='0' height='0'/>"), E_FAIL, "not-drawable", "nothing drawn"),
+    ("rewrite", lambda: vyrsvg.icc(b"<svg", "p.icc"), E_FAIL, "not-well-formed", "not well formed"),
 ]
 
 
-@pytest.mark.parametrize("call,code,reason", [case[1:] for case in ERROR_CASES], ids=[c[0] for c in ERROR_CASES])
-def test_failures_raise_error(call, code, reason):
+@pytest.mark.parametrize("call,code,kind,reason", [case[1:] for case in ERROR_CASES], ids=[c[0] for c in ERROR_CASES])
+def test_failures_raise_error(call, code, kind, reason):
     with pytest.raises(vyrsvg.Error) as raised:
         call()
-    assert raised.value.code == code
+    assert (raised.value.code, raised.value.kind) == (code, kind)
     assert reason in raised.value.reason
     assert reason in str(raised.value)
 
@@ -167,13 +174,15 @@ def test_error_carries_the_checks_and_the_cut_model_and_pickles():
     with pytest.raises(vyrsvg.Error) as raised:
         vyrsvg.model(house, limits={"elements": 3}, checks=True)
     error = raised.value
+    assert error.kind == "limit"
     assert {"expression": "elementsMade <= limits.maxElements"}.items() <= error.checks[0].items()
     # The model a limit cut short is the one the command writes.
     assert error.model == cli_json("model", "--limit", "elements=3", "--checks", house)
     # The dump writes the result as a signed number, as the command does.
     assert error.model["result"] & 0xFFFFFFFF == E_BOUNDS
     copy = pickle.loads(pickle.dumps(error))
-    assert (copy.code, copy.reason, copy.checks, copy.model) == (error.code, error.reason, error.checks, error.model)
+    assert (copy.code, copy.kind, copy.reason, copy.checks, copy.model) == (
+        error.code, error.kind, error.reason, error.checks, error.model)
 
 
 def test_wrong_types_raise_type_error():

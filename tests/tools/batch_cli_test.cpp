@@ -102,7 +102,8 @@ TEST(Batch, FailuresAreReportedOnTheirLines) {
   ASSERT_EQ(lines.size(), 4u) << run.out;
   const std::string at = "{\"path\":\"" + folder.string() + "/";
   EXPECT_EQ(lines[0].rfind(at + "a.svg\",\"result\":0,\"roots\":[{", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], at + "b.svg\",\"result\":-2147467259,\"roots\":[]}");
+  EXPECT_EQ(lines[1].rfind(at + "b.svg\",\"result\":-2147467259,\"resultName\":\"E_FAIL\",", 0), 0u) << lines[1];
+  EXPECT_NE(run.err.find("'" + folder.string() + "/b.svg': not well-formed XML"), std::string::npos) << run.err;
   EXPECT_EQ(lines[2].rfind(at + "sub/c.SVG\",\"result\":0,", 0), 0u) << lines[2];
   EXPECT_EQ(lines[3], "{\"path\":\"" + missing + "\",\"error\":\"cannot read '" + missing + "'\"}");
   EXPECT_NE(run.err.find("cannot read '" + missing + "'"), std::string::npos) << run.err;

@@ -64,11 +64,56 @@ TEST(Cli, FailuresAndExitStatuses) {
   EXPECT_EQ(RunCli("model").status, 2);
   EXPECT_EQ(RunCli("model --bogus x.svg").status, 2);
   EXPECT_EQ(RunCli("nonsense").status, 2);
-  for (const char* bytes : {"", "<", "<svg><g></svg>", "<html><body/></html>"}) {
-    CliRun run = RunCli("model " + VyrWriteTempFile("cli-bad.svg", bytes));
-    EXPECT_EQ(run.status, 1) << bytes;
-    EXPECT_EQ(run.out, "{\"result\":-2147467259,\"roots\":[]}\n") << bytes;
+}
+
+// A document that gives no model says why, on standard error for each
+// command and in the JSON beside the result's name, by either route.
+TEST(Cli, FailuresSayWhy) {
+  const std::string truncated = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="5")";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* kind;
+    std::string message;
+  } cases[] = {
+      {"truncated", truncated, "not-well-formed",
+       "not well-formed XML: the text ends inside the element 'rect' (line 1, column 78)"},
+      {"empty", "", "no-document", "nothing to read: the document is missing, unreadable or empty"},
+      {"not SVG", "<html><body/></html>", "not-svg", "no svg root element: the document element is 'html'"},
+      {"mismatched", "<svg>\n<g>\n</svg>", "not-well-formed",
+       "an end tag that does not match the open element (line 3, column 3)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = VyrWriteTempFile("cli-bad.svg", c.bytes);
+    for (const char* route : {"", "--dom "}) {
+      const CliRun model = RunCli(std::string("model ") + route + path);
+      EXPECT_EQ(model.status, 1) << c.name << route;
+      EXPECT_EQ(model.out.rfind(std::string(R"({"result":-2147467259,"resultName":"E_FAIL","failure":{"kind":")") +
+                                    c.kind + R"(","message":")",
+                                0),
+                0u)
+          << c.name << route << model.out;
+      EXPECT_NE(model.out.find(c.message), std::string::npos) << c.name << route << model.out;
+    }
+    for (const std::string& command : {std::string("model "), std::string("stats "), "render -o " + VyrTempPath("cli-bad.png") + " "}) {
+      const CliRun run = RunCli(command + path, "2>&1 >/dev/null");
+      EXPECT_EQ(run.status, 1) << c.name << command;
+      EXPECT_NE(run.out.find(c.message + " (E_FAIL, 0x80004005)"), std::string::npos) << c.name << command << run.out;
+    }
   }
+  const CliRun missing = RunCli("stats /no/such/file.svg", "2>&1");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "vyrsvg stats: cannot read '/no/such/file.svg'\n");
+}
+
+// A failed check names the element being read, with its id.
+TEST(Cli, ChecksNameTheirElement) {
+  const std::string path =
+      VyrWriteTempFile("cli-check.svg", R"(<svg><g id="outer"><path id="p1" d="M0 0 L1 1 L2 2 L3 3"/></g></svg>)");
+  const CliRun run = RunCli("model --checks --limit path-segments=1 " + path);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(R"("expression":"pathSegments <= limits.maxPathSegments",)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"("element":"path","elementId":"p1"})"), std::string::npos) << run.out;
 }
 
 // The folder of the temporary files, with a fresh name in it.

@@ -342,6 +342,25 @@ void VyrCliBeginFileObject(VyrJsonWriter& ioJson, const VyrCliBatchInput* ipInpu
   ioJson.String(ipInput->path);
 }
 
+void VyrCliWriteResult(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome) {
+  ioJson.Key("result");
+  ioJson.Integer(iOutcome.result);
+  if (iOutcome.result == 0) return;
+  ioJson.Key("resultName");
+  ioJson.String(VyrResultName(iOutcome.result));
+  ioJson.Key("failure");
+  ioJson.BeginObject();
+  ioJson.Key("kind");
+  ioJson.String(VyrSVGErrorKindName(iOutcome.error.kind));
+  ioJson.Key("message");
+  ioJson.String(iOutcome.error.message);
+  ioJson.Key("line");
+  ioJson.Integer(iOutcome.error.line);
+  ioJson.Key("column");
+  ioJson.Integer(iOutcome.error.column);
+  ioJson.EndObject();
+}
+
 std::string VyrCliErrorLine(const VyrCliBatchInput& iInput, const std::string& iWhy) {
   VyrJsonWriter json;
   VyrCliBeginFileObject(json, &iInput);

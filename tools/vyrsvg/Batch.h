@@ -62,6 +62,11 @@ int VyrCliRunFiles(const VyrCliInterpretOptions& iOptions, const char* ipCommand
 /// Opens the JSON object of one file's output: with "path" first in a batch.
 void VyrCliBeginFileObject(VyrJsonWriter& ioJson, const VyrCliBatchInput* ipInput);
 
+/// Writes "result" (Interpret's answer) and, when it is not 0, its name in
+/// "resultName" and the reason in "failure": {"kind", "message", "line",
+/// "column"}.
+void VyrCliWriteResult(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome);
+
 /// The JSON line of a batch file that gave no result: {"path", "error"}.
 std::string VyrCliErrorLine(const VyrCliBatchInput& iInput, const std::string& iWhy);
 

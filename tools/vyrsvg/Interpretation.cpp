@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "CommandLine.h"
@@ -121,6 +122,17 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   return result;
 }
 
+// The reason of a failed interpretation, as the interpreter gives it; the
+// DOM route parses itself, so a fault of its parse is put in the same words.
+VyrSVGError ReasonOf(const VyrMMediaSVGInterpreter& iInterpreter, const VyrXMLParseError* ipParseError) {
+  if (!ipParseError || ipParseError->message.empty()) return iInterpreter.GetLastError();
+  VyrSVGError error{VyrSVGErrorKind::NotWellFormed, "not well-formed XML: " + ipParseError->message,
+                    ipParseError->line, ipParseError->column};
+  if (error.line > 0)
+    error.message += " (line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
+  return error;
+}
+
 }  // namespace
 
 VyrUnicodeString VyrCliDecodeDocument(const std::string& iBytes) { return DecodeDocument(iBytes); }
@@ -198,11 +210,12 @@ void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::
   oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
   oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
   if (iOptions.viaDom) {
-    const std::string empty;
     VyrIDOMElement_var root;
-    MMParsingTools::BuildParser(DecodeDocument(ipBytes ? *ipBytes : empty), "SVG", root);
+    VyrXMLParseError parseError;
+    if (ipBytes && !ipBytes->empty()) MMParsingTools::BuildParser(DecodeDocument(*ipBytes), "SVG", root, &parseError);
     VyrMMediaSVGInterpreter interpreter(root);
     oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
   } else {
     VyrSmartPtr<VyrPrintInputStream> stream;
     if (ipBytes)
@@ -211,9 +224,20 @@ void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::
       stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
     VyrMMediaSVGInterpreter interpreter(stream.Get());
     oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, nullptr);
   }
   oOutcome.checks = capture.Reports();
   oOutcome.droppedChecks = capture.DroppedCount();
+}
+
+void VyrCliSayFailure(const char* ipCommand, const std::string& iFile, const VyrCliInterpretation& iOutcome) {
+  const std::string name = VyrResultName(iOutcome.result);
+  const std::string code =
+      "0x" + std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(iOutcome.result)).View());
+  const std::string why = iOutcome.error.message.empty() ? "the interpretation failed" : iOutcome.error.message;
+  const std::string line = std::string("vyrsvg ") + ipCommand + ": " + (iFile.empty() ? "" : "'" + iFile + "': ") +
+                           why + " (" + (name.empty() ? code : name + ", " + code) + ")\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipCommand,

@@ -63,12 +63,17 @@ VyrUnicodeString VyrCliDecodeDocument(const std::string& iBytes);
 /// The outcome of one interpretation.
 struct VyrCliInterpretation {
   HRESULT result = 0;
+  VyrSVGError error;  ///< why, when result is not 0
   VyrSmartPtr<VyrPrtModel> model;
   VyrListValVyrUnicodeString statistics;
   /// The first VyrCheckCapture::kDefaultLimit failed checks.
   std::vector<VyrCheckReport> checks;
   std::size_t droppedChecks = 0;  ///< failed checks beyond those
 };
+
+/// Prints why the interpretation failed on standard error: "vyrsvg
+/// COMMAND: [FILE: ]MESSAGE (E_NAME)", FILE in a batch (iFile not empty).
+void VyrCliSayFailure(const char* ipCommand, const std::string& iFile, const VyrCliInterpretation& iOutcome);
 
 /// Interprets a document with the options, after the theme ipTheme (may be
 /// null): the bytes at ipBytes, or, when it is null, the options' file

@@ -34,6 +34,7 @@ int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOp
   VyrCliWriteModelMembers(json, outcome, iOutput.stats, iOutput.checks);
   json.EndObject();
   VyrCliWriteJson(json, iOutput.pretty);
+  if (outcome.result != 0) VyrCliSayFailure("model", ipInput ? ipInput->path : std::string(), outcome);
   return outcome.result == 0 ? 0 : 1;
 }
 
@@ -49,6 +50,10 @@ void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>&
     ioJson.String(check.unit);
     ioJson.Key("line");
     ioJson.Integer(check.line);
+    ioJson.Key("element");
+    ioJson.String(check.element);
+    ioJson.Key("elementId");
+    ioJson.String(check.elementId);
     ioJson.EndObject();
   }
   ioJson.EndArray();
@@ -56,8 +61,7 @@ void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>&
 
 void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome, bool iStatistics,
                              bool iChecks) {
-  ioJson.Key("result");
-  ioJson.Integer(iOutcome.result);
+  VyrCliWriteResult(ioJson, iOutcome);
   ioJson.Key("roots");
   VyrWriteModelRootsJson(ioJson, *iOutcome.model);
   if (iStatistics) {

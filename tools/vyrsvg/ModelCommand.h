@@ -11,10 +11,12 @@
 
 class VyrJsonWriter;
 
-/// Writes failed checks as a JSON list of {"expression", "unit", "line"}.
+/// Writes failed checks as a JSON list of {"expression", "unit", "line",
+/// "element", "elementId"}.
 void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks);
 
-/// Writes the members of a model object into the open object: "result",
+/// Writes the members of a model object into the open object: "result" (and
+/// "error" after a failure, see VyrCliWriteResult),
 /// "roots", and with the flags "statistics", "checks" and "checksDropped".
 void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome, bool iStatistics,
                              bool iChecks);

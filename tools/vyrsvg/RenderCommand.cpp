@@ -136,6 +136,10 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
   VyrCliInterpretation outcome;
   if (!VyrCliInterpretFile(iOptions, "render", outcome)) return 2;
   const std::string file = ipInput ? "'" + ipInput->path + "': " : std::string();
+  if (outcome.result != 0) {
+    VyrCliSayFailure("render", ipInput ? ipInput->path : std::string(), outcome);
+    return 1;
+  }
   if (const std::string why = VyrCliPrepareDrawing(outcome, iOutput.settings); !why.empty()) {
     Say(file + why);
     return 1;
@@ -157,9 +161,6 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
 }  // namespace
 
 std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings) {
-  if (iOutcome.result != 0)
-    return "the interpretation failed (0x" +
-           std::string(VyrUnicodeString::FormatHex(static_cast<unsigned>(iOutcome.result)).View()) + ")";
   const VyrPrtModel& model = *iOutcome.model;
   if (model.GetImageCount() == 0) return "the model has no root to draw";
   if (const VyrPrtImageElt* root = model.GetImageElt(0)) ioSettings.preview.scale = FittedScale(*root, ioSettings);

@@ -21,9 +21,9 @@ struct VyrCliRenderSettings {
 /// black, the names in any case) into the options; false for another text.
 bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions);
 
-/// Readies the drawing of an interpretation's model: the scale fitted to
-/// the settings' width and height. Empty, or why there is nothing to draw
-/// (the interpretation failed, no root).
+/// Readies the drawing of a successful interpretation's model: the scale
+/// fitted to the settings' width and height. Empty, or why there is
+/// nothing to draw (no root).
 std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings);
 
 /// Adds the command; it answers the exit status: 0; 1 when Interpret

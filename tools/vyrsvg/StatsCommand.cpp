@@ -39,8 +39,7 @@ int WriteStatisticsOfFile(const VyrCliInterpretOptions& iOptions, const StatsOut
   if (iOutput.json) {
     VyrJsonWriter json;
     VyrCliBeginFileObject(json, ipInput);
-    json.Key("result");
-    json.Integer(outcome.result);
+    VyrCliWriteResult(json, outcome);
     json.Key("statistics");
     VyrCliWriteStatistics(json, outcome.statistics);
     json.EndObject();
@@ -48,6 +47,7 @@ int WriteStatisticsOfFile(const VyrCliInterpretOptions& iOptions, const StatsOut
   } else {
     WriteStatisticsText(outcome.statistics, ipInput);
   }
+  if (outcome.result != 0) VyrCliSayFailure("stats", ipInput ? ipInput->path : std::string(), outcome);
   return outcome.result == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,8 @@
 #include "core/SVGBudget.h"
 
+#include <iterator>
+#include <string>
+
 #include "core/SVGDispatch.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
@@ -85,6 +88,15 @@ std::uint64_t SVGBudget::Remaining(SVGBudgetKind iKind) const {
   const std::uint64_t* pUsed = Counter(iKind);
   std::uint64_t limit = LimitOf(iKind);
   return pUsed && *pUsed < limit ? limit - *pUsed : 0;
+}
+
+std::string SVGBudget::ExceededText() const {
+  for (unsigned kind = 0; kind < std::size(kBudgets); ++kind) {
+    if (!(_reported & (1u << kind))) continue;
+    const BudgetRow& row = kBudgets[kind];
+    return "the limit " + std::string(row.name) + " (" + std::to_string(limits.*row.limit) + ") was reached";
+  }
+  return {};
 }
 
 bool SVGBudget::Exceed(SVGBudgetKind iKind) {

@@ -50,6 +50,9 @@ struct SVGBudget {
   /// What a counted budget has left (0 once spent).
   std::uint64_t Remaining(SVGBudgetKind iKind) const;
   bool Exhausted() const { return _exhausted; }
+  /// The first budget past, in words ("the limit elements (1000000) was
+  /// reached"); empty when none is.
+  std::string ExceededText() const;
 
 private:
   /// The counter of a counted budget; null for a measured one.

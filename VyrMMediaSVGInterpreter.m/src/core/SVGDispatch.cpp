@@ -160,6 +160,7 @@ int SVGDispatchChild(SVGParserContext& ioContext, const VyrIDOMElement_var& ispC
   if (!VYR_CHECK(ispChildElement)) return -1;
   if (!VYR_CHECK(iopGPElt)) return -1;
   if (iTag == SVGTag::Desc || iTag == SVGTag::Title) return 1;
+  const VyrCheckElementScope named(ispChildElement.Get());
   // Past a budget of the document nothing more is made.
   if (SVGBudgetExhausted(ioContext) || !SVGAllowsAttributes(ioContext, ispChildElement)) return -1;
   // A definition a reference interpreted before the walk got here is made once.

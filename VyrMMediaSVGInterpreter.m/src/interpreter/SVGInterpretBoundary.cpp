@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "VyrMMediaSVGInterpreter.h"
 #include "core/SVGBudget.h"
@@ -25,18 +26,43 @@ void ReportOutOfMemory() noexcept {
 }  // namespace
 
 HRESULT VyrMMediaSVGInterpreter::Interpret(VyrPrtModel** iopModel) {
+  _lastError = VyrSVGError();
   try {
     // The budgets live for this call only, so they need no allocation.
     SVGBudget budget(_limits);
     SVGModelMemoryWatch watch(budget);
     HRESULT result = InterpretDocument(iopModel, budget);
     // A document cut short by a budget says so, also when no root was left.
-    return (budget.Exhausted() || budget.passCutShort) && result != E_POINTER ? E_BOUNDS : result;
+    if ((budget.Exhausted() || budget.passCutShort) && result != E_POINTER) {
+      const std::string exceeded =
+          budget.Exhausted() ? budget.ExceededText() : std::string("a pass over the document stopped at its limit");
+      _lastError = VyrSVGError{VyrSVGErrorKind::Limit, exceeded + "; the model holds what came before it", 0, 0};
+      return E_BOUNDS;
+    }
+    return result;
   } catch (const std::bad_alloc&) {
     // The root being built was taken out while unwinding; earlier roots stay.
     ReportOutOfMemory();
+    _lastError.kind = VyrSVGErrorKind::OutOfMemory;
+    try {
+      _lastError.message = "memory ran out; the model holds the roots made before";
+    } catch (...) {
+    }
     return E_OUTOFMEMORY;
   }
+}
+
+const char* VyrSVGErrorKindName(VyrSVGErrorKind iKind) {
+  switch (iKind) {
+    case VyrSVGErrorKind::None: return "none";
+    case VyrSVGErrorKind::NoDocument: return "no-document";
+    case VyrSVGErrorKind::NotWellFormed: return "not-well-formed";
+    case VyrSVGErrorKind::NotSVG: return "not-svg";
+    case VyrSVGErrorKind::NoModel: return "no-model";
+    case VyrSVGErrorKind::Limit: return "limit";
+    case VyrSVGErrorKind::OutOfMemory: return "out-of-memory";
+  }
+  return "";
 }
 
 void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes) {

@@ -157,18 +157,30 @@ VyrIDOMElement_var VyrMMediaSVGInterpreter::ParseBuffer() {
     text = std::move(VyrUnicodeString::BuildFromUTF8(document, _inputBufSize).Str());
     first = 0;
   }
-  if (MMParsingTools::BuildParser(std::move(text), first, "SVG", _parsedElement) < 0) _parsedElement.Reset();
+  if (MMParsingTools::BuildParser(std::move(text), first, "SVG", _parsedElement, &_parseError) < 0)
+    _parsedElement.Reset();
   return _parsedElement;
 }
 
 HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBudget& ioBudget) {
-  if (!_inputParsed && _paInputBuf.empty() && !_svgElement) return E_FAIL;
-  if (!VYR_CHECK(iopModel)) return E_POINTER;
+  auto fail = [this](VyrSVGErrorKind iKind, std::string iMessage, HRESULT iResult) {
+    _lastError = VyrSVGError{iKind, std::move(iMessage), 0, 0};
+    return iResult;
+  };
+  if (!_inputParsed && _paInputBuf.empty() && !_svgElement)
+    return fail(VyrSVGErrorKind::NoDocument, "nothing to read: the document is missing, unreadable or empty", E_FAIL);
+  if (!VYR_CHECK(iopModel) || !VYR_CHECK(*iopModel)) return fail(VyrSVGErrorKind::NoModel, "no model given", E_POINTER);
   VyrPrtModel* model = *iopModel;
-  if (!VYR_CHECK(model)) return E_POINTER;
 
   VyrIDOMElement_var current = _svgElement ? _svgElement : ParseBuffer();
-  if (!current) return E_FAIL;
+  if (!current) {
+    _lastError = VyrSVGError{VyrSVGErrorKind::NotWellFormed, "not well-formed XML: " + _parseError.message,
+                             _parseError.line, _parseError.column};
+    if (_parseError.line > 0)
+      _lastError.message += " (line " + std::to_string(_parseError.line) + ", column " +
+                            std::to_string(_parseError.column) + ")";
+    return E_FAIL;
+  }
 
   if (_iccProfileMode) VyrICCinSVGHelper().Run(current, _iccProfileName);
   if (_transformation && _transformation->Transform(current, ioBudget.limits.maxThemeWork) == E_BOUNDS)
@@ -178,7 +190,8 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
   // a document without any svg root is a failure, not an empty success.
   const int imagesBefore = model->GetImageCount();
   VyrUnicodeString name;
-  if (VyrGetSVGTagName(current, name) < 0) return E_FAIL;
+  if (VyrGetSVGTagName(current, name) < 0) return fail(VyrSVGErrorKind::NotSVG, "the document element has no name", E_FAIL);
+  const std::string documentElement(name.View());
   // The roots below one element share its index of identifiers; the next
   // sibling starts a new one.
   SVGDocumentElements elements;
@@ -204,7 +217,8 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
     if (GetNextNodeHelper(current, name) < 0) break;
     elements = SVGDocumentElements();
   }
-  return model->GetImageCount() > imagesBefore ? S_OK : E_FAIL;
+  if (model->GetImageCount() > imagesBefore) return S_OK;
+  return fail(VyrSVGErrorKind::NotSVG, "no svg root element: the document element is '" + documentElement + "'", E_FAIL);
 }
 
 VyrDOMStatus VyrMMediaSVGInterpreter::GetNextNodeHelper(VyrIDOMElement_var& ioElement, VyrUnicodeString& oName) const {
@@ -238,6 +252,7 @@ void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, 
     context.userLanguageKnown = true;
   }
   if (_statistics) context.AttachStatistics(_statistics.get());
+  const VyrCheckElementScope named(ispElement.Get());
   SVGParseRootWithinBudget(context, ispElement, iopModel);
 }
 

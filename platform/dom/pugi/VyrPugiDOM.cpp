@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -1232,12 +1233,94 @@ pugi::xml_parse_result Load(pugi::xml_document& ioDocument, std::string_view iTe
   return ioDocument.load_buffer(iText.data(), iText.size(), kParseOptions, pugi::encoding_utf8);
 }
 
+// The fault of a parse in words, from pugixml's status.
+const char* FaultText(pugi::xml_parse_status iStatus) {
+  switch (iStatus) {
+    case pugi::status_out_of_memory: return "memory ran out while parsing";
+    case pugi::status_unrecognized_tag: return "a tag that is not XML";
+    case pugi::status_bad_pi: return "a malformed processing instruction or XML declaration";
+    case pugi::status_bad_comment: return "a malformed comment";
+    case pugi::status_bad_cdata: return "a malformed CDATA section";
+    case pugi::status_bad_doctype: return "a malformed DOCTYPE";
+    case pugi::status_bad_pcdata: return "malformed text";
+    case pugi::status_bad_start_element: return "a malformed start tag";
+    case pugi::status_bad_attribute: return "a malformed attribute";
+    case pugi::status_bad_end_element: return "a malformed end tag";
+    case pugi::status_end_element_mismatch: return "an end tag that does not match the open element";
+    case pugi::status_no_document_element: return "no document element: the text is empty or holds no element";
+    default: return "the text is not XML";
+  }
+}
+
+// The innermost element still open when a parse stopped: the last element
+// on the path of last children. Empty when there is none. An in-place
+// parse took the text's last byte as its terminator: a name that runs to
+// ipParsedEnd lost that byte, iLastByte.
+std::string OpenElementName(const pugi::xml_document& iDocument, const char* ipParsedEnd, char iLastByte) {
+  std::string name;
+  for (pugi::xml_node node = iDocument.last_child(); node; node = node.last_child()) {
+    while (node && node.type() != pugi::node_element) node = node.previous_sibling();
+    if (!node) break;
+    name = node.name();
+    if (ipParsedEnd && node.name() + name.size() == ipParsedEnd) name += iLastByte;
+  }
+  return name;
+}
+
+// The place of byte iOffset of iText: its line, and its character on that
+// line counted in UTF-8 characters (continuation bytes are not counted).
+// iLinesBefore, when given, counts the line breaks before an offset, which
+// then need not be read from text the parser may have rewritten.
+using LinesBefore = std::function<std::int64_t(std::size_t iOffset)>;
+void PlaceOf(std::string_view iText, std::size_t iOffset, const LinesBefore& iLinesBefore, VyrXMLParseError& oError) {
+  iOffset = std::min(iOffset, iText.size());
+  const std::string_view before = iText.substr(0, iOffset);
+  const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const std::int64_t lines =
+      iLinesBefore ? iLinesBefore(iOffset) : static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
+  std::uint32_t column = 1;
+  for (std::size_t i = lineStart; i < iOffset; ++i) column += (static_cast<unsigned char>(iText[i]) & 0xC0) != 0x80;
+  oError.line = static_cast<std::uint32_t>(std::min<std::int64_t>(lines + 1, UINT32_MAX));
+  oError.column = column;
+}
+
+// Fills opError, when given, for a parse that failed. iParsedSize is the
+// size the parser saw: an in-place parse takes the last byte of the text,
+// iLastByte, as its terminator. iLinesBefore as for PlaceOf.
+void DescribeFault(const pugi::xml_document& iDocument, const pugi::xml_parse_result& iResult, std::string_view iText,
+                   std::size_t iParsedSize, char iLastByte, const LinesBefore& iLinesBefore,
+                   VyrXMLParseError* opError) {
+  if (!opError) return;
+  *opError = VyrXMLParseError();
+  std::size_t offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(iResult.offset, 0));
+  const bool inPlace = iParsedSize < iText.size();
+  const std::string open = OpenElementName(iDocument, inPlace ? iText.data() + iParsedSize : nullptr,
+                                           inPlace ? iLastByte : '\0');
+  // The parser stops on the last character of a text cut short; the place
+  // given is that of the text's last character.
+  if (offset + 1 >= iParsedSize && !open.empty() && iResult.status != pugi::status_no_document_element) {
+    opError->message = "the text ends inside the element '" + open + "'";
+    offset = iText.empty() ? 0 : iText.size() - 1;
+  } else {
+    opError->message = FaultText(iResult.status);
+  }
+  if (iResult.status != pugi::status_no_document_element) PlaceOf(iText, offset, iLinesBefore, *opError);
+}
+
 // The document element of a parsed document, which must have exactly one.
-VyrDOMStatus GiveDocumentElement(const VyrPugiHolder_var& isHolder, VyrIDOMElement_var& oRoot) {
+VyrDOMStatus GiveDocumentElement(const VyrPugiHolder_var& isHolder, VyrIDOMElement_var& oRoot,
+                                 VyrXMLParseError* opError) {
   int elementCount = 0;
   for (pugi::xml_node child = isHolder->_document.first_child(); child; child = child.next_sibling())
     elementCount += child.type() == pugi::node_element;
-  if (!VYR_CHECK(elementCount == 1)) return VYR_DOM_E_FAIL;
+  if (!VYR_CHECK(elementCount == 1)) {
+    if (opError) {
+      *opError = VyrXMLParseError();
+      opError->message = elementCount == 0 ? "no document element: the text is empty or holds no element"
+                                           : "more than one document element";
+    }
+    return VYR_DOM_E_FAIL;
+  }
   oRoot = isHolder->ElementHandle(DocumentElementOf(*isHolder));
   return VYR_DOM_OK;
 }
@@ -1263,23 +1346,32 @@ bool ReadDeclaredEntities(const pugi::xml_document& iDocument, VyrPugiEntityTabl
 
 }  // namespace
 
-VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot) {
+VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot, VyrXMLParseError* opError) {
   oRoot = nullptr;
   auto sHolder = VyrPugiHolder_var::Adopt(new VyrPugiDocumentHolder());
   pugi::xml_document& document = sHolder->_document;
   pugi::xml_parse_result parseResult = Load(document, iText);
-  if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+  if (!VYR_CHECK(parseResult)) {
+    DescribeFault(document, parseResult, iText, iText.size(), 0, nullptr, opError);
+    return VYR_DOM_E_FAIL;
+  }
 
   // Declared entities: expand their references in the text and read the
   // expanded text, so that markup they hold becomes part of the tree.
   VyrPugiEntityTable entities;
   if (ReadDeclaredEntities(document, entities)) {
     std::string expanded;
-    if (!VYR_CHECK(entities.Expand(iText, expanded))) return VYR_DOM_E_FAIL;
+    if (!VYR_CHECK(entities.Expand(iText, expanded))) {
+      if (opError) *opError = VyrXMLParseError{"an entity that cannot be expanded", 0, 0};
+      return VYR_DOM_E_FAIL;
+    }
     parseResult = Load(document, expanded);
-    if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+    if (!VYR_CHECK(parseResult)) {
+      DescribeFault(document, parseResult, expanded, expanded.size(), 0, nullptr, opError);
+      return VYR_DOM_E_FAIL;
+    }
   }
-  return GiveDocumentElement(sHolder, oRoot);
+  return GiveDocumentElement(sHolder, oRoot, opError);
 }
 
 namespace {
@@ -1325,7 +1417,8 @@ bool DeclaresNoEntities(std::string_view iText) {
 
 }  // namespace
 
-VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot) {
+VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot,
+                                         VyrXMLParseError* opError) {
   oRoot = nullptr;
   std::string text = std::move(ioText);
   iFirst = iFirst < text.size() ? iFirst : text.size();
@@ -1337,25 +1430,49 @@ VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirs
   if (!DeclaresNoEntities(std::string_view(text).substr(iFirst))) {
     const std::string_view written = std::string_view(text).substr(iFirst);
     pugi::xml_parse_result parseResult = Load(sHolder->_document, written);
-    if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
+    if (!VYR_CHECK(parseResult)) {
+      DescribeFault(sHolder->_document, parseResult, written, written.size(), 0, nullptr, opError);
+      return VYR_DOM_E_FAIL;
+    }
     VyrPugiEntityTable entities;
     if (!ReadDeclaredEntities(sHolder->_document, entities)) {
       std::string().swap(text);  // the tree holds a copy of its own
-      return GiveDocumentElement(sHolder, oRoot);
+      return GiveDocumentElement(sHolder, oRoot, opError);
     }
     // The table keeps its own replacement texts: the first tree can go.
     sHolder->_document.reset();
     std::string expanded;
-    if (!VYR_CHECK(entities.Expand(written, expanded))) return VYR_DOM_E_FAIL;
+    if (!VYR_CHECK(entities.Expand(written, expanded))) {
+      if (opError) *opError = VyrXMLParseError{"an entity that cannot be expanded", 0, 0};
+      return VYR_DOM_E_FAIL;
+    }
     text = std::move(expanded);
     iFirst = 0;
   }
   sHolder->_text = std::move(text);
   std::string& rText = sHolder->_text;
+  const std::string_view document = std::string_view(rText).substr(iFirst);
+  // The parse rewrites the text before a fault; the line breaks are counted
+  // first, so that the line of a fault comes from the untouched text after it.
+  const std::int64_t lineBreaks = opError ? std::count(document.begin(), document.end(), '\n') : 0;
+  const char lastByte = document.empty() ? '\0' : document.back();
+  const bool endsWithBreak = lastByte == '\n';
   pugi::xml_parse_result parseResult = sHolder->_document.load_buffer_inplace(
       rText.data() + iFirst, rText.size() - iFirst, kParseOptions, pugi::encoding_utf8);
-  if (!VYR_CHECK(parseResult)) return VYR_DOM_E_FAIL;
-  return GiveDocumentElement(sHolder, oRoot);
+  if (!VYR_CHECK(parseResult)) {
+    // The parser wrote its terminator over the last byte; the bytes from
+    // the fault up to it are as they were.
+    const std::size_t parsedSize = document.empty() ? 0 : document.size() - 1;
+    auto linesBefore = [&](std::size_t iOffset) {
+      iOffset = std::min(iOffset, parsedSize);
+      const auto tail = std::count(document.begin() + static_cast<std::ptrdiff_t>(iOffset),
+                                   document.begin() + static_cast<std::ptrdiff_t>(parsedSize), '\n');
+      return lineBreaks - tail - (endsWithBreak ? 1 : 0);
+    };
+    DescribeFault(sHolder->_document, parseResult, document, parsedSize, lastByte, linesBefore, opError);
+    return VYR_DOM_E_FAIL;
+  }
+  return GiveDocumentElement(sHolder, oRoot, opError);
 }
 
 VyrDOMStatus VyrPugiWriteNode(const VyrIDOMNode* ipNode, std::string& oText) {

@@ -13,15 +13,20 @@
 /// its internal subset declares are expanded: in attribute values as text,
 /// in element content as the markup or text they hold.
 /// A text that is not well formed, has no document element or more than one
-/// gives VYR_DOM_E_FAIL and a null element.
-VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot);
+/// gives VYR_DOM_E_FAIL and a null element, and (with opError) the reason
+/// and its place.
+VyrDOMStatus VyrPugiParseDocument(std::string_view iText, VyrIDOMElement_var& oRoot,
+                                  VyrXMLParseError* opError = nullptr);
 
 /// The same for the text of ioText from byte iFirst on, without a copy: the
 /// document takes the text over (ioText is left empty) and parses it where
 /// it is. Only a text whose DOCTYPE has an internal subset (where entities
 /// are declared) is parsed from a copy, since the expansion needs the text
-/// as written.
-VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot);
+/// as written. The parse rewrites the text before a fault, so the column
+/// of a fault counts from the last line break the parser left there; its
+/// line is exact.
+VyrDOMStatus VyrPugiParseDocumentInPlace(std::string&& ioText, std::size_t iFirst, VyrIDOMElement_var& oRoot,
+                                         VyrXMLParseError* opError = nullptr);
 
 /// Writes a node of this implementation and its subtree as XML text (no
 /// declaration, no indentation added, so white-space text comes out as it
