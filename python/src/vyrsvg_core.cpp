@@ -343,6 +343,8 @@ py::list ChecksToPython(const std::vector<VyrCheckReport>& iChecks) {
     entry["expression"] = check.expression;
     entry["unit"] = check.unit;
     entry["line"] = check.line;
+    entry["element"] = check.element;
+    entry["elementId"] = check.elementId;
     checks.append(std::move(entry));
   }
   return checks;

@@ -175,6 +175,8 @@ def test_error_carries_the_checks_and_the_cut_model_and_pickles():
         vyrsvg.model(house, limits={"elements": 3}, checks=True)
     error = raised.value
     assert error.kind == "limit"
+    # The checks are those the dump lists.
+    assert error.checks == error.model["checks"]
     assert {"expression": "elementsMade <= limits.maxElements"}.items() <= error.checks[0].items()
     # The model a limit cut short is the one the command writes.
     assert error.model == cli_json("model", "--limit", "elements=3", "--checks", house)
