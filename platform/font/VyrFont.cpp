@@ -1,6 +1,10 @@
 #include "VyrFont.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "../core/VyrCheck.h"
 #include "VyrFontconfigService.h"
@@ -83,4 +87,76 @@ int VyrOutlineFont::sGetFontOtherGeneralInformation(
 int VyrFontCheckFontForVersion(VyrFont*& ioprFont, int iVersion) {
   if (!VYR_CHECK(ioprFont)) return -1;
   return VyrFontService::GetFontService().CheckFontForVersion(ioprFont, iVersion);
+}
+
+int VyrWeightClassOfTextWeight(int iWeight) {
+  switch (iWeight) {
+    case 25: return 300;
+    case 27: return 700;
+    case 28: return 900;
+    default: return 400;
+  }
+}
+
+VyrFontSlant VyrSlantOfTextStyle(int iStyle) {
+  return iStyle == 29 ? VyrFontSlant::Italic : iStyle == 30 ? VyrFontSlant::Oblique : VyrFontSlant::Roman;
+}
+
+namespace {
+
+bool HasWord(std::string_view iText, std::string_view iWord) {
+  std::string lowered(iText);
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lowered.find(iWord) != std::string::npos;
+}
+
+// How far a face is from what is asked, as CSS font matching orders the
+// candidates: any slant that differs counts more than every weight.
+int Distance(const VyrFontFace& iFace, int iWeight, VyrFontSlant iSlant) {
+  const VyrFontSlant slant = VyrSlantOfFace(iFace);
+  const int slantCost = slant == iSlant ? 0 : (slant == VyrFontSlant::Roman || iSlant == VyrFontSlant::Roman) ? 20000 : 10000;
+  const int weight = iFace.weight;
+  int weightCost = 0;
+  if (iWeight >= 400 && iWeight <= 500) {
+    if (weight >= iWeight && weight <= 500) weightCost = weight - iWeight;
+    else if (weight < iWeight) weightCost = 1000 + iWeight - weight;
+    else weightCost = 2000 + weight;
+  } else if (iWeight < 400) {
+    weightCost = weight <= iWeight ? iWeight - weight : 1000 + weight - iWeight;
+  } else {
+    weightCost = weight >= iWeight ? weight - iWeight : 1000 + iWeight - weight;
+  }
+  return slantCost + weightCost;
+}
+
+}  // namespace
+
+VyrFontSlant VyrSlantOfFace(const VyrFontFace& iFace) {
+  if (HasWord(iFace.style, "italic")) return VyrFontSlant::Italic;
+  if (HasWord(iFace.style, "oblique")) return VyrFontSlant::Oblique;
+  return VyrFontSlant::Roman;
+}
+
+VyrFont* VyrFindStyledFace(VyrFont& iFont, int iWeightClass, VyrFontSlant iSlant) {
+  static std::mutex sLock;
+  static auto* pChosen = new std::map<std::tuple<unsigned, const VyrFont*, int, VyrFontSlant>, VyrFont*>();
+  // Bounded: a process that meets endless fonts forgets what it chose.
+  constexpr std::size_t kMaxRemembered = 8192;
+  VyrFontService& service = VyrFontService::GetFontService();
+  const unsigned generation = VyrFontService::GetServiceGeneration();
+  std::lock_guard<std::mutex> guard(sLock);
+  if (pChosen->size() >= kMaxRemembered) pChosen->clear();
+  auto [entry, isNew] = pChosen->try_emplace({generation, &iFont, iWeightClass, iSlant}, &iFont);
+  if (!isNew) return entry->second;
+  int best = Distance(iFont.GetFace(), iWeightClass, iSlant);
+  const int count = service.GetFontCount();
+  for (int number = 1; number <= count && best > 0; ++number) {
+    VyrFont* pCandidate = service.GetFontByNumber(number);
+    if (!pCandidate || VyrUnicodeString::Compare(pCandidate->GetFamily(), iFont.GetFamily()) == 0) continue;
+    if (const int distance = Distance(pCandidate->GetFace(), iWeightClass, iSlant); distance < best) {
+      best = distance;
+      entry->second = pCandidate;
+    }
+  }
+  return entry->second;
 }

@@ -109,6 +109,28 @@ public:
 /// A status >= 0 means ioprFont is the one to use.
 int VyrFontCheckFontForVersion(VyrFont*& ioprFont, int iVersion);
 
+/// The slant a face has or is asked for.
+enum class VyrFontSlant { Roman, Italic, Oblique };
+
+/// The weight class (OpenType's 100 to 900) of a text bundle's weight code:
+/// 25 light 300, 27 bold 700, 28 heavy 900, any other 400.
+int VyrWeightClassOfTextWeight(int iWeight);
+/// The slant of a text bundle's style code: 29 italic, 30 oblique, any
+/// other roman.
+VyrFontSlant VyrSlantOfTextStyle(int iStyle);
+/// The slant a face's style name says ("Bold Italic", "Oblique").
+VyrFontSlant VyrSlantOfFace(const VyrFontFace& iFace);
+
+/// The face of iFont's family, among the fonts of the installed service,
+/// that CSS font matching chooses for the weight class and slant: the
+/// slant first (italic and oblique stand in for each other before roman),
+/// then the weight (for 400 and 500 the weights up to 500 first, then the
+/// lighter ones; below 400 the lighter ones first; above 500 the heavier
+/// ones first). The first face of the family in number order wins a tie,
+/// and iFont when no face is closer. Remembered per service; safe to call
+/// from any thread.
+VyrFont* VyrFindStyledFace(VyrFont& iFont, int iWeightClass, VyrFontSlant iSlant);
+
 /// The source of fonts behind the static calls. A host with fonts of its
 /// own implements it and installs it with SetFontService; it keeps ownership
 /// and keeps it alive while it is installed and its fonts are in use.

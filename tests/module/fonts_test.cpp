@@ -167,6 +167,42 @@ TEST_F(FontLookupTest, NamesAreSearchedInListOrderByFamilyFullAndPostScriptName)
     EXPECT_EQ(TextOf(std::string(R"(<text font-family=")") + c.family + R"(">a</text>)").GetFont(), c.font) << c.family;
 }
 
+// A family stands for the face its weight and style ask for, whichever of
+// its faces comes first; a face named in full stays as named.
+TEST_F(FontLookupTest, TheFaceOfAFamilyFollowsWeightAndStyle) {
+  auto face = [](const char* iStyle, int iWeight) {
+    VyrFontFace styled = Face("Mono", iStyle);
+    styled.weight = iWeight;
+    return styled;
+  };
+  VyrFont* pBoldItalic = fonts.Add(face("Bold Italic", 700));
+  VyrFont* pRegular = fonts.Add(face("Regular", 400));
+  VyrFont* pBold = fonts.Add(face("Bold", 700));
+  VyrFont* pItalic = fonts.Add(face("Italic", 400));
+  struct Case {
+    const char* attributes;
+    VyrFont* font;
+  } cases[] = {
+      {R"(font-family="Mono")", pRegular},
+      {R"(font-family="Mono" font-weight="bold")", pBold},
+      {R"(font-weight="700" font-family="Mono")", pBold},
+      {R"(font-family="Mono" font-style="italic")", pItalic},
+      {R"(font-family="Mono" font-style="oblique")", pItalic},  // italic stands in for oblique
+      {R"(font-family="Mono" font-style="italic" font-weight="bold")", pBoldItalic},
+      {R"(font-family="Mono" font-weight="300")", pRegular},   // nothing lighter: the nearest heavier
+      {R"(font-family="Mono" font-weight="900")", pBold},      // nothing heavier: the nearest lighter
+      {R"(font-family="Mono Bold Italic")", pBoldItalic},      // a full name
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TextOf(std::string("<text ") + c.attributes + ">a</text>").GetFont(), c.font) << c.attributes;
+  // A span's weight reaches the family found on its text.
+  VyrTestResult result = VyrInterpretSnippet(R"(<svg><text font-family="Mono">a<tspan font-weight="bold">b</tspan></text></svg>)");
+  const auto* pText = result.Root() ? VyrDynamicCast<VyrPrtTextElt>(result.Root()->GetChild(0)) : nullptr;
+  ASSERT_TRUE(pText && pText->GetChildCount() == 2);
+  EXPECT_EQ(VyrDynamicCast<VyrPrtTextElt>(pText->GetChild(0))->GetTextAttributes().GetFont(), pRegular);
+  EXPECT_EQ(VyrDynamicCast<VyrPrtTextElt>(pText->GetChild(1))->GetTextAttributes().GetFont(), pBold);
+}
+
 TEST_F(FontLookupTest, UnknownFamiliesKeepTheInheritedFont) {
   VyrFont* pBeta = fonts.Add(Face("Beta"));
   EXPECT_EQ(TextOf(R"(<g font-family="Beta"><text font-family="Gamma, 'Delta'">a</text></g>)").GetFont(), pBeta);

@@ -57,78 +57,19 @@ cairo_font_face_t* FaceOfFile(const std::string& iPath, int iFaceIndex) {
   return entry->second;
 }
 
-// The weight class (OpenType's 100 to 900) and slant the text attributes
-// ask for: weights 25 to 28 are light, normal, bold and heavy; styles 29
-// and 30 italic and oblique.
-enum class Slant { Roman, Italic, Oblique };
-
-int WantedWeight(int iWeight) {
-  switch (iWeight) {
-    case 25: return 300;
-    case 27: return 700;
-    case 28: return 900;
-    default: return 400;
-  }
-}
-Slant WantedSlant(int iStyle) { return iStyle == 29 ? Slant::Italic : iStyle == 30 ? Slant::Oblique : Slant::Roman; }
-
-bool HasWord(std::string_view iText, std::string_view iWord) {
-  std::string lowered(iText);
-  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lowered.find(iWord) != std::string::npos;
-}
-
-Slant SlantOf(const VyrFontFace& iFace) {
-  if (HasWord(iFace.style, "italic")) return Slant::Italic;
-  if (HasWord(iFace.style, "oblique")) return Slant::Oblique;
-  return Slant::Roman;
-}
-
-// How far a face is from what is asked: a slant that differs counts more
-// than any weight (italic and oblique stand in for each other before roman).
-int Distance(const VyrFontFace& iFace, int iWeight, Slant iSlant) {
-  const Slant slant = SlantOf(iFace);
-  const int slantCost = slant == iSlant ? 0 : (slant == Slant::Roman || iSlant == Slant::Roman) ? 20000 : 10000;
-  return slantCost + std::abs(iFace.weight - iWeight);
-}
-
-// The face of the font's family, among the fonts of the font service,
-// closest to the weight and slant asked for; the font itself when none is
-// closer. Remembered per service, font, weight and slant (fonts live as
-// long as their service).
-const VyrFont* StyledFont(const VyrFont& iFont, int iWeight, Slant iSlant) {
-  static std::mutex sLock;
-  static auto* pChosen = new std::map<std::tuple<const VyrFontService*, const VyrFont*, int, Slant>, const VyrFont*>();
-  VyrFontService& service = VyrFontService::GetFontService();
-  std::lock_guard<std::mutex> guard(sLock);
-  auto [entry, isNew] = pChosen->try_emplace({&service, &iFont, iWeight, iSlant}, &iFont);
-  if (!isNew) return entry->second;
-  int best = Distance(iFont.GetFace(), iWeight, iSlant);
-  const int count = service.GetFontCount();
-  for (int number = 1; number <= count && best > 0; ++number) {
-    const VyrFont* pCandidate = service.GetFontByNumber(number);
-    if (!pCandidate || VyrUnicodeString::Compare(pCandidate->GetFamily(), iFont.GetFamily()) == 0) continue;
-    if (const int distance = Distance(pCandidate->GetFace(), iWeight, iSlant); distance < best) {
-      best = distance;
-      entry->second = pCandidate;
-    }
-  }
-  return entry->second;
-}
-
 // The text's font in the weight and slant it asks for, else the font
 // service's sans-serif font, else cairo's.
 void SelectFont(cairo_t* iopCairo, const VyrPrtTextAttributes& iAttributes) {
-  const VyrFont* pFont = iAttributes.GetFont();
+  VyrFont* pFont = iAttributes.GetFont();
   if (!pFont) pFont = VyrFont::sGetFont("sans-serif");
-  const int weight = WantedWeight(iAttributes.GetWeight());
-  const Slant slant = WantedSlant(iAttributes.GetStyle());
-  if (pFont) pFont = StyledFont(*pFont, weight, slant);
+  const int weight = VyrWeightClassOfTextWeight(iAttributes.GetWeight());
+  const VyrFontSlant slant = VyrSlantOfTextStyle(iAttributes.GetStyle());
+  if (pFont) pFont = VyrFindStyledFace(*pFont, weight, slant);
   cairo_font_face_t* pFace =
       pFont && !pFont->GetFilePath().empty() ? FaceOfFile(pFont->GetFilePath(), pFont->GetFaceIndex()) : nullptr;
   if (pFace) cairo_set_font_face(iopCairo, pFace);
   else cairo_select_font_face(iopCairo, "sans-serif",
-                              slant == Slant::Roman ? CAIRO_FONT_SLANT_NORMAL : CAIRO_FONT_SLANT_ITALIC,
+                              slant == VyrFontSlant::Roman ? CAIRO_FONT_SLANT_NORMAL : CAIRO_FONT_SLANT_ITALIC,
                               weight >= 700 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
 

@@ -145,7 +145,7 @@ std::string CleanFamily(std::string_view iPiece, SVGFontForm iForm) {
   return std::string(TrimAny(name, " "));
 }
 
-// The names an outline font is found by: its family, full name and
+// The names an outline font is found by: its family (first), full name and
 // PostScript name.
 std::vector<VyrUnicodeString> OutlineFontNames(const VyrFont& iFont) {
   VyrUnicodeString name, style, family, file, fullName, postScriptName;
@@ -212,8 +212,12 @@ public:
     }
     for (const HostFont& host : _fonts) {
       if (!host.font || (iForm == SVGFontForm::Style && (host.marked || host.bitmap))) continue;
-      for (const VyrUnicodeString& name : host.names)
-        if (name.Compare(iFamily) > 0) return host.font;
+      for (std::size_t i = 0; i < host.names.size(); ++i) {
+        if (host.names[i].Compare(iFamily) <= 0) continue;
+        // A family stands for its regular face, whichever face comes first;
+        // the text takes the face its weight and style ask for.
+        return i == 0 ? VyrFindStyledFace(*host.font, 400, VyrFontSlant::Roman) : host.font;
+      }
     }
     return nullptr;
   }

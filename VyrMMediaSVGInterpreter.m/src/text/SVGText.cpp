@@ -12,6 +12,7 @@
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "font/VyrFont.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
 #include "interpreter/SVGStatistics.h"
 #include "math/VyrMath.h"
@@ -67,14 +68,25 @@ float DirectionOf(double iDegrees) {
   return static_cast<float>(direction);
 }
 
+// The face a text draws with: a family's regular face (what a family name
+// finds) gives way to the face of that family that suits the weight and
+// style in force where the text stands, which may be read after the family
+// or on a span inside; a face named by its full name stays as named.
+VyrFont* StyledFont(VyrFont* ipFont, const VyrPrtTextAttributes& iText) {
+  if (!ipFont || VyrFindStyledFace(*ipFont, 400, VyrFontSlant::Roman) != ipFont) return ipFont;
+  return VyrFindStyledFace(*ipFont, VyrWeightClassOfTextWeight(iText.GetWeight()), VyrSlantOfTextStyle(iText.GetStyle()));
+}
+
 // Text elements and runs take the paint and text state in force, turned by
-// the direction of their first character.
+// the direction of their first character, in the face of their weight and
+// style.
 void CopyStateOntoText(const SVGParserContext& iContext, VyrPrtTextElt& ioTextElt, float iDirection) {
   ioTextElt.SetDrawStyle(iContext.drawStyle);
   ioTextElt.SetStrokeAttributes(iContext.currentStroke);
   ioTextElt.SetFillAttributes(iContext.currentFill);
   VyrPrtTextAttributes text = iContext.currentText;
   text.SetDirection(iDirection);
+  text.SetFont(StyledFont(text.GetFont(), text));
   ioTextElt.SetTextAttributes(text);
 }
 
