@@ -110,9 +110,18 @@ bool HasWord(std::string_view iText, std::string_view iWord) {
   return lowered.find(iWord) != std::string::npos;
 }
 
+// Whether the face's style names a width other than the normal one.
+bool IsNarrowedOrWidened(const VyrFontFace& iFace) {
+  for (std::string_view word : {"condensed", "narrow", "compressed", "expanded", "extended", "wide"})
+    if (HasWord(iFace.style, word)) return true;
+  return false;
+}
+
 // How far a face is from what is asked, as CSS font matching orders the
-// candidates: any slant that differs counts more than every weight.
+// candidates: the width first (texts ask for the normal one), then the
+// slant, then the weight.
 int Distance(const VyrFontFace& iFace, int iWeight, VyrFontSlant iSlant) {
+  const int stretchCost = IsNarrowedOrWidened(iFace) ? 40000 : 0;
   const VyrFontSlant slant = VyrSlantOfFace(iFace);
   const int slantCost = slant == iSlant ? 0 : (slant == VyrFontSlant::Roman || iSlant == VyrFontSlant::Roman) ? 20000 : 10000;
   const int weight = iFace.weight;
@@ -126,7 +135,7 @@ int Distance(const VyrFontFace& iFace, int iWeight, VyrFontSlant iSlant) {
   } else {
     weightCost = weight >= iWeight ? weight - iWeight : 1000 + iWeight - weight;
   }
-  return slantCost + weightCost;
+  return stretchCost + slantCost + weightCost;
 }
 
 }  // namespace

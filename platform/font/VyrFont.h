@@ -122,8 +122,9 @@ VyrFontSlant VyrSlantOfTextStyle(int iStyle);
 VyrFontSlant VyrSlantOfFace(const VyrFontFace& iFace);
 
 /// The face of iFont's family, among the fonts of the installed service,
-/// that CSS font matching chooses for the weight class and slant: the
-/// slant first (italic and oblique stand in for each other before roman),
+/// that CSS font matching chooses for the weight class and slant: a face
+/// of the normal width first (one whose style says "Condensed", "Narrow",
+/// "Expanded" and the like comes last), then the slant (italic and oblique stand in for each other before roman),
 /// then the weight (for 400 and 500 the weights up to 500 first, then the
 /// lighter ones; below 400 the lighter ones first; above 500 the heavier
 /// ones first). The first face of the family in number order wins a tie,

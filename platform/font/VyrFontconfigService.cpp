@@ -179,6 +179,10 @@ struct VyrFontconfigService::Impl {
   int FindNumber(std::string_view iName, std::uint32_t iSize, bool iSubstitute) const;
   int FindNumberOnce(std::string_view iName, std::uint32_t iSize, bool iSubstitute);
   VyrFont* LoadFont(int iFontNumber);
+  // The fonts fontconfig offers sans-serif text of a weight and slant, best
+  // first; made on first use and kept with the service.
+  FcFontSet* FallbackFonts(int iWeightClass, VyrFontSlant iSlant);
+  std::map<std::pair<int, VyrFontSlant>, FcFontSet*> fallbackFonts;
 };
 
 VyrFontconfigService::Impl::Impl() {
@@ -189,6 +193,8 @@ VyrFontconfigService::Impl::Impl() {
 }
 
 VyrFontconfigService::Impl::~Impl() {
+  for (auto& [key, pSet] : fallbackFonts)
+    if (pSet) FcFontSetDestroy(pSet);
   fonts.clear();
   if (library) FT_Done_FreeType(library);
   if (pConfig) FcConfigDestroy(pConfig);
@@ -350,6 +356,42 @@ int VyrFontconfigService::CheckFontForVersion(VyrFont*& ioprFont, int iVersion) 
     }
   }
   return 0;
+}
+
+FcFontSet* VyrFontconfigService::Impl::FallbackFonts(int iWeightClass, VyrFontSlant iSlant) {
+  auto [entry, isNew] = fallbackFonts.try_emplace({iWeightClass, iSlant}, nullptr);
+  if (!isNew || !pConfig) return entry->second;
+  FcPattern* pPattern = FcPatternCreate();
+  if (!VYR_CHECK(pPattern)) return nullptr;
+  FcPatternAddString(pPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddDouble(pPattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(iWeightClass));
+  FcPatternAddInteger(pPattern, FC_SLANT, iSlant == VyrFontSlant::Italic    ? FC_SLANT_ITALIC
+                                          : iSlant == VyrFontSlant::Oblique ? FC_SLANT_OBLIQUE
+                                                                            : FC_SLANT_ROMAN);
+  FcConfigSubstitute(pConfig, pPattern, FcMatchPattern);
+  FcDefaultSubstitute(pPattern);
+  FcResult result = FcResultNoMatch;
+  entry->second = FcFontSort(pConfig, pPattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pPattern);
+  return entry->second;
+}
+
+bool VyrFontconfigService::FindFallbackFace(char32_t iCodePoint, int iWeightClass, VyrFontSlant iSlant,
+                                            std::string& oFilePath, int& oFaceIndex) {
+  std::lock_guard<std::mutex> lock(_pImpl->mutex);
+  FcFontSet* pFonts = _pImpl->FallbackFonts(iWeightClass, iSlant);
+  for (int i = 0; pFonts && i < pFonts->nfont; ++i) {
+    FcCharSet* pHas = nullptr;
+    FcChar8* pFile = nullptr;
+    if (FcPatternGetCharSet(pFonts->fonts[i], FC_CHARSET, 0, &pHas) != FcResultMatch ||
+        !FcCharSetHasChar(pHas, iCodePoint) || FcPatternGetString(pFonts->fonts[i], FC_FILE, 0, &pFile) != FcResultMatch)
+      continue;
+    oFaceIndex = 0;
+    FcPatternGetInteger(pFonts->fonts[i], FC_INDEX, 0, &oFaceIndex);
+    oFilePath = reinterpret_cast<const char*>(pFile);
+    return true;
+  }
+  return false;
 }
 
 VyrFontconfigService& VyrGetFontconfigService() {

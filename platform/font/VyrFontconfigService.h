@@ -2,6 +2,7 @@
 // The default host font service, over fontconfig and FreeType.
 
 #include <memory>
+#include <string>
 
 #include "VyrFont.h"
 
@@ -24,6 +25,11 @@ public:
   /// A version above 0 picks, among the fonts of the same family and style,
   /// one whose revision has that integer part (a version 2 picks 2.37).
   int CheckFontForVersion(VyrFont*& ioprFont, int iVersion) override;
+  /// The font file and face fontconfig's fallback gives a character, for
+  /// text of the weight class and slant: the first font of its order for
+  /// sans-serif text that has the character. False when none has it.
+  bool FindFallbackFace(char32_t iCodePoint, int iWeightClass, VyrFontSlant iSlant, std::string& oFilePath,
+                        int& oFaceIndex);
 
 private:
   struct Impl;

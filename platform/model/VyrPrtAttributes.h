@@ -89,7 +89,7 @@ public:
   static constexpr int kTypeDashed = 7;
   static constexpr int kCapButt = 10, kCapSquare = 11, kCapRound = 12;
   static constexpr int kJoinMiter = 13, kJoinRound = 14, kJoinBevel = 15;
-  static constexpr int kModeColor = 0, kModeGradient = 3;
+  static constexpr int kModeColor = 0, kModePattern = 2, kModeGradient = 3;
 
   void SetStrokeColorIndex(std::uint32_t iIndex) { _colorIndex = iIndex; }
   std::uint32_t GetStrokeColorIndex() const { return _colorIndex; }  ///< default 0 (black)

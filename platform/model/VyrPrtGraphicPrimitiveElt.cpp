@@ -29,6 +29,7 @@ struct NoteValues {
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sClipPath;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sMask;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sPattern;
+  VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sStrokePattern;
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sFilter;
   VyrPrtAdobeAttributes adobe;
   bool hasAdobe = false;
@@ -129,6 +130,7 @@ VYR_NOTE_TEXT(SetFilterID, GetFilterID, filterID)
 VYR_NOTE_LINK(SetClipPath, GetClipPath, sClipPath)
 VYR_NOTE_LINK(SetMask, GetMask, sMask)
 VYR_NOTE_LINK(SetPattern, GetPattern, sPattern)
+VYR_NOTE_LINK(SetStrokePattern, GetStrokePattern, sStrokePattern)
 VYR_NOTE_LINK(SetFilter, GetFilter, sFilter)
 
 #undef VYR_NOTE_TEXT

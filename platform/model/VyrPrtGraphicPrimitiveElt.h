@@ -68,6 +68,9 @@ public:
   /// The pattern element that paints this one, if any.
   virtual void SetPattern(VyrPrtGraphicPrimitiveElt* ipPattern);
   virtual VyrPrtGraphicPrimitiveElt* GetPattern() const;
+  /// The pattern element that paints this one's stroke, if any.
+  virtual void SetStrokePattern(VyrPrtGraphicPrimitiveElt* ipPattern);
+  virtual VyrPrtGraphicPrimitiveElt* GetStrokePattern() const;
   virtual void SetFilterID(const VyrUnicodeString& iID);
   virtual const VyrUnicodeString& GetFilterID() const;
   virtual void SetFilter(VyrPrtGraphicPrimitiveElt* ipFilter);

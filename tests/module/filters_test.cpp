@@ -52,11 +52,14 @@ TEST(FilterRegion, ValuesFollowTheirUnits) {
       {"DefaultsAreRelative", "", false, {-10, -10, 120, 120, 15}},
       {"UserSpaceIsAbsoluteAndTruncated", R"(filterUnits="userSpaceOnUse" x="5" y="10" width="50.7" height="3")",
        false, {5, 10, 50, 3, 0}},
-      {"UserSpaceYIsTurned", R"(filterUnits="userSpaceOnUse" y="10")", true, {-10, 390, 120, 120, 13}},
+      // In user space the defaults and percentages are of the viewport.
+      {"UserSpaceYIsTurned", R"(filterUnits="userSpaceOnUse" y="10")", true, {-10, 390, 120, 480, 0}},
       {"BoundingBoxFractionsArePercentages", R"(x="0.1" width="0.5")", false, {10, -10, 50, 120, 15}},
-      {"PercentagesAreRelativeInAnyUnits", R"(filterUnits="userSpaceOnUse" x="20%")", false, {20, -10, 120, 120, 15}},
+      {"PercentagesInUserSpaceAreOfTheViewport", R"(filterUnits="userSpaceOnUse" x="20%" y="50%")", true,
+       {20, 200, 120, 480, 0}},
+      {"PercentagesAreRelativeInTheBox", R"(x="20%")", false, {20, -10, 120, 120, 15}},
       {"AHugeWidthIsHeldInRange", R"(filterUnits="userSpaceOnUse" width="1e300")", false,
-       {-10, -10, 2147483647, 120, 11}},
+       {-10, -40, 2147483647, 480, 0}},
   };
   for (const Case& c : cases) {
     VyrTestResult result = Interpret(std::string(R"(<filter id="f" )") + c.attributes + "/>", c.turned);

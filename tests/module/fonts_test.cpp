@@ -176,6 +176,7 @@ TEST_F(FontLookupTest, TheFaceOfAFamilyFollowsWeightAndStyle) {
     return styled;
   };
   VyrFont* pBoldItalic = fonts.Add(face("Bold Italic", 700));
+  fonts.Add(face("Condensed", 400));  // a narrower width comes after the normal one
   VyrFont* pRegular = fonts.Add(face("Regular", 400));
   VyrFont* pBold = fonts.Add(face("Bold", 700));
   VyrFont* pItalic = fonts.Add(face("Italic", 400));

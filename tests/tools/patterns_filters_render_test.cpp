@@ -101,6 +101,23 @@ TEST(PatternRendering, UnitsViewBoxesAndReferencesPlaceTheTileAlike) {
   }
 }
 
+// A pattern paints a stroke as it paints a fill, named by the attribute or
+// in "style", in user space or on the shape's box, defined before or after.
+TEST(PatternRendering, APatternPaintsAStroke) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20"><rect width="10" height="20")svg"
+      R"svg( fill="red"/><rect x="10" width="10" height="20" fill="blue"/></pattern>)svg"
+      R"svg(<rect x="20" y="20" width="60" height="60" fill="lime" stroke="url(#p)" stroke-width="10"/>)svg"
+      R"svg(<rect x="40" y="40" width="20" height="20" fill="url(#p)" style="stroke:url(#q)" stroke-width="4"/>)svg"
+      R"svg(<pattern id="q" width="1" height="1"><rect width="100" height="100" fill="black"/></pattern>)svg");
+  EXPECT_EQ(pixels.At(17, 50), kBlue);
+  EXPECT_EQ(pixels.At(22, 50), kRed);
+  EXPECT_EQ(pixels.At(30, 50), (Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(pixels.At(39, 50), (Pixel{0, 0, 0, 255}));
+  EXPECT_EQ(pixels.At(45, 50), kRed);
+  EXPECT_EQ(pixels.At(55, 50), kBlue);
+}
+
 // A box without width or height gives the pattern no tile.
 TEST(PatternRendering, ABoundingBoxWithoutHeightPaintsNothing) {
   const VyrPreviewPixels pixels = Render(

@@ -141,6 +141,33 @@ TEST_F(TextRendering, TheClippingBoxCutsTheTextAndItsRuns) {
   }
 }
 
+// "tb" runs down the page, its Latin letters turned a quarter.
+TEST_F(TextRendering, VerticalTextRunsDownTheLine) {
+  for (bool clockwise : {true, false}) {
+    Ink ink = InkOf(Page(R"(<text x="100" y="5" font-size="20" writing-mode="tb">Hello</text>)"), clockwise);
+    ASSERT_GT(ink.count, 50) << clockwise;
+    EXPECT_GE(ink.top, 4) << clockwise;
+    EXPECT_GE(ink.bottom, 45) << clockwise;
+    EXPECT_GE(ink.left, 88) << clockwise;
+    EXPECT_LE(ink.right, 112) << clockwise;
+  }
+}
+
+// Characters the text's face lacks come from the face fontconfig finds
+// for them: Hebrew in a Latin-only family draws as it does in a face that
+// has it.
+TEST_F(TextRendering, MissingGlyphsComeFromAFallbackFace) {
+  if (!VyrFont::sGetFont("Liberation Sans", VyrFont::kAnySize, false) ||
+      !VyrFont::sGetFont("DejaVu Sans", VyrFont::kAnySize, false))
+    GTEST_SKIP() << "not the fonts install-deps.sh installs";
+  const std::string hebrew = "\xd7\x90\xd7\x91\xd7\x92";
+  Ink fallback = InkOf(Page(R"(<text x="10" y="60" font-size="40" font-family="Liberation Sans">)" + hebrew + "</text>"),
+                       true);
+  Ink own = InkOf(Page(R"(<text x="10" y="60" font-size="40" font-family="DejaVu Sans">)" + hebrew + "</text>"), true);
+  EXPECT_NEAR(fallback.right, own.right, 2);
+  EXPECT_NEAR(fallback.count, own.count, own.count / 50 + 5);
+}
+
 // Values no font can be drawn with leave the text out, not the rest.
 TEST_F(TextRendering, UnusableSizesAndPlacesDrawNothingAndSpoilNothing) {
   const char* texts[] = {

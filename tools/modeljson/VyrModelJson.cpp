@@ -321,6 +321,7 @@ void CommonFields(ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) {
   w.Key("mask"), ioD.WriteElement(iElt.GetMask());
   w.Key("filter"), ioD.WriteElement(iElt.GetFilter());
   w.Key("pattern"), ioD.WriteElement(iElt.GetPattern());
+  if (iElt.GetStrokePattern()) w.Key("strokePattern"), ioD.WriteElement(iElt.GetStrokePattern());
 }
 
 void ShapeFields(ElementDumper& ioD, const VyrPrtGraphicPrimitiveElt& iElt) {

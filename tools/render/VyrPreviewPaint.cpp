@@ -183,9 +183,10 @@ void StrokeWithSquareDots(cairo_t* iopCairo, const std::vector<cairo_path_data_t
 }
 
 void Stroke(cairo_t* iopCairo, const VyrPrtStrokeAttributes& iStroke, const VyrPreviewColour& iColour,
-            double iAlpha) {
+            double iAlpha, const std::function<bool()>& iStrokeWithPattern) {
   const double width = BoundedStrokeWidth(iopCairo, iStroke);
   SetStrokeStyle(iopCairo, iStroke, width);
+  if (iStrokeWithPattern && iStrokeWithPattern()) return;
   const std::vector<cairo_path_data_t> dots = cairo_get_line_cap(iopCairo) == CAIRO_LINE_CAP_SQUARE
                                                   ? ZeroLengthSubpaths(iopCairo)
                                                   : std::vector<cairo_path_data_t>();
@@ -213,7 +214,7 @@ bool VyrPreviewDrawsFill(int iDrawStyle) { return (iDrawStyle & (kDrawFillWithPa
 bool VyrPreviewDrawsStroke(int iDrawStyle) { return (iDrawStyle & kDrawStrokeWithPaint) != 0; }
 
 void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPaint, const VyrPrtColourTable* ipTable,
-                            bool iTakesFill, double iAlpha) {
+                            bool iTakesFill, double iAlpha, const std::function<bool()>& iStrokeWithPattern) {
   const VyrPrtFillAttributes& fill = iPaint.GetFillAttributes();
   const VyrPrtStrokeAttributes& stroke = iPaint.GetStrokeAttributes();
   const int drawStyle = iPaint.GetDrawStyle();
@@ -225,7 +226,7 @@ void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPai
   }
   if (VyrPreviewDrawsStroke(drawStyle) && StrokeWidth(stroke) > 0.0 && std::isfinite(StrokeWidth(stroke))) {
     Stroke(iopCairo, stroke, VyrPreviewLookUpColour(ipTable, stroke.GetStrokeColorIndex(), stroke.GetStrokeOpacity()),
-           iAlpha);
+           iAlpha, iStrokeWithPattern);
   }
   cairo_new_path(iopCairo);
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "model/VyrPrintModel.h"
 
@@ -28,8 +29,10 @@ bool VyrPreviewDrawsStroke(int iDrawStyle);
 /// Fills (when iTakesFill) and strokes the current path with the paint, in
 /// the current user space, every alpha multiplied by iAlpha; the path is
 /// cleared afterwards.
+/// iStrokeWithPattern, when given, strokes the path itself once the stroke
+/// style is set, and answers false to have it stroked as usual.
 void VyrPreviewPaintOutline(cairo_t* iopCairo, const VyrPrtPaintAttributes& iPaint, const VyrPrtColourTable* ipTable,
-                            bool iTakesFill, double iAlpha);
+                            bool iTakesFill, double iAlpha, const std::function<bool()>& iStrokeWithPattern = {});
 
 /// The cairo fill rule of the model's rule (non-zero for the unset markers).
 cairo_fill_rule_t VyrPreviewFillRule(const VyrPrtFillAttributes& iFill);

@@ -77,14 +77,19 @@ void FillWithMean(cairo_t* iopCairo, cairo_surface_t* iopTile, const VyrPrtFillA
 
 }  // namespace
 
-bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
-                               const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
-                               const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
-  const VyrPrtFillAttributes& fill = iShape.GetFillAttributes();
-  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(iShape.GetPattern());
-  if (!pPattern || fill.GetFillStyle() != VyrPrtFillAttributes::kStylePattern ||
-      !VyrPreviewDrawsFill(iShape.GetDrawStyle()))
-    return false;
+namespace {
+
+// What a pattern paints: the fill (through its clip, of the fill rule) or
+// the stroke (of the stroke style in force).
+enum class PatternTarget { Fill, Stroke };
+
+// Paints the current path (kept) with the pattern, times iOpacity.
+bool PaintWithPattern(cairo_t* iopCairo, const VyrPrtPatternElt& iPattern, const VyrPrtFillAttributes& iFill,
+                      PatternTarget iTarget, double iOpacity, const VyrPreviewOutlineSpace& iSpace,
+                      VyrPreviewPatternState& ioState, double iAlpha,
+                      const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
+  const VyrPrtPatternElt* pPattern = &iPattern;
+  const VyrPrtFillAttributes& fill = iFill;
   const VyrMathVector2D& size = pPattern->GetSize();
   if (!(size.x > 0.0) || !(size.y > 0.0)) return true;
   int width = 0, height = 0;
@@ -123,7 +128,7 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
   cairo_destroy(pTileCairo);
   cairo_surface_flush(pTile);
   drawn = drawn && cairo_surface_status(pTile) == CAIRO_STATUS_SUCCESS;
-  if (drawn && belowAPixel) {
+  if (drawn && belowAPixel && iTarget == PatternTarget::Fill) {
     FillWithMean(iopCairo, pTile, fill, iAlpha);
     ++ioState.averaged;
   } else if (drawn) {
@@ -131,13 +136,45 @@ bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iSha
     cairo_pattern_set_extend(pSource, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_matrix(pSource, &tileMatrix);
     cairo_save(iopCairo);
-    cairo_set_source(iopCairo, pSource);
-    cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(fill));
-    cairo_clip_preserve(iopCairo);
-    cairo_paint_with_alpha(iopCairo, iAlpha * fill.GetFillOpacity() / 255.0);
+    if (iTarget == PatternTarget::Fill) {
+      cairo_set_source(iopCairo, pSource);
+      cairo_set_fill_rule(iopCairo, VyrPreviewFillRule(fill));
+      cairo_clip_preserve(iopCairo);
+      cairo_paint_with_alpha(iopCairo, iAlpha * iOpacity);
+    } else {
+      cairo_push_group(iopCairo);
+      cairo_set_source(iopCairo, pSource);
+      cairo_stroke_preserve(iopCairo);
+      cairo_pop_group_to_source(iopCairo);
+      cairo_paint_with_alpha(iopCairo, iAlpha * iOpacity);
+    }
     cairo_restore(iopCairo);
     cairo_pattern_destroy(pSource);
   }
   cairo_surface_destroy(pTile);
   return drawn;
+}
+
+}  // namespace
+
+bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                               const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
+                               const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
+  const VyrPrtFillAttributes& fill = iShape.GetFillAttributes();
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(iShape.GetPattern());
+  if (!pPattern || fill.GetFillStyle() != VyrPrtFillAttributes::kStylePattern ||
+      !VyrPreviewDrawsFill(iShape.GetDrawStyle()))
+    return false;
+  return PaintWithPattern(iopCairo, *pPattern, fill, PatternTarget::Fill, fill.GetFillOpacity() / 255.0, iSpace,
+                          ioState, iAlpha, iDrawContent);
+}
+
+bool VyrPreviewStrokeWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                                 const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
+                                 const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent) {
+  const VyrPrtStrokeAttributes& stroke = iShape.GetStrokeAttributes();
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(iShape.GetStrokePattern());
+  if (!pPattern || stroke.GetStrokeMode() != VyrPrtStrokeAttributes::kModePattern) return false;
+  return PaintWithPattern(iopCairo, *pPattern, iShape.GetFillAttributes(), PatternTarget::Stroke,
+                          stroke.GetStrokeOpacity() / 255.0, iSpace, ioState, iAlpha, iDrawContent);
 }

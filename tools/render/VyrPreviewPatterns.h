@@ -43,3 +43,11 @@ struct VyrPreviewPatternState {
 bool VyrPreviewFillWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape, const VyrPreviewOutlineSpace& iSpace,
                                VyrPreviewPatternState& ioState, double iAlpha,
                                const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent);
+
+/// Strokes the current path (kept) with the shape's stroke pattern, of the
+/// stroke style set on the context, times the stroke opacity and iAlpha;
+/// the tile as VyrPreviewFillWithPattern draws it. False when the shape has
+/// no pattern stroke or a bound is reached: the caller then strokes as usual.
+bool VyrPreviewStrokeWithPattern(cairo_t* iopCairo, const VyrPrtBaseShapeElt& iShape,
+                                 const VyrPreviewOutlineSpace& iSpace, VyrPreviewPatternState& ioState, double iAlpha,
+                                 const std::function<void(cairo_t*, const VyrPrtNodeTreeElt&)>& iDrawContent);

@@ -127,13 +127,17 @@ void DrawShape(PreviewDrawing& ioDrawing, const VyrPreviewShapeKind& iKind, cons
     return;
   }
   // A pattern's tile content is drawn like a mask's, into its own picture.
+  const auto drawTile = [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
+    DrawMaskContent(ioDrawing, iopTile, iPattern);
+  };
   const bool patterned =
       iKind.takesFill && VyrPreviewFillWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space, ioDrawing.patterns,
-                                                   ioDrawing.foldedAlpha, [&](cairo_t* iopTile, const VyrPrtNodeTreeElt& iPattern) {
-                                                     DrawMaskContent(ioDrawing, iopTile, iPattern);
-                                                   });
+                                                   ioDrawing.foldedAlpha, drawTile);
   VyrPreviewPaintOutline(ioDrawing.pCairo, iShape, ioDrawing.pColours, iKind.takesFill && !patterned,
-                         ioDrawing.foldedAlpha);
+                         ioDrawing.foldedAlpha, [&] {
+                           return VyrPreviewStrokeWithPattern(ioDrawing.pCairo, iShape, ioDrawing.space,
+                                                              ioDrawing.patterns, ioDrawing.foldedAlpha, drawTile);
+                         });
 }
 
 // The element's own content, in its own user space.

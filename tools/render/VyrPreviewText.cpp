@@ -2,6 +2,8 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "VyrPreviewPaint.h"
 #include "font/VyrFont.h"
+#include "font/VyrFontconfigService.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ double AnchorShare(int iAnchor) {
   if (iAnchor < kFirstAnchor || group >= kGroups) return 0.0;
   return group * 0.5;
 }
+
+bool IsVertical(const VyrPrtTextElt& iText) { return iText.GetTextAttributes().GetWritingMode() == 2; }
 
 // One cairo face per font file and face index, made on first use and kept
 // for the process (never destroyed, like the fonts of the font service), so
@@ -106,27 +111,125 @@ double SelectTextFont(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   return outlineScale;
 }
 
-// How far the string moves the pen: its glyphs' advance (in the font
-// selected, times iOutlineScale) plus the letter spacing after each
-// character.
-double Advance(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(iopCairo, iUtf8.c_str(), &extents);
-  double advance = std::isfinite(extents.x_advance) ? extents.x_advance * iOutlineScale : 0.0;
-  const double spacing = iText.GetTextAttributes().GetExtraSpacing();
-  if (spacing != 0.0 && std::isfinite(spacing)) {
-    std::size_t characters = 0;
-    for (unsigned char c : iUtf8) characters += (c & 0xC0) != 0x80;
-    advance += spacing * static_cast<double>(characters);
+// The code point of one character of valid UTF-8.
+char32_t CodePointOf(std::string_view iCharacter) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iCharacter[i]); };
+  switch (iCharacter.size()) {
+    case 1: return byte(0);
+    case 2: return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    case 3: return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    default: return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
   }
-  return advance;
+}
+
+// Whether the font selected has a glyph for the character; true for a
+// font that is not FreeType's, whose glyphs cairo finds itself.
+bool SelectedFontHas(cairo_t* iopCairo, char32_t iCodePoint) {
+  cairo_scaled_font_t* pScaled = cairo_get_scaled_font(iopCairo);
+  if (cairo_scaled_font_get_type(pScaled) != CAIRO_FONT_TYPE_FT) return true;
+  FT_Face pFace = cairo_ft_scaled_font_lock_face(pScaled);
+  if (!pFace) return true;
+  const bool has = FT_Get_Char_Index(pFace, iCodePoint) != 0;
+  cairo_ft_scaled_font_unlock_face(pScaled);
+  return has;
+}
+
+// The face fontconfig's fallback gives a character the text's face lacks,
+// near the weight and slant asked for; null when no installed font has it.
+// Remembered per character for the process (up to a bound), behind a lock.
+cairo_font_face_t* FallbackFace(char32_t iCodePoint, int iWeight, VyrFontSlant iSlant) {
+  static std::mutex sLock;
+  static auto* pFiles = new std::map<std::tuple<char32_t, int, VyrFontSlant>, std::pair<std::string, int>>();
+  constexpr std::size_t kMaxRemembered = 4096;
+  std::pair<std::string, int> file;
+  {
+    std::lock_guard<std::mutex> guard(sLock);
+    if (const auto found = pFiles->find({iCodePoint, iWeight, iSlant}); found != pFiles->end()) {
+      file = found->second;
+    } else {
+      if (!VyrGetFontconfigService().FindFallbackFace(iCodePoint, iWeight, iSlant, file.first, file.second))
+        file = {};
+      if (pFiles->size() < kMaxRemembered) pFiles->emplace(std::make_tuple(iCodePoint, iWeight, iSlant), file);
+    }
+  }
+  return file.first.empty() ? nullptr : FaceOfFile(file.first, file.second);
+}
+
+// Characters of the scripts written upright in vertical text; the others
+// are turned a quarter clockwise.
+bool IsUprightInVerticalText(char32_t iCodePoint) {
+  return (iCodePoint >= 0x1100 && iCodePoint <= 0x11FF) || (iCodePoint >= 0x2E80 && iCodePoint <= 0xA4CF) ||
+         (iCodePoint >= 0xAC00 && iCodePoint <= 0xD7AF) || (iCodePoint >= 0xF900 && iCodePoint <= 0xFAFF) ||
+         (iCodePoint >= 0xFE30 && iCodePoint <= 0xFE4F) || (iCodePoint >= 0xFF00 && iCodePoint <= 0xFFEF) ||
+         (iCodePoint >= 0x20000 && iCodePoint <= 0x3FFFF);
+}
+
+// Lays the string out one character at a time from the pen at (0, 0), in
+// the space of the font selected (y down): each character in the text's
+// face or, when that lacks it, in fontconfig's fallback face, followed by
+// the letter spacing. Horizontal text runs along x; vertical text
+// ("writing-mode" tb) down along y, its upright characters centred on the
+// line and an em apart, the others turned a quarter clockwise about it.
+// Adds the outlines to the path when iAddPath is set; answers the advance
+// in model units (the font's advances times iOutlineScale).
+double LayOutGlyphs(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale,
+                    bool iAddPath) {
+  const VyrPrtTextAttributes& attributes = iText.GetTextAttributes();
+  double spacing = attributes.GetExtraSpacing() / iOutlineScale;
+  if (!std::isfinite(spacing)) spacing = 0.0;
+  const bool vertical = attributes.GetWritingMode() == 2;
+  cairo_font_face_t* const pOwnFace = cairo_get_font_face(iopCairo);
+  cairo_font_face_reference(pOwnFace);
+  cairo_font_face_t* pFace = pOwnFace;
+  double pen = 0.0;
+  for (std::size_t at = 0; at < iUtf8.size();) {
+    std::size_t next = at + 1;
+    while (next < iUtf8.size() && (static_cast<unsigned char>(iUtf8[next]) & 0xC0) == 0x80) ++next;
+    const std::string character = iUtf8.substr(at, next - at);
+    at = next;
+    const char32_t codePoint = CodePointOf(character);
+    cairo_font_face_t* pWanted = pOwnFace;
+    if (pFace != pOwnFace) cairo_set_font_face(iopCairo, pOwnFace), pFace = pOwnFace;
+    if (!SelectedFontHas(iopCairo, codePoint))
+      if (cairo_font_face_t* pFallback = FallbackFace(codePoint, VyrWeightClassOfTextWeight(attributes.GetWeight()),
+                                                      VyrSlantOfTextStyle(attributes.GetStyle())))
+        pWanted = pFallback;
+    if (pWanted != pFace) cairo_set_font_face(iopCairo, pWanted), pFace = pWanted;
+    cairo_text_extents_t extents;
+    cairo_text_extents(iopCairo, character.c_str(), &extents);
+    const double advance = std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
+    if (!vertical) {
+      if (iAddPath) cairo_move_to(iopCairo, pen, 0.0), cairo_text_path(iopCairo, character.c_str());
+      pen += advance + spacing;
+      continue;
+    }
+    cairo_font_extents_t font;
+    cairo_font_extents(iopCairo, &font);
+    const bool upright = IsUprightInVerticalText(codePoint);
+    if (iAddPath) {
+      cairo_save(iopCairo);
+      if (upright) {
+        cairo_move_to(iopCairo, -advance / 2.0, pen + font.ascent);
+      } else {
+        cairo_translate(iopCairo, 0.0, pen);
+        cairo_rotate(iopCairo, M_PI / 2.0);
+        cairo_move_to(iopCairo, 0.0, (font.ascent - font.descent) / 2.0);
+      }
+      cairo_text_path(iopCairo, character.c_str());
+      cairo_restore(iopCairo);
+    }
+    pen += (upright ? font.ascent + font.descent : advance) + spacing;
+  }
+  if (pFace != pOwnFace) cairo_set_font_face(iopCairo, pOwnFace);
+  cairo_font_face_destroy(pOwnFace);
+  return std::isfinite(pen) ? pen * iOutlineScale : 0.0;
 }
 
 double OwnAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText) {
   const std::string utf8 = DrawableText(iText);
   if (utf8.empty()) return 0.0;
   const double outlineScale = SelectTextFont(iopCairo, iText);
-  const double advance = Advance(iopCairo, iText, utf8, outlineScale);
+  const double advance = LayOutGlyphs(iopCairo, iText, utf8, outlineScale, false);
   cairo_restore(iopCairo);
   return advance;
 }
@@ -148,34 +251,19 @@ double ChunkAdvance(cairo_t* iopCairo, const VyrPrtTextElt& iText, int iDepth, b
   return advance;
 }
 
-// Draws the glyphs of the string one character at a time when there is
-// letter spacing, in one piece otherwise.
-void AddGlyphOutlines(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
-  const double spacing = iText.GetTextAttributes().GetExtraSpacing() / iOutlineScale;
-  if (spacing == 0.0 || !std::isfinite(spacing)) return cairo_text_path(iopCairo, iUtf8.c_str());
-  for (std::size_t at = 0; at < iUtf8.size();) {
-    std::size_t next = at + 1;
-    while (next < iUtf8.size() && (static_cast<unsigned char>(iUtf8[next]) & 0xC0) == 0x80) ++next;
-    const std::string character = iUtf8.substr(at, next - at);
-    cairo_text_path(iopCairo, character.c_str());
-    cairo_rel_move_to(iopCairo, spacing, 0.0);
-    at = next;
-  }
-}
-
 // The glyph outlines from the pen, in the font selected: cairo takes them
 // at the device size that font has, so text scaled past it is outlined
 // there and the outline scaled by iOutlineScale afterwards.
-void AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
+double AddGlyphPath(cairo_t* iopCairo, const VyrPrtTextElt& iText, const std::string& iUtf8, double iOutlineScale) {
   cairo_new_path(iopCairo);
-  cairo_move_to(iopCairo, 0.0, 0.0);
-  AddGlyphOutlines(iopCairo, iText, iUtf8, iOutlineScale);
-  if (iOutlineScale == 1.0) return;
+  const double advance = LayOutGlyphs(iopCairo, iText, iUtf8, iOutlineScale, true);
+  if (iOutlineScale == 1.0) return advance;
   cairo_path_t* pPath = cairo_copy_path(iopCairo);
   cairo_new_path(iopCairo);
   cairo_scale(iopCairo, iOutlineScale, iOutlineScale);
   if (pPath->status == CAIRO_STATUS_SUCCESS) cairo_append_path(iopCairo, pPath);
   cairo_path_destroy(pPath);
+  return advance;
 }
 
 }  // namespace
@@ -192,7 +280,8 @@ void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, con
     const int mode = iText.GetPositionMode();
     const double x = mode == VyrPrtTextPositionY ? ioPen.x : iText.GetPosition().x;
     const double y = mode == VyrPrtTextPositionX ? ioPen.y : iText.GetPosition().y;
-    ioPen = {x - chunk * AnchorShare(iText.GetTextAttributes().GetAnchor()), y};
+    const double before = chunk * AnchorShare(iText.GetTextAttributes().GetAnchor());
+    ioPen = IsVertical(iText) ? VyrPreviewTextPen{x, y + (iSpace.yUp ? before : -before)} : VyrPreviewTextPen{x - before, y};
   }
   ioPen.x += iText.GetShift().x;
   ioPen.y += iText.GetShift().y;
@@ -200,18 +289,19 @@ void VyrPreviewDrawTextString(cairo_t* iopCairo, const VyrPrtTextElt& iText, con
   if (utf8.empty() || !std::isfinite(ioPen.x) || !std::isfinite(ioPen.y)) return;
 
   const double outlineScale = SelectTextFont(iopCairo, iText);
-  const double advance = Advance(iopCairo, iText, utf8, outlineScale);
   cairo_translate(iopCairo, ioPen.x, ioPen.y);
   // Glyphs are drawn y down; a model whose y axis points up turns them back.
   if (iSpace.yUp) cairo_scale(iopCairo, 1.0, -1.0);
   const float direction = iText.GetTextAttributes().GetDirection();
   if (std::isfinite(direction)) cairo_rotate(iopCairo, direction);
-  AddGlyphPath(iopCairo, iText, utf8, outlineScale);
+  const double advance = AddGlyphPath(iopCairo, iText, utf8, outlineScale);
   cairo_restore(iopCairo);
   // The path is kept in device space, so the paint's stroke is in the
   // element's own user space.
   VyrPreviewPaintOutline(iopCairo, iText, ipColours, true, iAlpha);
-  ioPen.x += advance;
+  // Vertical text moves the pen down the page.
+  if (IsVertical(iText)) ioPen.y += iSpace.yUp ? -advance : advance;
+  else ioPen.x += advance;
 }
 
 bool VyrPreviewClipToTextBox(cairo_t* iopCairo, const VyrPrtTextElt& iText) {

@@ -95,12 +95,13 @@ private:
       }
     // A pattern whose content fills with the pattern itself is walked once
     // per path through it, never again from inside.
-    if (auto* pPattern = VyrDynamicCast<VyrPrtNodeTreeElt>(ioElement.GetPattern()))
-      if (std::find(_patternsInWalk.begin(), _patternsInWalk.end(), pPattern) == _patternsInWalk.end()) {
-        _patternsInWalk.push_back(pPattern);
-        ResolveAll(pPattern->GetChildArray());
-        _patternsInWalk.pop_back();
-      }
+    for (VyrPrtGraphicPrimitiveElt* pLinked : {ioElement.GetPattern(), ioElement.GetStrokePattern()})
+      if (auto* pPattern = VyrDynamicCast<VyrPrtNodeTreeElt>(pLinked))
+        if (std::find(_patternsInWalk.begin(), _patternsInWalk.end(), pPattern) == _patternsInWalk.end()) {
+          _patternsInWalk.push_back(pPattern);
+          ResolveAll(pPattern->GetChildArray());
+          _patternsInWalk.pop_back();
+        }
     if (auto* pTree = VyrDynamicCast<VyrPrtNodeTreeElt>(&ioElement)) ResolveAll(pTree->GetChildArray());
   }
 

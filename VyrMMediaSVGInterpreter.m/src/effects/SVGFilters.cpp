@@ -28,10 +28,24 @@ struct RegionValue {
 struct RegionAttribute {
   VyrDOMName name;
   double defaultPercent;
-  bool turned;  // a y coordinate, turned when absolute and the axis is turned
+  bool turned;    // a y coordinate, turned when absolute and the axis is turned
+  bool vertical;  // a percentage in user space is of the viewport height
 };
-constexpr RegionAttribute kRegion[] = {
-    {"x", -10.0, false}, {"y", -10.0, true}, {"width", 120.0, false}, {"height", 120.0, false}};
+constexpr RegionAttribute kRegion[] = {{"x", -10.0, false, false},
+                                       {"y", -10.0, true, true},
+                                       {"width", 120.0, false, false},
+                                       {"height", 120.0, false, true}};
+
+// An absolute value in user space, y turned with the axis.
+RegionValue Absolute(const SVGParserContext& iContext, const RegionAttribute& iAttribute, double iLength) {
+  return {iAttribute.turned && iContext.clockwiseRef ? iContext.viewportHeight - iLength : iLength, 0};
+}
+
+// A percentage in user space is of the viewport: absolute from then on.
+RegionValue PercentOfViewport(const SVGParserContext& iContext, const RegionAttribute& iAttribute, double iPercent) {
+  const double side = iAttribute.vertical ? iContext.viewportHeight : iContext.viewportWidth;
+  return Absolute(iContext, iAttribute, iPercent / 100.0 * side);
+}
 
 // Reads one region value; false when the filter must stop (a failing read,
 // or "%" as the first character).
@@ -40,21 +54,27 @@ bool ReadRegionValue(const SVGParserContext& iContext, const VyrIDOMElement_var&
   std::string_view text;
   const VyrDOMStatus hr = ispFilterElement->getAttributeView(iAttribute.name, text);
   if (!VYR_CHECK(SUCCEEDED(hr))) return false;
+  const bool userSpace = iUnits == VYR_SVG_UNIT_USERSPACEONUSE;
   oValue = {iAttribute.defaultPercent, 1};
-  if (text.empty()) return true;
   const std::size_t percent = text.find('%');
-  if (percent == 0) return false;
-  if (percent != std::string_view::npos) {
+  if (!text.empty() && percent == 0) return false;
+  if (!text.empty() && percent != std::string_view::npos) {
     double number = 0.0;
     oValue.value = MMParsingTools::ParseNumber(text.substr(0, percent), number) ? number : 0.0;
+  }
+  if (text.empty() || percent != std::string_view::npos) {
+    if (userSpace) oValue = PercentOfViewport(iContext, iAttribute, oValue.value);
     return true;
   }
   double length = 0.0;
   const int converted = SVGConvertLength(iContext, text, length);
-  if (converted < 0) return true;
+  if (converted < 0) {
+    if (userSpace) oValue = PercentOfViewport(iContext, iAttribute, oValue.value);
+    return true;
+  }
   if (converted == 0) length = 0.0;
-  if (iUnits == VYR_SVG_UNIT_USERSPACEONUSE) {
-    oValue = {iAttribute.turned && iContext.clockwiseRef ? iContext.viewportHeight - length : length, 0};
+  if (userSpace) {
+    oValue = Absolute(iContext, iAttribute, length);
     return true;
   }
   oValue.value = length * 100.0;

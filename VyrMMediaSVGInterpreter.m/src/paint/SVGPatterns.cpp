@@ -182,6 +182,34 @@ const VyrIDOMElement_var& ContentHolderAlong(const PatternChain& iChain) {
   return iChain.front();
 }
 
+// The box of an element's geometry in its own user space, the document's
+// way up; no width and no height when it has none.
+SVGBox OwnBox(const SVGParserContext& iContext, const VyrPrtGraphicPrimitiveElt& iElt) {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&iElt, xMin, xMax, yMin, yMax) < 0) return {};
+  return {xMin, iContext.clockwiseRef ? iContext.viewportHeight - yMax : yMin, xMax - xMin, yMax - yMin};
+}
+
+// A copy of the pattern placed on the element's box (worked out once into
+// ioBox), sharing its content; null when the pattern is in user space.
+VyrSmartPtr<VyrPrtPatternElt> PlacedOnBox(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElt,
+                                          const VyrPrtGraphicPrimitiveElt* ipLinked, std::optional<SVGBox>& ioBox) {
+  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(ipLinked);
+  if (!pPattern) return nullptr;
+  const auto record = ioContext.patternsInBoxUnits.find(pPattern->GetID().View());
+  if (record == ioContext.patternsInBoxUnits.end() || !SVGChargeElement(ioContext)) return nullptr;
+  VyrSmartPtr<VyrPrtPatternElt> sPlaced = VyrPrtEltFactory::Get().Create<VyrPrtPatternElt>();
+  if (!sPlaced || !sPlaced->Assign(*pPattern)) return nullptr;
+  for (const auto& sChild : pPattern->GetChildArray()) sPlaced->AddChild(sChild.Get());
+  if (!ioBox) ioBox = OwnBox(ioContext, iElt);
+  const SVGBox& box = *ioBox;
+  if (box.width > 0.0 && box.height > 0.0 && std::isfinite(box.width) && std::isfinite(box.height))
+    PlacePattern(ioContext, ReadLayout(ioContext, record->second.chain), &box, record->second.patternTransform, *sPlaced);
+  else
+    sPlaced->SetSize(0.0, 0.0);
+  return sPlaced;
+}
+
 }  // namespace
 
 double SVGAlignPatternTile(double iStart, double iSize, double iImageOrigin, double iViewportSide) {
@@ -233,27 +261,18 @@ int SVGHandlePattern(SVGParserContext& ioContext, const VyrIDOMElement_var& ispP
 void SVGMapBoundingBoxPattern(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& ioElt,
                               VyrPrtPaintAttributes& ioPaint) {
   if (ioContext.patternsInBoxUnits.empty() || !ioContext._pImageElt) return;
-  if (ioPaint.GetFillAttributes().GetFillStyle() != VyrPrtFillAttributes::kStylePattern) return;
-  const auto* pPattern = VyrDynamicCast<VyrPrtPatternElt>(ioElt.GetPattern());
-  if (!pPattern) return;
-  const auto record = ioContext.patternsInBoxUnits.find(pPattern->GetID().View());
-  if (record == ioContext.patternsInBoxUnits.end()) return;
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-  SVGBox box;
-  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&ioElt, xMin, xMax, yMin, yMax) == 0)
-    box = {xMin, ioContext.clockwiseRef ? ioContext.viewportHeight - yMax : yMin, xMax - xMin, yMax - yMin};
-  if (!SVGChargeElement(ioContext)) return;
-  VyrSmartPtr<VyrPrtPatternElt> placed = VyrPrtEltFactory::Get().Create<VyrPrtPatternElt>();
-  if (!placed || !placed->Assign(*pPattern)) return;
-  for (const auto& sChild : pPattern->GetChildArray()) placed->AddChild(sChild.Get());
-  if (box.width > 0.0 && box.height > 0.0 && std::isfinite(box.width) && std::isfinite(box.height))
-    PlacePattern(ioContext, ReadLayout(ioContext, record->second.chain), &box, record->second.patternTransform, *placed);
-  else
-    placed->SetSize(0.0, 0.0);
-  VyrPrtFillAttributes fill = ioPaint.GetFillAttributes();
-  const VyrMathVector2D& size = placed->GetSize();
-  fill.SetPattern(fill.GetPatternImage(), VyrMathVector2D(0.0, size.y), VyrMathVector2D(size.x, 0.0));
-  fill.SetPatternRefPoint(placed->GetOrigin());
-  ioPaint.SetFillAttributes(fill);
-  ioElt.SetPattern(placed.Get());
+  const bool fills = ioPaint.GetFillAttributes().GetFillStyle() == VyrPrtFillAttributes::kStylePattern;
+  const bool strokes = ioPaint.GetStrokeAttributes().GetStrokeMode() == VyrPrtStrokeAttributes::kModePattern;
+  if (!fills && !strokes) return;
+  std::optional<SVGBox> box;
+  if (VyrSmartPtr<VyrPrtPatternElt> placed = PlacedOnBox(ioContext, ioElt, fills ? ioElt.GetPattern() : nullptr, box)) {
+    VyrPrtFillAttributes fill = ioPaint.GetFillAttributes();
+    const VyrMathVector2D& size = placed->GetSize();
+    fill.SetPattern(fill.GetPatternImage(), VyrMathVector2D(0.0, size.y), VyrMathVector2D(size.x, 0.0));
+    fill.SetPatternRefPoint(placed->GetOrigin());
+    ioPaint.SetFillAttributes(fill);
+    ioElt.SetPattern(placed.Get());
+  }
+  if (VyrSmartPtr<VyrPrtPatternElt> placed = PlacedOnBox(ioContext, ioElt, strokes ? ioElt.GetStrokePattern() : nullptr, box))
+    ioElt.SetStrokePattern(placed.Get());
 }

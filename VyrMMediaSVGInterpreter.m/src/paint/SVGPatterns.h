@@ -11,10 +11,11 @@ struct SVGParserContext;
 /// move that gives no finite value, keeps the value as read.
 double SVGAlignPatternTile(double iStart, double iSize, double iImageOrigin, double iViewportSide);
 
-/// Places a copy of the pattern a painted element's fill links on the
-/// element's bounding box (its geometry, in its own user space, without
+/// Places a copy of the pattern a painted element's fill (or stroke) links
+/// on the element's bounding box (its geometry, in its own user space, without
 /// stroke) when the pattern's tile or content is in bounding-box units: the
-/// copy, sharing the content, becomes the element's pattern. A box without
+/// copy, sharing the content, becomes the element's pattern (or stroke
+/// pattern). A box without
 /// width or height gives a tile of no size, which paints nothing.
 void SVGMapBoundingBoxPattern(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& ioElt,
                               VyrPrtPaintAttributes& ioPaint);

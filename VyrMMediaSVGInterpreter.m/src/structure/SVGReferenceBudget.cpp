@@ -14,8 +14,10 @@ namespace {
 // or iDepthLimit levels.
 std::size_t CountUnfolded(const VyrPrtGraphicPrimitiveElt& iElement, std::size_t iLimit, int iDepthLimit) {
   std::size_t count = 1;
-  // A pattern fill draws the pattern's content once more for the element.
-  if (const VyrPrtGraphicPrimitiveElt* pPattern = iElement.GetPattern()) {
+  // A pattern fill or stroke draws the pattern's content once more for the
+  // element.
+  for (const VyrPrtGraphicPrimitiveElt* pPattern : {iElement.GetPattern(), iElement.GetStrokePattern()}) {
+    if (!pPattern) continue;
     if (iDepthLimit <= 0) return iLimit + 1;
     count += CountUnfolded(*pPattern, iLimit - count, iDepthLimit - 1);
     if (count > iLimit) return count;

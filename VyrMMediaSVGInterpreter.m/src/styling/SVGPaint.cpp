@@ -129,6 +129,13 @@ void ApplyPatternFill(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iP
   if (iopGPElt) iopGPElt->SetPattern(&iPattern);
 }
 
+// A stroke carries no tile of its own: the element links the pattern.
+void ApplyPatternStroke(SVGParserContext& ioContext, VyrPrtGraphicPrimitiveElt& iPattern,
+                        VyrPrtGraphicPrimitiveElt* iopGPElt) {
+  ioContext.currentStroke.SetStrokeMode(Stroke::kModePattern);
+  if (iopGPElt) iopGPElt->SetStrokePattern(&iPattern);
+}
+
 bool IsGradientFor(const VyrPrtGraphicPrimitiveElt& iElt, SVGPaintTarget iTarget, SVGPaintForm iForm) {
   if (iTarget == SVGPaintTarget::Fill && iForm == SVGPaintForm::Style)
     return std::ranges::any_of(kStyleGradientClasses, [&](std::string_view iName) { return iElt.IsA(iName); });
@@ -146,6 +153,8 @@ void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGP
   if (!SVGFindPaintServerToRead(ioContext, id, sServer) || !sServer) return;
   if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
     ApplyPatternFill(ioContext, *sServer, iopGPElt);
+  else if (sServer->IsA(kPatternClass))
+    ApplyPatternStroke(ioContext, *sServer, iopGPElt);
   else if (IsGradientFor(*sServer, iTarget, iForm))
     (iTarget == SVGPaintTarget::Fill ? SVGApplyFillGradient : SVGApplyStrokeGradient)(ioContext, sServer.Get());
 }
