@@ -48,7 +48,8 @@ std::string ReadLimit(const std::string& iSetting, VyrSVGLimits& ioLimits) {
   if (!valid) return "NAME=VALUE with a whole number";
   if (!VyrSetSVGLimit(ioLimits, iSetting.substr(0, equals), value))
     return "unknown limit '" + iSetting.substr(0, equals) +
-           "'; elements, references, depth, path-segments, model-bytes, attributes or image-pixels";
+           "'; elements, references, depth, path-segments, model-bytes, attributes, image-pixels, image-work, "
+           "color-profiles or theme-work";
   return {};
 }
 
