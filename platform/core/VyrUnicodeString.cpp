@@ -264,6 +264,11 @@ bool VyrUnicodeString::ScanInt(int& oValue) const { return ScanInteger(_text, oV
 bool VyrUnicodeString::ScanHex(unsigned& oValue) const { return ScanInteger(_text, oValue, 16); }
 
 bool VyrUnicodeString::ScanDouble(double& oValue) const {
+  std::size_t end = 0;
+  return ScanDouble(oValue, end);
+}
+
+bool VyrUnicodeString::ScanDouble(double& oValue, std::size_t& oEnd) const {
   std::string_view text = AfterSpaces(_text);
   // from_chars rejects a leading '+', which the C conversion accepts.
   bool plus = !text.empty() && text[0] == '+';
@@ -279,6 +284,7 @@ bool VyrUnicodeString::ScanDouble(double& oValue) const {
     value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
   }
   oValue = value;
+  oEnd = static_cast<std::size_t>(end - _text.data());
   return true;
 }
 

@@ -101,6 +101,8 @@ public:
   bool ScanUnsigned(unsigned& oValue) const;  ///< "%u"
   bool ScanInt(int& oValue) const;            ///< "%d"
   bool ScanDouble(double& oValue) const;      ///< "%le"
+  /// The same, with oEnd the byte position just past the number read.
+  bool ScanDouble(double& oValue, std::size_t& oEnd) const;
   bool ScanHex(unsigned& oValue) const;       ///< "%x", optional 0x prefix
 
   static VyrUnicodeString FormatDouble(double iValue);      ///< "%g"

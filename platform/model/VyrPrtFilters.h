@@ -143,6 +143,9 @@ private:
 class VyrPrtFilterMergeElt : public VyrPrtFilterBaseElt {
   VYR_DECLARE_CLASS(VyrPrtFilterMergeElt)
 public:
+  /// The most nodes a merge takes (each paints the whole filter region);
+  /// readers and renderers leave out the rest.
+  static constexpr std::size_t kMaxNodes = 64;
   VyrPrtFilterMergeElt() = default;
 };
 

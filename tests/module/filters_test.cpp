@@ -189,6 +189,20 @@ TEST(FilterPrimitives, AnImageThatLoadsNothingStopsTheFilter) {
   }
 }
 
+// Each merge node paints the whole region: a merge takes a bounded number.
+TEST(FilterPrimitives, AMergeTakesABoundedNumberOfNodes) {
+  std::string nodes;
+  for (int i = 0; i < 1000; ++i) nodes += "<feMergeNode/>";
+  VyrTestResult result = Interpret("<filter id=\"f\"><feMerge>" + nodes + "</feMerge><feOffset/></filter>");
+  const VyrPrtFilterContainerElt* filter = Filter(result);
+  ASSERT_NE(filter, nullptr);
+  ASSERT_EQ(filter->GetChildCount(), 2);
+  const auto* merge = Primitive<VyrPrtFilterMergeElt>(filter, 0);
+  ASSERT_NE(merge, nullptr);
+  EXPECT_EQ(merge->GetChildCount(), static_cast<int>(VyrPrtFilterMergeElt::kMaxNodes));
+  EXPECT_TRUE(result.HasCheck("nodes++ < VyrPrtFilterMergeElt::kMaxNodes"));
+}
+
 TEST(FilterPrimitives, BlendModesAreComparedExactly) {
   struct Case {
     const char* mode;

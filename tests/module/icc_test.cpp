@@ -141,6 +141,14 @@ TEST(IccPass, NamesTheProfileAfterTheFileAndKeepsAPathAsGiven) {
       {"AdobeRGB1998.icc", "AdobeRGB1998", "./AdobeRGB1998.icc"},
       {"print.v2.icm", "print", "./print.v2.icm"},
       {"/opt/profiles/my.profiles/Coated.icc", "Coated", "/opt/profiles/my.profiles/Coated.icc"},
+      // Bytes outside letters, digits and "-" are written as "_" and their code.
+      {"Swapped Primaries.icc", "Swapped_20Primaries", "./Swapped Primaries.icc"},
+      {"a,b.icc", "a_2Cb", "./a,b.icc"},
+      {".x.icc", "_2Ex", "./.x.icc"},
+      {"a_2Cb.icc", "a_5F2Cb", "./a_2Cb.icc"},
+      {"p;stroke:lime;x.icc", "p_3Bstroke_3Alime_3Bx", "./p;stroke:lime;x.icc"},
+      {"line\nbreak.icc", "line_0Abreak", "./line\nbreak.icc"},
+      {"caf\xC3\xA9.icc", "caf_C3_A9", "./caf\xC3\xA9.icc"},
   };
   for (const Case& c : cases) {
     const VyrIDOMElement_var root = VyrParseDom("<svg><rect/></svg>");
@@ -149,6 +157,19 @@ TEST(IccPass, NamesTheProfileAfterTheFileAndKeepsAPathAsGiven) {
     ASSERT_TRUE(profile) << c.file;
     EXPECT_EQ(Attribute(profile, "name"), c.name);
     EXPECT_EQ(Attribute(profile, "local"), c.location);
+  }
+}
+
+// A file name that cannot be written into the document changes nothing,
+// after a failed check.
+TEST(IccPass, RefusesFileNamesTheDocumentCannotHold) {
+  for (const char* file : {"bad\x01.icc", "bad\xFF.icc", "/opt/p/"}) {
+    const std::string svg = R"(<svg><rect fill="red"/></svg>)";
+    const VyrIDOMElement_var root = VyrParseDom(svg);
+    VyrCheckCapture checks;
+    AfterPass(root, file);
+    EXPECT_EQ(VyrWriteDom(root), svg) << file;
+    EXPECT_TRUE(checks.Has("the profile file name can be written into the document")) << file;
   }
 }
 
@@ -254,6 +275,21 @@ TEST(IccInterpretation, ResolvesTheColoursThroughTheProfile) {
   EXPECT_NEAR(same[0], 0x33, 1);
   EXPECT_NEAR(same[1], 0x66, 1);
   EXPECT_NEAR(same[2], 0x99, 1);
+}
+
+// Names with blanks, commas, leading dots or style syntax are applied like
+// any other, and inject nothing.
+TEST(IccInterpretation, AnyFileNameGivesAProfileThatApplies) {
+  const std::vector<unsigned char> bytes = VyrTestProfileBytes(VyrTestProfile::LinearRGB);
+  const std::string profile(bytes.begin(), bytes.end());
+  for (const char* file : {"Swapped Primaries.icc", "a,b.icc", ".x.icc", "p;stroke:lime;stroke-width:40;x.icc"}) {
+    const std::string name = TempFileName(VyrWriteTempFile(file, profile));
+    const IccInterpretation run = Interpret(R"(<svg><rect width="1" height="1" style="fill:gray"/></svg>)", name);
+    EXPECT_NEAR(run.FirstFill()[0], 188, 2) << file;
+    const auto* pRect = VyrDynamicCast<VyrPrtBaseShapeElt>(run.model->GetImageElt(0)->GetChild(0));
+    ASSERT_TRUE(pRect) << file;
+    EXPECT_NE(pRect->GetStrokeAttributes().GetStrokeWidth(), 40.0) << file;
+  }
 }
 
 // A profile that is missing, damaged, of three channels too few or refused

@@ -109,6 +109,13 @@ TEST(ThemeEngine, ModifierKinds) {
       {"AttributeScaleBeyondTheDoubles", {"x", "1e10", SVGModifierAttributeScale}, R"(x="1e300")", R"(x="1e300")",
        E_FAIL},
       {"StyleScale", {"opacity", "2", SVGModifierStyleScale}, R"(style="opacity:0.5")", R"(style="opacity:1")", S_OK},
+      // The unit of the value scaled stays.
+      {"AttributeScaleKeepsTheUnit", {"width", "1", SVGModifierAttributeScale}, R"(width="2mm")",
+       R"(width="2mm")", S_OK},
+      {"StyleScaleKeepsThePercent", {"stroke-width", "2", SVGModifierStyleScale}, R"(style="stroke-width:50%")",
+       R"(style="stroke-width:100%")", S_OK},
+      {"AttributeScaleKeepsAnExponentsUnit", {"x", "2", SVGModifierAttributeScale}, R"(x="1.5e1px")",
+       R"(x="30px")", S_OK},
       {"StyleScaleOfAMissingProperty", {"opacity", "2", SVGModifierStyleScale}, R"(style="fill:red")",
        R"(style="fill:red")", E_FAIL},
       {"NoKind", {"fill", "blue", SVGModifierNone}, R"(fill="red")", R"(fill="red")", S_OK},
@@ -187,6 +194,16 @@ TEST(ThemeEngine, ThemeShiftsTheLinearGradientOfTheFill) {
        E_FAIL},
       {"GradientWithoutStops", R"(<linearGradient id="g1"/>)", "fill:url(#g1)", R"(<linearGradient id="g1"/>)",
        E_FAIL},
+      // The form the ICC pass writes: the ICC colour follows the new digits.
+      {"StopsWithAnIccColour",
+       R"x(<linearGradient id="g1"><stop style="stop-color:#ff8000 icc-color(P,1.00,0.50,0.00)"/><stop style="stop-color:#ffa040"/></linearGradient>)x",
+       "fill:url(#g1)",
+       R"x(<linearGradient id="g1"><stop style="stop-color:#00fdff icc-color(P,0.00,0.99,1.00)"/><stop style="stop-color:#40fdff"/></linearGradient>)x",
+       S_OK},
+      {"AnIccColourWithSomethingAfterIt",
+       R"x(<linearGradient id="g1"><stop style="stop-color:#ff8000 icc-color(P,1,0,0) x"/></linearGradient>)x",
+       "fill:url(#g1)",
+       R"x(<linearGradient id="g1"><stop style="stop-color:#ff8000 icc-color(P,1,0,0) x"/></linearGradient>)x", E_FAIL},
   };
   for (const ThemeCase& c : cases) {
     auto set = MakeSet({{{"t", SVGSelectorId}, kTheme128}});

@@ -50,4 +50,20 @@ TEST(IccCli, WritesTheRewrittenDocumentAndInterpretsThroughTheProfile) {
   EXPECT_EQ(Vyrsvg("icc " + svg, text), 2);
 }
 
+// A document declared in Latin-1 comes out as UTF-8, which no declaration
+// contradicts, with every character kept, from both rewrite commands.
+TEST(IccCli, RewritesKeepTheCharactersOfALatin1Document) {
+  const std::string profile = Name(VyrWriteTestProfile("linear.icc", VyrTestProfile::LinearRGB));
+  const std::string svg = Name(VyrWriteTempFile(
+      "latin1.svg", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg><text fill=\"red\">caf\xE9</text></svg>"));
+  const std::string theme = Name(VyrWriteTempFile(
+      "latin1.json", R"([{"selector":{"kind":"tag","value":"text"},"modifiers":[{"kind":"attribute-value","name":"fill","value":"blue"}]}])"));
+  for (const std::string& command : {"icc --icc-profile " + profile, "theme --theme " + theme}) {
+    std::string text;
+    ASSERT_EQ(Vyrsvg(command + " " + svg, text), 0) << command;
+    EXPECT_NE(text.find("caf\xC3\xA9</text>"), std::string::npos) << command << "\n" << text;
+    EXPECT_EQ(text.find("ISO-8859-1"), std::string::npos) << command << "\n" << text;
+  }
+}
+
 }  // namespace

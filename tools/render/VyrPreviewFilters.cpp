@@ -225,8 +225,10 @@ private:
       cairo_paint(pCairo);
       cairo_destroy(pCairo);
     } else if (const auto* pMerge = VyrDynamicCast<VyrPrtFilterMergeElt>(&iPrimitive)) {
+      std::size_t painted = 0;
       for (const auto& sNode : pMerge->GetChildArray())
-        if (const auto* pNode = VyrDynamicCast<VyrPrtFilterBaseElt>(sNode.Get()))
+        if (const auto* pNode = VyrDynamicCast<VyrPrtFilterBaseElt>(sNode.Get());
+            pNode && painted++ < VyrPrtFilterMergeElt::kMaxNodes)
           Paint(out, Input(pNode->GetIn(), iPrevious), CAIRO_OPERATOR_OVER);
     } else if (const auto* pMatrix = VyrDynamicCast<VyrPrtFilterColorMatrixElt>(&iPrimitive)) {
       Paint(out, in, CAIRO_OPERATOR_SOURCE);

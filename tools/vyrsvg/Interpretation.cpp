@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "CommandLine.h"
+#include "DocumentEncoding.h"
 #include "ThemeCommand.h"
 #include "parsing/MMParsingTools.h"
 #include "stream/VyrPrintInputStream.h"
@@ -92,6 +93,10 @@ VyrUnicodeString DecodeDocument(const std::string& iBytes) {
   }
   if (size > 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
     return VyrUnicodeString::BuildFromUTF16(bytes + 2, (size - 2) / 2, bytes[0] == 0xFE);
+  // A document that says it is Latin-1 keeps its accented letters.
+  std::string text;
+  if (VyrCliDecodeSingleByteDocument(std::string_view(reinterpret_cast<const char*>(bytes), size), text))
+    return VyrUnicodeString(text);
   return VyrUnicodeString::BuildFromUTF8(reinterpret_cast<const char*>(bytes), size);
 }
 

@@ -139,8 +139,11 @@ bool ReadMerge(SVGParserContext& ioContext, const VyrIDOMElement_var& ispElement
   auto* pMergeFilterElt = AddPrimitive<VyrPrtFilterMergeElt>(ioContext, ioFilter, "pMergeFilterElt");
   if (!pMergeFilterElt) return false;
   bool read = true;
+  std::size_t nodes = 0;
   SVGForEachChildElement(ispElement, [&](const VyrIDOMElement_var& iChild, std::string_view iTagName) {
     if (iTagName != "feMergeNode") return true;
+    // The nodes past the bound are left out, after one check.
+    if (!VYR_CHECK(nodes++ < VyrPrtFilterMergeElt::kMaxNodes)) return false;
     auto* pNode = BeginPrimitive<VyrPrtFilterMergeNodeElt>(ioContext, iChild, *pMergeFilterElt, "iopFilterBaseElt");
     if (pNode) pNode->SetIn(ReadText(iChild, "in"));
     read = pNode != nullptr;

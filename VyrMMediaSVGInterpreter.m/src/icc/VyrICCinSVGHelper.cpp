@@ -45,6 +45,10 @@ void AppendEscaped(std::string& ioText, std::string_view iValue) {
       case '<': ioText += "&lt;"; break;
       case '>': ioText += "&gt;"; break;
       case '"': ioText += "&quot;"; break;
+      // Kept as references: a parser turns them into blanks otherwise.
+      case '\t': ioText += "&#9;"; break;
+      case '\n': ioText += "&#10;"; break;
+      case '\r': ioText += "&#13;"; break;
       default: ioText += c;
     }
   }
@@ -135,15 +139,58 @@ std::vector<VyrIDOMElement_var> ChildElements(const VyrIDOMElement_var& ispEleme
   return children;
 }
 
+bool IsPlainNameByte(unsigned char iByte) {
+  return (iByte >= 'a' && iByte <= 'z') || (iByte >= 'A' && iByte <= 'Z') || (iByte >= '0' && iByte <= '9') ||
+         iByte == '-';
+}
+
+// The profile's name in the document: the file name without its folders,
+// up to its first "." that does not begin it, with every byte but ASCII
+// letters, digits and "-" written as "_" and two hexadecimal digits. The
+// name then survives the XML attribute and the colour syntax (which drops
+// blanks and splits at commas), and two file names never give one name.
+// False when nothing is left.
+bool ProfileIdentifier(std::string_view iFile, std::string& oName) {
+  std::string_view base = iFile.substr(iFile.rfind('/') == std::string_view::npos ? 0 : iFile.rfind('/') + 1);
+  std::size_t start = 0;
+  while (start < base.size() && base[start] == '.') ++start;
+  base = base.substr(0, base.find('.', start));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  oName.clear();
+  for (const unsigned char c : base) {
+    if (IsPlainNameByte(c)) {
+      oName += static_cast<char>(c);
+    } else {
+      oName += '_';
+      oName += kHex[c >> 4];
+      oName += kHex[c & 0xF];
+    }
+  }
+  return !oName.empty();
+}
+
+// Whether the location can stand in an XML 1.0 attribute: UTF-8 without
+// control characters other than tab, line feed and carriage return.
+bool WritableLocation(std::string_view iLocation) {
+  if (VyrUnicodeString::ValidUTF8Prefix(iLocation.data(), iLocation.size()) != iLocation.size()) return false;
+  return std::ranges::none_of(iLocation, [](char iChar) {
+    const auto byte = static_cast<unsigned char>(iChar);
+    return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+  });
+}
+
 }  // namespace
 
 void VyrICCinSVGHelper::Run(const VyrIDOMElement_var& ispRoot, const VyrUnicodeString& iProfileFile) {
   if (!VYR_CHECK(ispRoot) || !VYR_CHECK(!iProfileFile.IsEmpty())) return;
   const std::string_view file = iProfileFile.View();
   const bool bare = file.find('/') == std::string_view::npos;
-  std::string_view baseName = file.substr(bare ? 0 : file.rfind('/') + 1);
-  baseName = baseName.substr(0, baseName.find('.'));
-  const VyrUnicodeString name(baseName);
+  std::string identifier;
+  if (!ProfileIdentifier(file, identifier) || !WritableLocation(file)) {
+    VYR_REPORT("the profile file name can be written into the document");
+    return;
+  }
+  const VyrUnicodeString name(identifier);
   const VyrUnicodeString location = bare ? VyrUnicodeString("./") + file : iProfileFile;
 
   VyrIDOMElement_var defs;

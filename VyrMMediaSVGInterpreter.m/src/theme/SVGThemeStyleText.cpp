@@ -36,3 +36,19 @@ bool SVGIsHashColour(std::string_view iText) {
     if (!IsHexDigit(c)) return false;
   return true;
 }
+
+bool SVGReadStopColour(std::string_view iValue, SVGStopColour& oColour) {
+  oColour = SVGStopColour{};
+  if (SVGIsHashColour(iValue)) return true;
+  if (iValue.size() < 8 || !SVGIsHashColour(iValue.substr(0, 7)) || !IsBlank(iValue[7])) return false;
+  std::string_view rest = iValue.substr(7);
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  constexpr std::string_view kOpening = "icc-color(";
+  if (rest.substr(0, kOpening.size()) != kOpening || rest.back() != ')') return false;
+  rest = rest.substr(kOpening.size(), rest.size() - kOpening.size() - 1);
+  const std::size_t comma = rest.find(',');
+  if (comma == 0 || comma == std::string_view::npos || rest.find(')') != std::string_view::npos) return false;
+  oColour.profile = rest.substr(0, comma);
+  return true;
+}

@@ -20,3 +20,14 @@ bool SVGFindStyleValue(std::string_view iStyle, std::string_view iName, SVGStyle
 
 /// True for '#' followed by exactly six hexadecimal digits.
 bool SVGIsHashColour(std::string_view iText);
+
+/// A stop colour the theme can shift: "#" and six hexadecimal digits, alone
+/// or followed by blanks and the ICC colour the ICC pass appends
+/// ("#ff8000 icc-color(N,1.00,0.50,0.00)"), nothing after it.
+struct SVGStopColour {
+  std::size_t digits = 1;   ///< where the six digits begin in the value
+  std::string_view profile;  ///< the ICC colour's profile name; empty without one
+};
+
+/// Reads a stop-colour value of that form; false for any other.
+bool SVGReadStopColour(std::string_view iValue, SVGStopColour& oColour);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "VyrICCinSVGHelper.h"
 #include "core/VyrCheck.h"
 #include "parsing/MMParsingTools.h"
 #include "theme/SVGModification.h"
@@ -77,16 +78,20 @@ bool WriteValue(const VyrIDOMAttr_var& isAttribute, const VyrUnicodeString& iVal
 }
 
 // The product of the numbers the two texts start with (unreadable text
-// counts as 0), as "%g" text; false when the product is not finite, so that
-// no attribute ever receives "inf" or "nan".
+// counts as 0), as "%g" text followed by what followed the number (its
+// unit: "2mm" times 1 stays "2mm", "50%" times 2 is "100%"); false when the
+// product is not finite, so that no attribute ever receives "inf" or "nan".
 bool ScaledText(const VyrUnicodeString& iNumber, const VyrUnicodeString& iFactor, VyrUnicodeString& oText) {
   double number = 0.0;
   double factor = 0.0;
-  if (!iNumber.ScanDouble(number)) number = 0.0;
+  std::size_t end = 0;
+  const bool read = iNumber.ScanDouble(number, end);
+  if (!read) number = 0.0;
   if (!iFactor.ScanDouble(factor)) factor = 0.0;
   const double product = number * factor;
   if (!std::isfinite(product)) return false;
   oText = VyrUnicodeString::FormatDouble(product);
+  if (read) oText = oText + iNumber.View().substr(end);
   return true;
 }
 
@@ -322,21 +327,44 @@ std::int32_t CountStops(const VyrIDOMElement_var& ispGradient) {
   return stops && stops->getLength(count) >= 0 ? count : 0;
 }
 
-// Calls iVisit(style attribute, style text, range of the six digits) for
-// each stop of the gradient, in order, whose style holds "stop-color:#"
-// and six hexadecimal digits.
+// One stop colour the theme reads and writes.
+struct StopColour {
+  VyrIDOMAttr_var attribute;
+  VyrUnicodeString style;
+  SVGStyleValueRange value;  ///< the whole stop-color value
+  SVGStyleValueRange digits;
+  std::string profile;  ///< the profile of its ICC colour, empty without one
+};
+
+// Calls iVisit(stop colour) for each stop of the gradient, in order, whose
+// style holds "stop-color:#" and six hexadecimal digits, alone or with the
+// ICC colour the ICC pass appends.
 template <class Visit>
 void ForEachStopColour(const VyrIDOMElement_var& ispGradient, Visit&& iVisit) {
   ForEachElementOf(ElementsByTagName(ispGradient, "stop"), [&](const VyrIDOMElement_var& iStop) {
-    VyrIDOMAttr_var attribute;
-    VyrUnicodeString style;
-    SVGStyleValueRange range;
-    if (iStop->getAttributeNode("style", attribute) < 0 || !attribute || attribute->getValue(style) < 0 ||
-        !SVGFindStyleValue(style.View(), "stop-color", range) ||
-        !SVGIsHashColour(style.View().substr(range.first, range.Length())))
+    StopColour colour;
+    SVGStopColour form;
+    if (iStop->getAttributeNode("style", colour.attribute) < 0 || !colour.attribute ||
+        colour.attribute->getValue(colour.style) < 0 ||
+        !SVGFindStyleValue(colour.style.View(), "stop-color", colour.value) ||
+        !SVGReadStopColour(colour.style.View().substr(colour.value.first, colour.value.Length()), form))
       return;
-    iVisit(attribute, style, SVGStyleValueRange{range.first + 1, range.last});
+    colour.digits = {colour.value.first + form.digits, colour.value.first + form.digits + 6};
+    colour.profile = std::string(form.profile);
+    iVisit(colour);
   });
+}
+
+// The new stop-colour value: the six digits, and, when the stop had an ICC
+// colour, that colour's components rewritten from the new digits as the
+// ICC pass writes them, so that both forms keep naming one colour.
+VyrUnicodeString NewStopValue(const StopColour& iColour, const VyrUnicodeString& iDigits) {
+  if (iColour.profile.empty()) return iDigits;
+  VyrUnicodeString value;
+  VyrICCinSVGHelper helper;
+  if (helper.GetNewColorValue(VyrUnicodeString("#") + iDigits.View(), VyrUnicodeString(iColour.profile), value) < 0)
+    return VyrUnicodeString("#") + iDigits.View();
+  return value;
 }
 
 }  // namespace
@@ -345,9 +373,8 @@ unsigned char VyrPrintSVGTransformation::GetGradientColorList(const VyrIDOMEleme
                                                               VyrListValVyrUnicodeString& oColours) {
   oColours.RemoveAll();
   if (!_documentRoot) return 0;
-  ForEachStopColour(ispGradient, [&oColours](const VyrIDOMAttr_var&, const VyrUnicodeString& iStyle,
-                                             const SVGStyleValueRange& iDigits) {
-    oColours.Append(iStyle.SubString(iDigits.first, iDigits.Length()));
+  ForEachStopColour(ispGradient, [&oColours](const StopColour& iColour) {
+    oColours.Append(iColour.style.SubString(iColour.digits.first, iColour.digits.Length()));
   });
   return 1;
 }
@@ -363,10 +390,12 @@ unsigned char VyrPrintSVGTransformation::SetGradientColorList(const VyrIDOMEleme
     return 0;
   int index = 0;
   unsigned char written = 1;
-  ForEachStopColour(ispGradient, [&](const VyrIDOMAttr_var& iAttribute, const VyrUnicodeString& iStyle,
-                                     const SVGStyleValueRange& iDigits) {
-    const VyrUnicodeString rewritten = Replaced(iStyle, iDigits, iColours[index++].View());
-    if (!ChargeWork(rewritten.GetLength()) || !WriteValue(iAttribute, rewritten)) written = 0;
+  ForEachStopColour(ispGradient, [&](const StopColour& iColour) {
+    const VyrUnicodeString& digits = iColours[index++];
+    const VyrUnicodeString rewritten = iColour.profile.empty()
+                                           ? Replaced(iColour.style, iColour.digits, digits.View())
+                                           : Replaced(iColour.style, iColour.value, NewStopValue(iColour, digits).View());
+    if (!ChargeWork(rewritten.GetLength()) || !WriteValue(iColour.attribute, rewritten)) written = 0;
   });
   return written;
 }
