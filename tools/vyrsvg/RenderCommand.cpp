@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "vyrsvg render [options] FILE.svg|- -o OUT.png|OUT.pdf\n"
+    "vyrsvg render [options] FILE.svg|- -o OUT.png|OUT.pdf|-\n"
     "       vyrsvg render [options] FILE.svg|DIR ... -o OUTDIR\n"
     "  (a PNG of the first root, or a PDF page per root; several files and folders\n"
     "  make a batch, folders walked for *.svg: it writes OUTDIR/NAME.png for each\n"
@@ -30,17 +30,21 @@ void Say(const std::string& iMessage) {
 
 std::string Count(int iValue) { return std::string(VyrUnicodeString::FormatInt(iValue).View()); }
 
-enum class OutputFormat { Png, Pdf };
-
 struct RenderOutputOptions {
-  std::string outPath;  ///< "-" for standard output
-  OutputFormat format = OutputFormat::Png;
+  std::string outPath;     ///< "-" for standard output
   std::string formatName;  ///< --format; empty: from the output's name
-  VyrPreviewOptions preview;
-  double zoom = 1.0;  ///< --zoom: times the size
-  double dpi = 0.0;   ///< --dpi: PNG pixels per inch; 0 when not given (one pixel per unit, 90 per inch)
-  double width = 0.0, height = 0.0;  ///< --width, --height: the page fitted to them; 0 when not given
+  VyrCliRenderSettings settings;
 };
+
+}  // namespace
+
+bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
+  if (!VyrCliParseCssColour(iText, ioOptions.background)) return false;
+  ioOptions.hasBackground = true;
+  return true;
+}
+
+namespace {
 
 bool EndsWith(const std::string& iText, const char* ipEnd) {
   const VyrUnicodeString text(iText);
@@ -75,30 +79,30 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFil
 
 // The device units per model unit: those that fit the root's physical page
 // into --width and --height (either or both), keeping its aspect ratio, or
-// the zoom at --dpi. A PDF's scale is a zoom of the physical size, so a
+// the zoom at the dpi. A PDF's scale is a zoom of the physical size, so a
 // fitted one is taken back from points.
-double PageScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
+double PageScale(const VyrPrtImageElt& iRoot, const VyrCliRenderSettings& iSettings) {
   const VyrMathVector2D size = VyrPreviewRootSize(iRoot);
-  const double unitsPerModelUnit = iOutput.format == OutputFormat::Pdf ? kVyrPreviewPointsPerUnit : 1.0;
   double scale = 0.0;
-  if (iOutput.width > 0.0 && size.x > 0.0) scale = iOutput.width / size.x;
-  if (iOutput.height > 0.0 && size.y > 0.0 && (scale == 0.0 || iOutput.height / size.y < scale))
-    scale = iOutput.height / size.y;
-  if (std::isfinite(scale) && scale > 0.0) return scale / unitsPerModelUnit;
-  return iOutput.zoom * (iOutput.dpi > 0.0 ? iOutput.dpi / 90.0 : 1.0);
+  if (iSettings.width > 0.0 && size.x > 0.0) scale = iSettings.width / size.x;
+  if (iSettings.height > 0.0 && size.y > 0.0 && (scale == 0.0 || iSettings.height / size.y < scale))
+    scale = iSettings.height / size.y;
+  if (std::isfinite(scale) && scale > 0.0) return iSettings.pdf ? scale / kVyrPreviewPointsPerUnit : scale;
+  return iSettings.preview.scale * (iSettings.dpi > 0.0 && !iSettings.pdf ? iSettings.dpi / 90.0 : 1.0);
 }
 
 // Writes the picture to its file, or to standard output for "-".
 int WritePicture(const VyrPrtModel& iModel, const RenderOutputOptions& iOutput, VyrPreviewReport& ioReport) {
-  const bool png = iOutput.format == OutputFormat::Png;
+  const VyrPreviewOptions& preview = iOutput.settings.preview;
   if (iOutput.outPath != "-")
-    return png ? VyrWritePreviewPng(iModel, iOutput.outPath, iOutput.preview, ioReport)
-               : VyrWritePreviewPdf(iModel, iOutput.outPath, iOutput.preview, ioReport);
-  std::string bytes;
-  const int written = png ? VyrWritePreviewPngToMemory(iModel, bytes, iOutput.preview, ioReport)
-                          : VyrWritePreviewPdfToMemory(iModel, bytes, iOutput.preview, ioReport);
-  if (written != 0) return written;
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0 ? 0 : -1;
+    return iOutput.settings.pdf ? VyrWritePreviewPdf(iModel, iOutput.outPath, preview, ioReport)
+                                : VyrWritePreviewPng(iModel, iOutput.outPath, preview, ioReport);
+  const VyrPreviewSink toStandardOutput = [](const unsigned char* ipData, std::size_t iLength) {
+    return std::fwrite(ipData, 1, iLength, stdout) == iLength;
+  };
+  const int written = iOutput.settings.pdf ? VyrWritePreviewPdf(iModel, toStandardOutput, preview, ioReport)
+                                           : VyrWritePreviewPng(iModel, toStandardOutput, preview, ioReport);
+  return written == 0 && std::fflush(stdout) == 0 ? 0 : -1;
 }
 
 // Where a batch file's picture goes: its relative name in the output
@@ -138,20 +142,15 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
     VyrCliSayFailure("render", ipInput ? ipInput->path : std::string(), outcome);
     return 1;
   }
-  const VyrPrtModel& model = *outcome.model;
-  if (model.GetImageCount() == 0) {
-    Say(file + "the model has no root to draw");
+  if (const std::string why = VyrCliPrepareDrawing(outcome, iOutput.settings); !why.empty()) {
+    Say(file + why);
     return 1;
   }
-  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = PageScale(*root, iOutput);
-
+  const VyrPrtModel& model = *outcome.model;
+  if (!iOutput.settings.pdf && model.GetImageCount() > 1 && !ipInput)
+    Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
   VyrPreviewReport report;
-  int written = 0;
-  if (iOutput.format == OutputFormat::Png) {
-    if (model.GetImageCount() > 1 && !ipInput)
-      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
-  }
-  written = WritePicture(model, iOutput, report);
+  const int written = WritePicture(model, iOutput, report);
   WarnAboutOmissions(report, file);
   if (written != 0) {
     Say(file + "nothing written to '" + iOutput.outPath + "' (no drawable size, or the file cannot be written)");
@@ -161,6 +160,13 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
 }
 
 }  // namespace
+
+std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings) {
+  const VyrPrtModel& model = *iOutcome.model;
+  if (model.GetImageCount() == 0) return "the model has no root to draw";
+  if (const VyrPrtImageElt* root = model.GetImageElt(0)) ioSettings.preview.scale = PageScale(*root, ioSettings);
+  return {};
+}
 
 VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
   struct Arguments {
@@ -184,23 +190,24 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
   CLI::Option* zoom = ioLine.AddValue(*app, "--zoom,--scale", "Z",
                                       "times the size: a PNG's one pixel per unit (or --dpi), a PDF's\n"
                                       "physical size (default 1)",
-                                      VyrCliPositiveNumber(output.zoom));
-  CLI::Option* dpi = ioLine.AddValue(*app, "--dpi", "D", "PNG pixels per inch of the physical size (default 90: one\n"
-                                     "pixel per unit)", VyrCliPositiveNumber(output.dpi));
+                                      VyrCliPositiveNumber(output.settings.preview.scale));
+  CLI::Option* dpi = ioLine.AddValue(*app, "--dpi", "D",
+                                     "PNG pixels per inch of the physical size (default 90: one\n"
+                                     "pixel per unit)",
+                                     VyrCliPositiveNumber(output.settings.dpi));
   CLI::Option* width = ioLine.AddValue(*app, "--width", "W",
                                        "fit the page to W pixels (PDF: points) wide, keeping its aspect ratio",
-                                       VyrCliPositiveNumber(output.width));
+                                       VyrCliPositiveNumber(output.settings.width));
   CLI::Option* height = ioLine.AddValue(*app, "--height", "H", "fit the page to H high (with --width: within both)",
-                                        VyrCliPositiveNumber(output.height));
+                                        VyrCliPositiveNumber(output.settings.height));
   zoom->excludes(width)->excludes(height);
   dpi->excludes(width)->excludes(height);
   ioLine.AddValue(*app, "--background", "COLOUR",
                   "any CSS colour: a keyword, #rgb[a], #rrggbb[aa], rgb[a](), hsl[a](),\n"
                   "none (the default)",
                   [&output](const std::string& iText) -> std::string {
-                    if (!VyrCliParseCssColour(iText, output.preview.background)) return "a CSS colour";
-                    output.preview.hasBackground = true;
-                    return {};
+                    if (VyrCliParseBackground(iText, output.settings.preview)) return {};
+                    return "a CSS colour";
                   });
   auto run = [arguments] {
     VyrCliInterpretOptions& options = arguments->options;
@@ -225,15 +232,13 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
       Say("bad value '" + output.outPath + "' for '-o' (OUT.png, OUT.pdf or -)");
       return 2;
     }
-    output.format = output.formatName == "pdf" || (output.formatName.empty() && pdfName) ? OutputFormat::Pdf
-                                                                                         : OutputFormat::Png;
     // A batch writes one PNG per file into the folder.
-    if (batch) output.format = OutputFormat::Png;
-    if (output.format == OutputFormat::Pdf && output.dpi > 0.0) {
+    output.settings.pdf = !batch && (output.formatName == "pdf" || (output.formatName.empty() && pdfName));
+    if (output.settings.pdf && output.settings.dpi > 0.0) {
       Say("'--dpi' is for PNG pictures: a PDF page has the physical size (--zoom scales it)");
       return 2;
     }
-    output.preview.yUp = options.clockwise;
+    output.settings.preview.yUp = options.clockwise;
     auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
       return RenderFile(iOptions, output, ipInput);
     };
