@@ -242,7 +242,9 @@ TEST(MarkerPlacement, EveryContainerTakesTheGroupsButClipPaths) {
     for (std::size_t at = json.find(iText); at != std::string::npos; at = json.find(iText, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count(R"("class":"VyrPrtGroupElt")"), 3u + 1u);  // three marker groups and the hidden g
+  // Three marker groups, the hidden g, and the two groups that place the
+  // mask's content in its region.
+  EXPECT_EQ(count(R"("class":"VyrPrtGroupElt")"), 3u + 1u + 2u);
   EXPECT_EQ(count(R"("class":"VyrPrtPolylineElt")"), 4u);
   EXPECT_TRUE(result.checks.empty());
 }

@@ -95,6 +95,27 @@ TEST(EffectsRendering, ClipRuleDecidesTheClipOutlinesInsides) {
   }
 }
 
+// A mask acts only inside its region: by default the element's box grown
+// by a tenth on each side, or the region given in user space; a region of
+// no width keeps nothing.
+TEST(EffectsRendering, AMaskActsInsideItsRegion) {
+  const std::string white = R"svg(<rect x="-50" y="-50" width="200" height="200" fill="white"/>)svg";
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<mask id="given" maskUnits="userSpaceOnUse" x="10" y="60" width="30" height="30">)svg" + white +
+      R"svg(</mask><mask id="default">)svg" + white + R"svg(</mask><mask id="none" width="0">)svg" + white +
+      R"svg(</mask><rect y="50" width="50" height="50" fill="blue" mask="url(#given)"/>)svg"
+      R"svg(<rect x="60" y="10" width="20" height="20" fill="blue" stroke="blue" stroke-width="16")svg"
+      R"svg( mask="url(#default)"/><rect x="60" y="60" width="30" height="30" fill="blue" mask="url(#none)"/>)svg");
+  struct Probe {
+    int x, y, alpha;
+  } probes[] = {
+      {20, 70, 255}, {5, 70, 0}, {20, 95, 0},  // the given region
+      {59, 20, 255}, {55, 20, 0}, {70, 5, 0},  // the default one keeps the stroke near the box only
+      {75, 75, 0},                             // no region
+  };
+  for (const Probe& p : probes) EXPECT_EQ(pixels.At(p.x, p.y).alpha, p.alpha) << p.x << "," << p.y;
+}
+
 TEST(EffectsRendering, MasksGiveTheLuminanceOfTheirContentAsOpacity) {
   const VyrPreviewPixels pixels = Render(
       R"svg(<rect width="50" height="50" fill="blue" mask="url(#grey)"/>)svg"

@@ -225,7 +225,8 @@ TEST(ModelJson, EffectsAreWrittenAtEachUseAndTheUnusedOnesUnderTheRoot) {
   EXPECT_NE(json.find(clip, first + 1), std::string::npos) << json;
   EXPECT_NE(json.find(R"("clipPathUnits":"userSpaceOnUse","externalResourcesRequired":0)"), std::string::npos)
       << json;
-  EXPECT_NE(json.find(R"("maskUnits":"userSpaceOnUse","maskContentUnits":"","externalResourcesRequired":1)"),
+  // A mask is linked placed in the user space of its element.
+  EXPECT_NE(json.find(R"("maskUnits":"userSpaceOnUse","maskContentUnits":"userSpaceOnUse","externalResourcesRequired":1)"),
             std::string::npos)
       << json;
   const std::size_t unused = json.find(R"({"class":"VyrPrtUnusedEffectsElt")");

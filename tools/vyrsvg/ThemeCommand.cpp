@@ -28,7 +28,10 @@ VyrCliCommand VyrAddThemeCommand(VyrCliCommandLine& ioLine) {
       "theme", "rewrites a document with a theme", "--theme", "THEME.json", "the theme (see docs/theme.md)", kUsage,
       [theme](const std::string& iThemeFile) { return VyrCliLoadTheme(iThemeFile, "theme", *theme); },
       [theme](const VyrIDOMElement_var& ispRoot) {
-        if ((*theme)->Transform(ispRoot) != S_OK)
+        const HRESULT result = (*theme)->Transform(ispRoot);
+        if (result == E_BOUNDS)
+          VyrCliSay("theme", "warning: the theme stopped at its work limit; the rest of it is not applied");
+        else if (result != S_OK)
           VyrCliSay("theme", "note: a modification selected no element, or its last element did not take every modifier");
       }};
   return VyrCliAddRewriteCommand(ioLine, std::move(command));

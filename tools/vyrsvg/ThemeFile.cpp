@@ -43,6 +43,9 @@ class SyntaxErrorFinder final : public nlohmann::json_sax<Json> {
 public:
   explicit SyntaxErrorFinder(std::string_view iText) : _text(iText) {}
   std::string message;
+  /// The first key given twice in one object (the parser would keep only
+  /// the last value), or empty.
+  std::string duplicate;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -51,9 +54,18 @@ public:
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
+  bool start_object(std::size_t) override {
+    _keys.emplace_back();
+    return true;
+  }
+  bool key(string_t& iKey) override {
+    if (!_keys.empty() && !_keys.back().insert(iKey).second && duplicate.empty()) duplicate = iKey;
+    return true;
+  }
+  bool end_object() override {
+    if (!_keys.empty()) _keys.pop_back();
+    return true;
+  }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
   bool parse_error(std::size_t iPosition, const std::string&, const nlohmann::detail::exception& iError) override {
@@ -78,6 +90,7 @@ private:
   }
 
   std::string_view _text;
+  std::vector<std::set<std::string>> _keys;  // of each object open
 };
 
 // The reading of one theme file: the first fault found, with its place as
@@ -206,24 +219,6 @@ std::string LineAndColumn(std::string_view iText, std::size_t iPosition) {
          std::string(VyrUnicodeString::FormatInt(static_cast<int>(before.size() - lineStart + 1)).View());
 }
 
-// Parses the text, refusing a key given twice in one object: the parser
-// would silently keep the last value.
-bool ParseWithoutDuplicates(std::string_view iText, Json& oTheme, std::string& oDuplicate) {
-  std::vector<std::set<std::string>> keys;
-  oTheme = Json::parse(
-      iText.begin(), iText.end(),
-      [&](int, Json::parse_event_t iEvent, Json& ioParsed) {
-        if (iEvent == Json::parse_event_t::object_start) keys.emplace_back();
-        if (iEvent == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-        if (iEvent == Json::parse_event_t::key && !keys.empty() && oDuplicate.empty() &&
-            !keys.back().insert(ioParsed.get<std::string>()).second)
-          oDuplicate = ioParsed.get<std::string>();
-        return true;
-      },
-      false);
-  return oDuplicate.empty();
-}
-
 }  // namespace
 
 bool VyrCliParseTheme(std::string_view iText, VyrSmartPtr<VyrPrintSVGTransformation>& osTheme, std::string& oFault) {
@@ -234,17 +229,17 @@ bool VyrCliParseTheme(std::string_view iText, VyrSmartPtr<VyrPrintSVGTransformat
     oFault = "error at " + LineAndColumn(iText, nul) + ": a NUL byte";
     return false;
   }
-  Json theme;
-  std::string duplicate;
-  const bool unique = ParseWithoutDuplicates(iText, theme, duplicate);
-  if (theme.is_discarded()) {
-    SyntaxErrorFinder finder(iText);
-    Json::sax_parse(iText.begin(), iText.end(), &finder);
+  // One pass finds the syntax fault or a duplicate key, a second builds the
+  // value (the parser's own callbacks cost time quadratic in a list's length).
+  SyntaxErrorFinder finder(iText);
+  Json::sax_parse(iText.begin(), iText.end(), &finder);
+  const Json theme = finder.message.empty() ? Json::parse(iText.begin(), iText.end(), nullptr, false) : Json();
+  if (!finder.message.empty() || theme.is_discarded()) {
     oFault = finder.message.empty() ? std::string("not JSON") : finder.message;
     return false;
   }
-  if (!unique) {
-    oFault = "the key '" + duplicate + "' is given twice in one object";
+  if (!finder.duplicate.empty()) {
+    oFault = "the key '" + finder.duplicate + "' is given twice in one object";
     return false;
   }
   osTheme = VyrSmartPtr<VyrPrintSVGTransformation>::Adopt(new VyrPrintSVGTransformation());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/SVGBudget.h"
@@ -23,18 +24,28 @@ Elt* FindFirst(const std::vector<VyrSmartPtr<Elt>>& iList, const VyrUnicodeStrin
 constexpr std::string_view kBoundingBox = "objectBoundingBox";
 constexpr std::string_view kUserSpace = "userSpaceOnUse";
 
+// The box of an element's geometry in its own user space; all 0 when it
+// has none.
+struct OwnBox {
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  explicit OwnBox(const VyrPrtGraphicPrimitiveElt& iElement) {
+    if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&iElement, xMin, xMax, yMin, yMax) < 0)
+      xMin = xMax = yMin = yMax = 0.0;
+  }
+  double Width() const { return xMax - xMin; }
+  double Height() const { return yMax - yMin; }
+};
+
 // The map from an effect's content in bounding-box units onto the element's
 // box in its own user space. Content was read with the axis turned against
 // the viewport height, so the unit box is turned back inside the map; a box
 // without width or height maps everything onto a point.
 void AppendUnitBoxMap(const SVGParserContext& iContext, const VyrPrtGraphicPrimitiveElt& iElement,
                       VyrPrtTransformAttributes& ioTransform) {
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-  if (VyrPrintModelBoundingBoxComputer::ComputeInOwnSpace(&iElement, xMin, xMax, yMin, yMax) < 0)
-    xMin = xMax = yMin = yMax = 0.0;
-  const double width = xMax - xMin, height = yMax - yMin;
-  const double top = iContext.clockwiseRef ? yMax - iContext.viewportHeight * height : yMin;
-  ioTransform.AddTranslation(VyrMathVector2D(xMin, top));
+  const OwnBox box(iElement);
+  const double width = box.Width(), height = box.Height();
+  const double top = iContext.clockwiseRef ? box.yMax - iContext.viewportHeight * height : box.yMin;
+  ioTransform.AddTranslation(VyrMathVector2D(box.xMin, top));
   ioTransform.AddScaleX(width);
   ioTransform.AddScaleY(height);
 }
@@ -55,6 +66,61 @@ VyrSmartPtr<Effect> PlacedOnBox(SVGParserContext& ioContext, const VyrPrtGraphic
   AppendUnitBoxMap(ioContext, iElement, transform);
   sPlaced->SetTransformAttributes(transform);
   ((*sPlaced).*iSetContentUnits)(VyrUnicodeString(kUserSpace));
+  return sPlaced;
+}
+
+// The mask region in the element's user space: its two corners, the lower
+// first.
+std::pair<VyrMathPoint2D, VyrMathPoint2D> MaskRegionCorners(const SVGParserContext& iContext,
+                                                            const VyrPrtGraphicPrimitiveElt& iElement,
+                                                            const SVGParserContext::MaskRegion& iRegion) {
+  double x = iRegion.x, y = iRegion.y, width = iRegion.width, height = iRegion.height;
+  double top = iContext.clockwiseRef ? iContext.viewportHeight : 0.0;
+  if (iRegion.inBox) {
+    const OwnBox box(iElement);
+    x = box.xMin + x * box.Width(), width *= box.Width();
+    y *= box.Height(), height *= box.Height();
+    top = iContext.clockwiseRef ? box.yMax : box.yMin;
+  }
+  const double yStart = iContext.clockwiseRef ? top - y - height : top + y;
+  width = std::max(width, 0.0), height = std::max(height, 0.0);
+  return {VyrMathPoint2D(x, yStart), VyrMathPoint2D(x + width, yStart + height)};
+}
+
+// The mask an element uses, in the element's user space: a copy holding a
+// group clipped to the mask region, which holds a group of the mask's
+// transform (and the map of the element's box, for content in bounding-box
+// units) around the mask's content. A region of no area keeps nothing.
+VyrSmartPtr<VyrPrtMaskElt> MaskOnElement(SVGParserContext& ioContext, const VyrPrtGraphicPrimitiveElt& iElement,
+                                         VyrPrtMaskElt* ipMask) {
+  VyrSmartPtr<VyrPrtMaskElt> sMask(ipMask);
+  // A mask without content keeps nothing, whatever its region.
+  const auto region = ioContext.maskRegions.find(ipMask);
+  if (region == ioContext.maskRegions.end() || ipMask->GetChildCount() == 0) return sMask;
+  for (int made = 0; made < 5; ++made)
+    if (!SVGChargeElement(ioContext)) return sMask;
+  VyrPrtEltFactory& factory = VyrPrtEltFactory::Get();
+  VyrSmartPtr<VyrPrtMaskElt> sPlaced = factory.Create<VyrPrtMaskElt>();
+  VyrSmartPtr<VyrPrtGroupElt> sRegionGroup = factory.Create<VyrPrtGroupElt>();
+  VyrSmartPtr<VyrPrtGroupElt> sContentGroup = factory.Create<VyrPrtGroupElt>();
+  VyrSmartPtr<VyrPrtClipPathElt> sRegionClip = factory.Create<VyrPrtClipPathElt>();
+  VyrSmartPtr<VyrPrtRectangleElt> sRegionRect = factory.Create<VyrPrtRectangleElt>();
+  if (!sPlaced || !sRegionGroup || !sContentGroup || !sRegionClip || !sRegionRect || !sPlaced->Assign(*ipMask))
+    return sMask;
+  const auto [lower, upper] = MaskRegionCorners(ioContext, iElement, region->second);
+  sRegionRect->SetPoints(lower, upper);
+  sRegionClip->AddChild(sRegionRect.Get());
+  sRegionClip->SetClipPathUnits(VyrUnicodeString(kUserSpace));
+  sRegionGroup->SetClipPath(sRegionClip.Get());
+  VyrPrtTransformAttributes transform = ipMask->GetTransformAttributes();
+  if (ipMask->GetMaskContentUnits().Compare(kBoundingBox) == 2) AppendUnitBoxMap(ioContext, iElement, transform);
+  sContentGroup->SetTransformAttributes(transform);
+  for (const auto& sChild : ipMask->GetChildArray()) sContentGroup->AddChild(sChild.Get());
+  sRegionGroup->AddChild(sContentGroup.Get());
+  sPlaced->SetTransformAttributes(VyrPrtTransformAttributes());
+  sPlaced->SetMaskUnits(VyrUnicodeString(kUserSpace));
+  sPlaced->SetMaskContentUnits(VyrUnicodeString(kUserSpace));
+  sPlaced->AddChild(sRegionGroup.Get());
   return sPlaced;
 }
 
@@ -88,9 +154,7 @@ private:
     if (!maskId.IsEmpty())
       if (VyrPrtMaskElt* pMask = FindFirst(_context.maskList, maskId)) {
         SVGCompleteAttributes(_context, pMask);
-        ioElement.SetMask(
-            PlacedOnBox(_context, ioElement, pMask, pMask->GetMaskContentUnits(), &VyrPrtMaskElt::SetMaskContentUnits)
-                .Get());
+        ioElement.SetMask(MaskOnElement(_context, ioElement, pMask).Get());
         Note(pMask);
       }
     // A pattern whose content fills with the pattern itself is walked once

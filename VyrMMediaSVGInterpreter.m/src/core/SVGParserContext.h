@@ -110,6 +110,14 @@ struct SVGParserContext {
     bool inProgress = true;
   };
   std::unordered_map<std::string, DocumentDefinition, SVGStringHash, std::equal_to<>> definitionsFromDocument;
+  /// The region of each mask, as its attributes give it, the document's
+  /// way up: fractions of the box of the element using it, or user-space
+  /// lengths.
+  struct MaskRegion {
+    bool inBox = true;
+    double x = -0.1, y = -0.1, width = 1.2, height = 1.2;
+  };
+  std::unordered_map<const VyrPrtMaskElt*, MaskRegion> maskRegions;
   /// Patterns whose tile or content is in bounding-box units, by
   /// identifier: the "xlink:href" chain their layout is read from and their
   /// "patternTransform", to place a copy on each shape they fill.

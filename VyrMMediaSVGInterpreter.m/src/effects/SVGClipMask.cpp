@@ -5,6 +5,7 @@
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGDispatch.h"
 #include "core/SVGHandlers.h"
+#include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
 #include "geometry/VyrPrintSVGTransformParser.h"
@@ -52,6 +53,36 @@ int ReadFlagAndContent(SVGParserContext& ioContext, const VyrIDOMElement_var& is
   return 0;
 }
 
+// The mask region: "maskUnits" is bounding-box units unless it says
+// "userSpaceOnUse"; each absent or unreadable value is the default, -10 %
+// for x and y, 120 % for the sides, of the box or of the viewport.
+SVGParserContext::MaskRegion ReadMaskRegion(const SVGParserContext& iContext, const VyrIDOMElement_var& ispXMLElement,
+                                            const VyrUnicodeString& iUnits) {
+  SVGParserContext::MaskRegion region;
+  region.inBox = iUnits.Compare("userSpaceOnUse") == 0;
+  struct Side {
+    VyrDOMName name;
+    double fraction;
+    int vertical;
+    double SVGParserContext::MaskRegion::* value;
+  };
+  static constexpr Side kSides[] = {{"x", -0.1, 0, &SVGParserContext::MaskRegion::x},
+                                    {"y", -0.1, 1, &SVGParserContext::MaskRegion::y},
+                                    {"width", 1.2, 0, &SVGParserContext::MaskRegion::width},
+                                    {"height", 1.2, 1, &SVGParserContext::MaskRegion::height}};
+  for (const Side& side : kSides) {
+    double& value = region.*side.value;
+    value = side.fraction * (region.inBox ? 1.0 : side.vertical ? iContext.viewportHeight : iContext.viewportWidth);
+    std::string_view text;
+    if (ispXMLElement->getAttributeView(side.name, text) < 0 || text.empty()) continue;
+    double read = value;
+    if (region.inBox ? SVGConvertFraction(iContext, text, read)
+                     : SVGConvertDirectionalLength(iContext, text, side.vertical, read) > 0)
+      value = read;
+  }
+  return region;
+}
+
 // The effect element the dispatch made, or null after a reported check when
 // either the DOM element or it is missing.
 template <class Elt>
@@ -87,5 +118,6 @@ int SVGHandleMask(SVGParserContext& ioContext, const VyrIDOMElement_var& ispXMLE
   SVGApplyTransformAttribute(ioContext, ispXMLElement, pMaskElt);
   pMaskElt->SetMaskUnits(ReadText(ispXMLElement, "maskUnits"));
   pMaskElt->SetMaskContentUnits(ReadText(ispXMLElement, "maskContentUnits"));
+  ioContext.maskRegions[pMaskElt] = ReadMaskRegion(ioContext, ispXMLElement, pMaskElt->GetMaskUnits());
   return ReadFlagAndContent(ioContext, ispXMLElement, *pMaskElt);
 }
