@@ -48,7 +48,8 @@ std::string ReadLimit(const std::string& iSetting, VyrSVGLimits& ioLimits) {
   if (!valid) return "NAME=VALUE with a whole number";
   if (!VyrSetSVGLimit(ioLimits, iSetting.substr(0, equals), value))
     return "unknown limit '" + iSetting.substr(0, equals) +
-           "'; elements, references, depth, path-segments, model-bytes, attributes or image-pixels";
+           "'; elements, references, depth, path-segments, model-bytes, attributes, image-pixels, image-work, "
+           "color-profiles or theme-work";
   return {};
 }
 
@@ -178,8 +179,8 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
   ioLine.AddFlag(ioApp, "--dom", "parse first, then interpret the parsed element", o.viaDom);
   ioLine.AddValues(ioApp, "--limit", "NAME=VALUE",
                    "set a limit: elements, references, depth, path-segments,\n"
-                   "model-bytes, attributes or image-pixels (repeatable; see\n"
-                   "docs/limits.md)",
+                   "model-bytes, attributes, image-pixels, image-work,\n"
+                   "color-profiles or theme-work (repeatable; see docs/limits.md)",
                    [&o](const std::string& iSetting) { return ReadLimit(iSetting, o.limits); });
   ioLine.AddValue(ioApp, "--theme", "THEME.json", "rewrite the document with a theme first (see docs/theme.md)",
                   VyrCliText(o.themeFile));
