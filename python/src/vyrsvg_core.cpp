@@ -126,6 +126,10 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
     }
     if (!VyrSetSVGLimit(options.limits, name, number)) Fail(VYR_E_INVALIDARG, "invalid-argument", "unknown limit '" + name + "'");
   }
+  options.styleSheets = Get(iOptions, "css", true);
+  const std::string medium = Get<std::string>(iOptions, "medium", "screen");
+  if (!VyrParseSVGMedium(medium, options.medium))
+    Fail(VYR_E_INVALIDARG, "invalid-argument", "medium must be 'screen' or 'print', not '" + medium + "'");
   options.iccProfile = Get<std::string>(iOptions, "icc_profile", "");
   call.themeText = Get<std::string>(iOptions, "theme_text", "");
   call.themeName = Get<std::string>(iOptions, "theme", "");
