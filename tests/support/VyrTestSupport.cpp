@@ -36,6 +36,8 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
     ioInterpreter.SetLimits(iOptions.limits);
     ioInterpreter.SetResourcePolicy(iOptions.resources);
+    ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
+    ioInterpreter.SetMedium(iOptions.medium);
     if (iOptions.theme) ioInterpreter.SetTransformations(iOptions.theme);
     if (!iOptions.iccProfile.empty()) {
       ioInterpreter.SetAdditionalICCProfile(VyrUnicodeString(iOptions.iccProfile));

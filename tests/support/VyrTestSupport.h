@@ -21,6 +21,8 @@ struct VyrTestOptions {
   std::string currentPath;
   VyrSVGLimits limits;
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
+  bool styleSheets = true;
+  VyrSVGMedium medium = VyrSVGMedium::Screen;
   VyrPrintSVGTransformation* theme = nullptr;  ///< run as the theme pass when given
   std::string iccProfile;                      ///< run the ICC pass with this profile when given
 };

@@ -119,6 +119,8 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetLimits(iOptions.limits);
   if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
   ioInterpreter.SetResourcePolicy(iOptions.resources);
+  ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
+  ioInterpreter.SetMedium(iOptions.medium);
   // Standard input has no path, so no folder to find files in.
   const std::string documentPath = iOptions.file == "-" ? std::string() : iOptions.file;
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : documentPath);
@@ -180,7 +182,9 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
   ioLine.AddValues(ioApp, "--limit", "NAME=VALUE",
                    "set a limit: elements, references, depth, path-segments,\n"
                    "model-bytes, attributes, image-pixels, image-work,\n"
-                   "color-profiles or theme-work (repeatable; see docs/limits.md)",
+                   "color-profiles, theme-work, style-bytes, style-rules,\n"
+                   "selector-bytes or style-match-steps (repeatable; see\n"
+                   "docs/limits.md)",
                    [&o](const std::string& iSetting) { return ReadLimit(iSetting, o.limits); });
   ioLine.AddValue(ioApp, "--theme", "THEME.json", "rewrite the document with a theme first (see docs/theme.md)",
                   VyrCliText(o.themeFile));
@@ -191,6 +195,12 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
                   [&o](const std::string& iName) -> std::string {
                     if (VyrParseSVGResourcePolicy(iName, o.resources)) return {};
                     return "any, document-folder or none";
+                  });
+  ioLine.AddFlag(ioApp, "--no-css", "ignore the document's <style> sheets (see docs/css.md)", o.styleSheets, false);
+  ioLine.AddValue(ioApp, "--media", "screen|print", "the medium @media rules are matched against (default screen)",
+                  [&o](const std::string& iName) -> std::string {
+                    if (VyrParseSVGMedium(iName, o.medium)) return {};
+                    return "screen or print";
                   });
   ioApp.option_defaults()->group("batch options");
   ioLine.AddValue(ioApp, "--jobs", "N", "files interpreted at once in a batch (default: one per processor)",

@@ -31,6 +31,8 @@ struct VyrCliInterpretOptions {
   std::string themeFile;  ///< set by --theme THEME.json
   std::string iccProfile;  ///< set by --icc-profile FILE.icc: the ICC pass runs first
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
+  bool styleSheets = true;  ///< cleared by --no-css
+  VyrSVGMedium medium = VyrSVGMedium::Screen;  ///< set by --media
 };
 
 class VyrCliCommandLine;
