@@ -107,13 +107,16 @@ VYR_SVG_EXPORT bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGReso
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
 VYR_SVG_EXPORT bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
 
-/// Models of one process keep the large storage blocks they let go, up to
-/// 128 MiB by default, so that the next document does not fault fresh pages
-/// in. Sets that bound for the whole process (0 keeps nothing; a lower bound
-/// frees what is past it).
+/// Each thread that interprets keeps the large storage blocks its models
+/// let go, up to 128 MiB by default, so that the next document does not
+/// fault fresh pages in. Sets that bound for every thread of the process (0
+/// keeps nothing; a lower bound frees what is past it, on the calling
+/// thread at once and on the others the next time they keep a block).
 VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
-/// Frees the storage kept for later models, for a host that is done
-/// interpreting for a while. Models still alive are not touched.
+/// Frees the storage kept for later models by the calling thread and by
+/// threads that have ended, for a host that is done interpreting for a
+/// while. Models still alive are not touched; a thread still running keeps
+/// what it holds until it ends or calls this itself.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
 
 /// The version of the library the process runs with ("0.2.0"), which may

@@ -1,5 +1,6 @@
 #include "VyrTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -67,8 +68,11 @@ std::string VyrRootsJson(const VyrTestResult& iResult) {
 }
 
 std::string VyrCorpusDir() {
+  // The environment may point elsewhere, for a checkout beside no corpus.
+  const char* pOverride = std::getenv("VYR_CORPUS_DIR");
+  const std::string dir = pOverride && *pOverride ? pOverride : VYR_CORPUS_DIR;
   std::error_code error;
-  return std::filesystem::is_directory(VYR_CORPUS_DIR, error) ? std::string(VYR_CORPUS_DIR) : std::string();
+  return std::filesystem::is_directory(dir, error) ? dir : std::string();
 }
 
 std::string VyrTempPath(const std::string& iName) {

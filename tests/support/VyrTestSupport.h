@@ -56,5 +56,6 @@ std::string VyrTempPath(const std::string& iName);
 /// Writes the bytes to VyrTempPath(iName) and answers that path.
 std::string VyrWriteTempFile(const std::string& iName, const std::string& iBytes);
 
-/// The folder of the shared conformance corpus, or "" when it is absent.
+/// The folder of the shared conformance corpus (the environment's
+/// VYR_CORPUS_DIR when set), or "" when it is absent.
 std::string VyrCorpusDir();

@@ -220,6 +220,32 @@ bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage) {
   return true;
 }
 
+void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::string* ipBytes,
+                             VyrPrintSVGTransformation* ipTheme, VyrCliInterpretation& oOutcome) {
+  VyrCheckCapture capture;
+  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
+  if (iOptions.viaDom) {
+    VyrIDOMElement_var root;
+    VyrXMLParseError parseError;
+    if (ipBytes && !ipBytes->empty()) MMParsingTools::BuildParser(DecodeDocument(*ipBytes), "SVG", root, &parseError);
+    VyrMMediaSVGInterpreter interpreter(root);
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
+  } else {
+    VyrSmartPtr<VyrPrintInputStream> stream;
+    if (ipBytes)
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(ipBytes->data(), ipBytes->size()));
+    else
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, nullptr);
+  }
+  oOutcome.checks = capture.Reports();
+  oOutcome.droppedChecks = capture.DroppedCount();
+}
+
 void VyrCliSayFailure(const char* ipCommand, const std::string& iFile, const VyrCliInterpretation& iOutcome) {
   const std::string name = VyrResultName(iOutcome.result);
   const std::string code =
@@ -236,31 +262,9 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
   // Only the DOM route and standard input need the bytes here; the stream
   // route reads the file itself.
-  const bool fromStdin = iOptions.file == "-";
+  const bool needBytes = iOptions.viaDom || iOptions.file == "-";
   std::string bytes;
-  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin ? &bytes : nullptr)) return false;
-
-  VyrCheckCapture capture;
-  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
-  if (iOptions.viaDom) {
-    VyrIDOMElement_var root;
-    VyrXMLParseError parseError;
-    if (!bytes.empty()) MMParsingTools::BuildParser(DecodeDocument(bytes), "SVG", root, &parseError);
-    VyrMMediaSVGInterpreter interpreter(root);
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
-  } else {
-    VyrSmartPtr<VyrPrintInputStream> stream;
-    if (fromStdin)
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(bytes.data(), bytes.size()));
-    else
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
-    VyrMMediaSVGInterpreter interpreter(stream.Get());
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, nullptr);
-  }
-  oOutcome.checks = capture.Reports();
-  oOutcome.droppedChecks = capture.DroppedCount();
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, needBytes ? &bytes : nullptr)) return false;
+  VyrCliInterpretDocument(iOptions, needBytes ? &bytes : nullptr, theme.Get(), oOutcome);
   return true;
 }
