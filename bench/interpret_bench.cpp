@@ -14,7 +14,11 @@
 // "page_faults": the minor page faults of one iteration, each a first touch
 // of memory the process had not used or had given back.
 //
-// Inputs: a small icon, a generated document of 20,000 shapes, a generated
+// FixedMemory/<input> (the icon and an empty svg): "fixed_heap_bytes", the
+// heap bytes one interpretation takes at its peak with nothing kept from an
+// earlier one.
+//
+// Inputs: a small icon, an empty svg, a generated document of 20,000 shapes, a generated
 // document of 3,000 paths with long path data, an editor's export (entities
 // and a large metadata block), 100 roots of doubling use chains (a hostile
 // case), the conformance corpus and the icon theme (every *.svg of each,
@@ -60,6 +64,7 @@
 #endif
 
 #include "VyrMMediaSVGInterpreter.h"
+#include "heap_counter.h"
 #include "core/VyrObject.h"
 #include "model/VyrPrintModel.h"
 #include "stream/VyrPrintInputStream.h"
@@ -557,6 +562,27 @@ void BM_PeakMemory(benchmark::State& ioState, const Input& iInput) {
 }
 #endif
 
+// The heap one interpretation takes beyond what was live before it, with
+// nothing kept from an earlier document (no pool block, no cached block):
+// for a small document this is the fixed cost of an interpretation.
+// "fixed_heap_bytes" is the peak of the heaviest iteration, on this thread.
+void BM_FixedMemory(benchmark::State& ioState, const Input& iInput) {
+  std::size_t worst = 0;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    VyrReleaseSVGKeptMemory();
+    const std::size_t base = BenchHeapLive();
+    BenchHeapResetPeak();
+    ioState.ResumeTiming();
+    InterpretAll(iInput);
+    ioState.PauseTiming();
+    worst = std::max(worst, BenchHeapPeak() - base);
+    ioState.ResumeTiming();
+  }
+  ioState.counters["fixed_heap_bytes"] = static_cast<double>(worst);
+  ioState.counters["doc_bytes"] = static_cast<double>(iInput.bytes);
+}
+
 // A hostile document: iRoots roots, each a chain of definitions that uses
 // the previous level twice for iLevels levels. The document budget stops
 // it early; it answers E_BOUNDS, so its failed_result is 1.
@@ -688,6 +714,14 @@ void RegisterInput(Input& ioInput) {
 #endif
 }
 
+void RegisterFixedMemory(Input& ioInput) {
+  Input* pInput = &ioInput;
+  benchmark::RegisterBenchmark(("FixedMemory/" + ioInput.name).c_str(),
+                               [pInput](benchmark::State& ioState) { BM_FixedMemory(ioState, Prepared(*pInput)); })
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(5);
+}
+
 void RegisterFamily(Family& ioFamily) {
   Family* pFamily = &ioFamily;
   auto pick = [pFamily](const benchmark::State& iState) -> Input& {
@@ -715,6 +749,7 @@ void RegisterFamily(Family& ioFamily) {
 
 void RegisterAll() {
   AddInput("icon", [] { return std::vector<std::string>{kIcon}; });
+  AddInput("empty", [] { return std::vector<std::string>{R"(<svg xmlns="http://www.w3.org/2000/svg"/>)"}; });
   AddInput("shapes20k", [] { return std::vector<std::string>{GenerateDocument(20000)}; });
   AddInput("paths3k", [] { return std::vector<std::string>{GeneratePathDocument(3000, 200)}; });
   AddInput("export", [] { return std::vector<std::string>{GenerateEditorExport()}; });
@@ -725,12 +760,15 @@ void RegisterAll() {
   AddFamily("uses", "ns_per_use", GenerateUses, {1000, 10000, 100000});
   AddFamily("sprites", "ns_per_sprite", GenerateSprites, {250, 1000, 4000, 16000}, 32);
   for (Input& input : Inputs()) RegisterInput(input);
+  for (Input& input : Inputs())
+    if (input.name == "icon" || input.name == "empty") RegisterFixedMemory(input);
   for (Family& family : Families()) RegisterFamily(family);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  pugi::set_memory_management_functions(&BenchHeapAllocate, &BenchHeapFree);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterAll();

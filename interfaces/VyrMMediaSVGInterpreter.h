@@ -48,6 +48,21 @@ struct VyrSVGLimits {
   /// without pixels, after a failed check; the document goes on.
   /// Default 2^28. Name "image-pixels".
   std::uint64_t maxImagePixels = std::uint64_t{1} << 28;
+  /// Style sheet text of all `<style>` elements of a document together;
+  /// the text past it is not read. Default 4 MiB. Name "style-bytes".
+  std::uint64_t maxStyleSheetBytes = std::uint64_t{4} << 20;
+  /// Style rules read from all sheets of a document. Default 65,536.
+  /// Name "style-rules".
+  std::uint64_t maxStyleRules = 65536;
+  /// Bytes of one style rule's selector list. Default 4,096.
+  /// Name "selector-bytes".
+  std::uint64_t maxSelectorBytes = 4096;
+  /// Compound selectors tested while style rules are matched against the
+  /// document's elements. Default 20,000,000. Name "style-match-steps".
+  std::uint64_t maxStyleMatchSteps = 20000000;
+  // Past a style sheet limit the rest of the sheets is dropped after a
+  // failed check; the document is still interpreted and Interpret does
+  // not answer E_BOUNDS for it.
   /// Decode work of all bitmap images of the document: pixels decoded,
   /// counted again for each pass over an image (each scan of a progressive
   /// JPEG). Each distinct image is decoded once. Past it no further image
@@ -64,6 +79,16 @@ struct VyrSVGLimits {
   /// answers E_BOUNDS. Default 2^25. Name "theme-work".
   std::uint64_t maxThemeWork = std::uint64_t{1} << 25;
 };
+
+/// The medium `@media` rules of style sheets are matched against.
+enum class VyrSVGMedium {
+  Screen,  ///< the default; command name "screen"
+  Print,   ///< command name "print"
+};
+
+/// The medium of that command name; false, with oMedium unchanged, for
+/// another text.
+VYR_SVG_EXPORT bool VyrParseSVGMedium(std::string_view iName, VyrSVGMedium& oMedium);
 
 /// Which files bitmap images and colour profiles may load; data URLs are
 /// always read.
@@ -82,13 +107,16 @@ VYR_SVG_EXPORT bool VyrParseSVGResourcePolicy(std::string_view iName, VyrSVGReso
 /// comments) to iValue; false, with ioLimits unchanged, for an unknown name.
 VYR_SVG_EXPORT bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_t iValue);
 
-/// Models of one process keep the large storage blocks they let go, up to
-/// 128 MiB by default, so that the next document does not fault fresh pages
-/// in. Sets that bound for the whole process (0 keeps nothing; a lower bound
-/// frees what is past it).
+/// Each thread that interprets keeps the large storage blocks its models
+/// let go, up to 128 MiB by default, so that the next document does not
+/// fault fresh pages in. Sets that bound for every thread of the process (0
+/// keeps nothing; a lower bound frees what is past it, on the calling
+/// thread at once and on the others the next time they keep a block).
 VYR_SVG_EXPORT void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes);
-/// Frees the storage kept for later models, for a host that is done
-/// interpreting for a while. Models still alive are not touched.
+/// Frees the storage kept for later models by the calling thread and by
+/// threads that have ended, for a host that is done interpreting for a
+/// while. Models still alive are not touched; a thread still running keeps
+/// what it holds until it ends or calls this itself.
 VYR_SVG_EXPORT void VyrReleaseSVGKeptMemory();
 
 /// The version of the library the process runs with ("0.2.0"), which may
@@ -186,8 +214,19 @@ public:
   /// previous one. Answers 0 when an SVG transformation is held, else E_FAIL.
   VyrHRESULT SetTransformations(VyrPrintTransformation* ipTransformation);
 
+  /// Apply the document's `<style>` sheets (and their cascade with the
+  /// "style" attributes) before the ICC and theme passes. Default: on.
+  void SetStyleSheetMode(unsigned char iFlag) { _styleSheets = iFlag != 0; }
+  bool GetStyleSheetMode() const { return _styleSheets; }
+  /// The medium `@media` rules are matched against. Default: VyrSVGMedium::Screen.
+  void SetMedium(VyrSVGMedium iMedium) { _medium = iMedium; }
+  VyrSVGMedium GetMedium() const { return _medium; }
+
   /// Appends the statistics lines of the last interpreted root and frees
-  /// the counts, so a second call adds nothing. Answers 1.
+  /// the counts, so a second call adds nothing. A document with style
+  /// rules adds "Style rules applied = N" (rules that matched an element)
+  /// and "Style rules dropped = N" (rules never applied: an invalid or
+  /// unsupported selector, an "@import", a rule past a limit). Answers 1.
   int GetInfos(VyrListValVyrUnicodeString& ioInfos);
 
   /// 0 for UTF-8, 1 for UTF-16 (as the byte-order mark said).
@@ -230,6 +269,12 @@ private:
   VyrSVGLimits _limits;
   std::optional<VyrUnicodeString> _userLanguage;
   VyrSVGResourcePolicy _resourcePolicy = VyrSVGResourcePolicy::Any;
+  bool _styleSheets = true;
+  VyrSVGMedium _medium = VyrSVGMedium::Screen;
+  // Rules of the last document's sheets that applied and that were dropped;
+  // negative until a document with style rules was interpreted.
+  long long _styleRulesApplied = -1;
+  long long _styleRulesDropped = 0;
   VyrSVGError _lastError;
   VyrXMLParseError _parseError;  // the fault of the buffer's parse, kept for later calls
 };

@@ -48,6 +48,12 @@ needs=(
   breeze-icon-theme
   # the test of the model's JSON Schema validates the dumps with it
   python3-jsonschema
+  # the Python package: its build, and its tests on a local Dask cluster
+  python3-dev
+  pybind11-dev
+  python3-pytest
+  python3-dask
+  python3-distributed
 )
 if [[ $with_fuzz -eq 1 ]]; then
   needs+=(clang "libclang-rt-dev|libclang-rt-14-dev")

@@ -9,8 +9,10 @@ namespace {
 // The element of VyrCheckElementScope on this thread.
 thread_local VyrIDOMElement* tpCheckElement = nullptr;
 
+// Each thread reports to its own sink: a host interpreting on several
+// threads collects each document's checks where it interprets it.
 VyrCheckSink& Sink() {
-  static VyrCheckSink sink;
+  static thread_local VyrCheckSink sink;
   return sink;
 }
 }  // namespace

@@ -35,15 +35,16 @@ private:
 
 using VyrCheckSink = std::function<void(const VyrCheckReport&)>;
 
-/// Installs the sink for failed checks (an empty function silences them) and
-/// answers the previous one.
+/// Installs the calling thread's sink for failed checks (an empty function
+/// silences them) and answers the previous one. Each thread starts silent.
 VyrCheckSink VyrSetCheckSink(VyrCheckSink iSink);
 
-/// Reports one failed check; the unit is reduced to its file name.
+/// Reports one failed check to the calling thread's sink; the unit is
+/// reduced to its file name.
 void VyrReportFailedCheck(const char* ipExpression, const char* ipUnit, int iLine);
 
-/// Collects the failed checks reported during its life, then puts the
-/// previous sink back. Tests use it to assert which check fired; the command
+/// Collects the failed checks reported on its thread during its life, then
+/// puts the previous sink back. Tests use it to assert which check fired; the command
 /// uses it for its list of failed checks. It keeps the first iLimit reports
 /// (by default kDefaultLimit) and only counts the further ones, so that a
 /// document that fails one check millions of times stays cheap.

@@ -436,34 +436,28 @@ struct VyrPrtRecentBundles {
   }
 };
 
-namespace {
-
-// Never destroyed, so that bundles of static elements can still go back.
-template <class Block>
-VyrPrtEltPool& BlockPool() {
-  static VyrPrtEltPool* pPool = new VyrPrtEltPool(sizeof(Block), alignof(Block));
-  return *pPool;
-}
-
-}  // namespace
-
 template <class Bundle>
 typename VyrPrtSharedBundle<Bundle>::Block* VyrPrtSharedBundle<Bundle>::Make(const Bundle& iValue) {
-  void* pSlot = BlockPool<Block>().TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+  // Copies live in a pool of the thread's factory, and find it again
+  // through their record.
+  VyrPrtEltFactory& rFactory = VyrPrtEltFactory::Get();
+  VyrPrtEltPool* pPool = rFactory.RecordPool<Block>();
+  void* pSlot = pPool ? pPool->TakeSlot(rFactory.GetBlockSize()) : nullptr;
   // Out of slots: an ordinary allocation, which fails as any other would.
   Block* pBlock = pSlot ? ::new (pSlot) Block(iValue) : new Block(iValue);
-  pBlock->pooled = pSlot != nullptr;
+  pBlock->pool = pSlot ? pPool : nullptr;
   return pBlock;
 }
 
 template <class Bundle>
 void VyrPrtSharedBundle<Bundle>::Free(Block* ipBlock) {
-  if (!ipBlock->pooled) {
+  VyrPrtEltPool* pPool = ipBlock->pool;
+  if (!pPool) {
     delete ipBlock;
     return;
   }
   ipBlock->~Block();
-  BlockPool<Block>().GiveBack(ipBlock);
+  pPool->GiveBack(ipBlock);
 }
 
 namespace {

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <new>
 
-VyrPrtBlockCache& VyrPrtBlockCache::Get() {
-  // Never destroyed: pools that outlive static destruction still give back.
-  static VyrPrtBlockCache* pCache = new VyrPrtBlockCache();
-  return *pCache;
-}
+#include "VyrPrtEltFactory.h"
+
+VyrPrtBlockCache& VyrPrtBlockCache::Get() { return VyrPrtEltFactory::Get().BlockCache(); }
 
 void* VyrPrtBlockCache::Take(std::size_t iBytes, std::size_t& oBytes) {
   // The smallest kept block that fits, unless it is more than twice the
@@ -31,7 +29,10 @@ void* VyrPrtBlockCache::Take(std::size_t iBytes, std::size_t& oBytes) {
 
 void VyrPrtBlockCache::GiveBack(void* ipBlock, std::size_t iBytes) {
   if (!ipBlock) return;
-  if (iBytes < kSmallestKept || iBytes > _limit - std::min(_limit, _keptBytes)) {
+  const std::size_t limit = GetLimit();
+  // A limit lowered on another thread applies here from now on.
+  if (_keptBytes > limit) FreePast(limit);
+  if (iBytes < kSmallestKept || iBytes > limit - std::min(limit, _keptBytes)) {
     Free(ipBlock);
     return;
   }
@@ -47,7 +48,7 @@ void VyrPrtBlockCache::GiveBack(void* ipBlock, std::size_t iBytes) {
 void VyrPrtBlockCache::Clear() { FreePast(0); }
 
 void VyrPrtBlockCache::SetLimit(std::size_t iBytes) {
-  _limit = iBytes;
+  sLimit.store(iBytes, std::memory_order_relaxed);
   FreePast(iBytes);
 }
 

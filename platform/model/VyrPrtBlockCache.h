@@ -1,6 +1,7 @@
 #pragma once
-// The process's cache of large model storage blocks.
+// Each thread's cache of large model storage blocks.
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -8,7 +9,9 @@
 /// their next blocks while their bytes stay within a limit, so that a
 /// document interpreted after another of about its size takes blocks whose
 /// pages are mapped already instead of faulting fresh ones in. One per
-/// process, never destroyed; like the pools it takes no lock.
+/// thread, held by the thread's element factory; like the pools it takes no
+/// lock. Blocks are plain memory: a block taken on one thread may be kept
+/// by the cache of another. The limit is the process's, for each cache.
 class VyrPrtBlockCache {
 public:
   /// Bytes kept at most by default: 128 MiB, about the element storage of a
@@ -20,6 +23,7 @@ public:
   /// the cache stays short enough to search.
   static constexpr std::size_t kSmallestKept = std::size_t{32} << 10;
 
+  /// The calling thread's cache.
   static VyrPrtBlockCache& Get();
 
   /// A block of at least iBytes, from the cache when it holds one of at most
@@ -32,13 +36,16 @@ public:
   /// Frees every block kept.
   void Clear();
 
-  /// The limit in bytes; 0 keeps nothing. Lowering it frees what is past it.
+  /// The limit in bytes of every thread's cache; 0 keeps nothing. Lowering
+  /// it frees what is past it here; the other threads' caches free theirs
+  /// the next time they keep a block.
   void SetLimit(std::size_t iBytes);
-  std::size_t GetLimit() const { return _limit; }
+  std::size_t GetLimit() const { return sLimit.load(std::memory_order_relaxed); }
   std::size_t GetKeptBytes() const { return _keptBytes; }
   int GetKeptCount() const { return static_cast<int>(_kept.size()); }
 
 private:
+  friend class VyrPrtEltFactory;
   VyrPrtBlockCache() = default;
   static void Free(void* ipBlock);
   // Frees kept blocks, last kept first, until at most iBytes are kept.
@@ -50,5 +57,5 @@ private:
   };
   std::vector<Kept> _kept;
   std::size_t _keptBytes = 0;
-  std::size_t _limit = kDefaultLimit;
+  static inline std::atomic<std::size_t> sLimit{kDefaultLimit};
 };

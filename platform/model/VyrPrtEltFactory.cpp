@@ -1,6 +1,7 @@
 #include "VyrPrtEltFactory.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -15,21 +16,26 @@
 #include "VyrPrtShapes.h"
 #include "VyrPrtText.h"
 
-VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign)
-    : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign) {}
+VyrPrtEltPool::VyrPrtEltPool(const VyrMetaObject& iMeta, std::size_t iSlotSize, std::size_t iSlotAlign,
+                             VyrPrtEltFactory* ipOwner)
+    : _meta(iMeta), _slotSize(iSlotSize), _slotAlign(iSlotAlign), _pOwner(ipOwner) {}
 
-VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign)
-    : VyrPrtEltPool(VyrBaseUnknown::MetaObject(), iSlotSize, iSlotAlign) {}
+VyrPrtEltPool::VyrPrtEltPool(std::size_t iSlotSize, std::size_t iSlotAlign, VyrPrtEltFactory* ipOwner)
+    : VyrPrtEltPool(VyrBaseUnknown::MetaObject(), iSlotSize, iSlotAlign, ipOwner) {}
 
 VyrPrtEltPool::~VyrPrtEltPool() { FreeBlocksFrom(0); }
 
+VyrPrtBlockCache& VyrPrtEltPool::Cache() { return _pOwner ? _pOwner->BlockCache() : VyrPrtBlockCache::Get(); }
+
 void* VyrPrtEltPool::TakeSlotOfNewBlock(int iBlockSize) {
+  // Slots other threads returned come before a new block.
+  if (TakeReturnedSlots() && (_pFreeSlots || _unusedCount != 0)) return TakeSlot(iBlockSize);
   const std::size_t slotCount = static_cast<std::size_t>(std::max(iBlockSize, 1));
   if (!VYR_CHECK(_slotAlign <= VyrPrtBlockCache::kBlockAlign)) return nullptr;
   // Room first: once the block is taken nothing below may fail.
   _blocks.reserve(_blocks.size() + 1);
   std::size_t bytes = 0;
-  void* pBlock = VyrPrtBlockCache::Get().Take(slotCount * _slotSize, bytes);
+  void* pBlock = Cache().Take(slotCount * _slotSize, bytes);
   if (!VYR_CHECK(pBlock)) return nullptr;
   _blocks.push_back({pBlock, slotCount, bytes});
   _capacity += static_cast<int>(slotCount);
@@ -41,7 +47,32 @@ void* VyrPrtEltPool::TakeSlotOfNewBlock(int iBlockSize) {
   return pSlot;
 }
 
+void VyrPrtEltPool::GiveBackFromElsewhere(void* ipSlot) {
+  auto* pSlot = ::new (ipSlot) FreeSlot{_pReturned.load(std::memory_order_relaxed)};
+  while (!_pReturned.compare_exchange_weak(pSlot->next, pSlot, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+}
+
+bool VyrPrtEltPool::TakeReturnedSlots() {
+  // The whole list at once: no other thread takes from it, so a slot
+  // cannot come back while the list is read.
+  FreeSlot* pFirst = _pReturned.exchange(nullptr, std::memory_order_acquire);
+  if (!pFirst) return false;
+  int count = 1;
+  FreeSlot* pLast = pFirst;
+  for (; pLast->next; pLast = pLast->next) ++count;
+  _liveCount -= count;
+  if (_liveCount == 0) {
+    FreeBlocksFrom(1);
+    return true;
+  }
+  pLast->next = _pFreeSlots;
+  _pFreeSlots = pFirst;
+  return true;
+}
+
 void VyrPrtEltPool::Trim() {
+  TakeReturnedSlots();
   if (_liveCount == 0) FreeBlocksFrom(0);
 }
 
@@ -52,7 +83,7 @@ void VyrPrtEltPool::UseBlock(const Block& iBlock) {
 
 void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
   for (std::size_t i = iFirst; i < _blocks.size(); ++i) {
-    VyrPrtBlockCache::Get().GiveBack(_blocks[i].storage, _blocks[i].bytes);
+    Cache().GiveBack(_blocks[i].storage, _blocks[i].bytes);
     _capacity -= static_cast<int>(_blocks[i].slotCount);
   }
   if (iFirst < _blocks.size()) _blocks.resize(iFirst);
@@ -65,7 +96,8 @@ void VyrPrtEltPool::FreeBlocksFrom(std::size_t iFirst) {
 void VyrPrtPooledObject::Destroy() const {
   VyrPrtEltPool* pPool = nullptr;
   if (_pool != 0)
-    pPool = VyrPrtEltFactory::Get().PoolOfClass(_pool != kPoolOfClass ? _pool - 1u : ClassId());
+    if (VyrPrtEltFactory* pHome = VyrPrtEltFactory::OfHome(_home))
+      pPool = pHome->PoolOfClass(_pool != kPoolOfClass ? _pool - 1u : ClassId());
   if (!pPool) {
     delete this;
     return;
@@ -77,33 +109,114 @@ void VyrPrtPooledObject::Destroy() const {
   pPool->GiveBack(pStorage);
 }
 
-VyrPrtEltFactory& VyrPrtEltFactory::Make() {
-  // Never destroyed: pools must outlive every element, static ones included.
-  static VyrPrtEltFactory* pFactory = new VyrPrtEltFactory();
-  sKnown.store(pFactory, std::memory_order_release);
+namespace {
+
+// The factories made so far. Never destroyed: the pools must outlive every
+// element, static ones included.
+struct FactoryRegistry {
+  std::mutex mutex;
+  std::vector<VyrPrtEltFactory*> all;
+  std::vector<VyrPrtEltFactory*> unowned;  // their threads ended
+};
+
+FactoryRegistry& Registry() {
+  static FactoryRegistry* pRegistry = new FactoryRegistry();
+  return *pRegistry;
+}
+
+enum class ThreadState : unsigned char { Fresh, Owning, Ended };
+thread_local ThreadState tState = ThreadState::Fresh;
+
+}  // namespace
+
+struct VyrPrtEltFactoryRelease {
+  ~VyrPrtEltFactoryRelease() {
+    tState = ThreadState::Ended;
+    if (VyrPrtEltFactory* pOwned = VyrPrtEltFactory::tOwned) pOwned->Release();
+  }
+};
+
+VyrPrtEltFactory& VyrPrtEltFactory::Adopt() {
+  FactoryRegistry& registry = Registry();
+  VyrPrtEltFactory* pFactory = nullptr;
+  {
+    std::lock_guard lock(registry.mutex);
+    if (!registry.unowned.empty()) {
+      pFactory = registry.unowned.back();
+      registry.unowned.pop_back();
+    } else {
+      registry.all.reserve(registry.all.size() + 1);
+      const std::size_t number = registry.all.size() + 1;
+      const auto home = static_cast<std::uint16_t>(number < kMaxHomes ? number : 0);
+      pFactory = new VyrPrtEltFactory(home);
+      registry.all.push_back(pFactory);
+      if (home != 0) sHomes[home].store(pFactory, std::memory_order_release);
+    }
+  }
+  tOwned = pFactory;
+  VyrPrtEltPool::tOwnedFactory = pFactory;
+  // A thread that ends hands its factory on. One whose thread-local
+  // objects are already going keeps the factory it takes now.
+  if (tState == ThreadState::Fresh) {
+    static thread_local VyrPrtEltFactoryRelease release;
+    (void)release;
+    tState = ThreadState::Owning;
+  }
   return *pFactory;
+}
+
+void VyrPrtEltFactory::Release() {
+  TrimPools();
+  tOwned = nullptr;
+  VyrPrtEltPool::tOwnedFactory = nullptr;
+  FactoryRegistry& registry = Registry();
+  std::lock_guard lock(registry.mutex);
+  registry.unowned.push_back(this);
+}
+
+std::size_t VyrPrtEltFactory::NextRecordKind() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+VyrPrtEltPool* VyrPrtEltFactory::RecordPool(std::size_t iKind, std::size_t iSize, std::size_t iAlign) {
+  if (iKind >= kMaxRecordKinds) return nullptr;
+  std::unique_ptr<VyrPrtEltPool>& rPool = _recordPools[iKind];
+  if (!rPool) rPool = std::make_unique<VyrPrtEltPool>(iSize, iAlign, this);
+  return rPool.get();
 }
 
 VyrPrtEltPool* VyrPrtEltFactory::PoolFor(const VyrMetaObject& iMeta, std::size_t iSize, std::size_t iAlign) {
   const std::size_t index = iMeta.ClassId();
-  if (index >= _pools.size()) _pools.resize(index + 1);
-  std::unique_ptr<VyrPrtEltPool>& rPool = _pools[index];
-  if (!rPool) rPool = std::make_unique<VyrPrtEltPool>(iMeta, iSize, iAlign);
+  std::unique_ptr<VyrPrtEltPool>& rPool = _ownedPools[index];
+  if (!rPool) {
+    rPool = std::make_unique<VyrPrtEltPool>(iMeta, iSize, iAlign, this);
+    _pools[index].store(rPool.get(), std::memory_order_release);
+  }
   // A class that forgot its own meta object would share its base's pool.
   if (!VYR_CHECK(rPool->GetSlotSize() == iSize)) return nullptr;
   return rPool.get();
 }
 
 void VyrPrtEltFactory::TrimPools() {
-  for (const std::unique_ptr<VyrPrtEltPool>& rPool : _pools)
+  for (const std::unique_ptr<VyrPrtEltPool>& rPool : _ownedPools)
     if (rPool) rPool->Trim();
-  VyrPrtBlockCache::Get().Clear();
+  for (const std::unique_ptr<VyrPrtEltPool>& rPool : _recordPools)
+    if (rPool) rPool->Trim();
+  _cache.Clear();
+}
+
+void VyrPrtEltFactory::TrimAllUnowned() {
+  Get().TrimPools();
+  FactoryRegistry& registry = Registry();
+  // Holding the lock, no thread can take one of them over meanwhile.
+  std::lock_guard lock(registry.mutex);
+  for (VyrPrtEltFactory* pFactory : registry.unowned) pFactory->TrimPools();
 }
 
 const VyrPrtEltPool* VyrPrtEltFactory::FindPool(std::string_view iClassName) const {
   const VyrMetaObject* pMeta = VyrMetaObject::Find(iClassName);
-  if (!pMeta || pMeta->ClassId() >= _pools.size()) return nullptr;
-  return _pools[pMeta->ClassId()].get();
+  return pMeta ? PoolOfClass(pMeta->ClassId()) : nullptr;
 }
 
 namespace {

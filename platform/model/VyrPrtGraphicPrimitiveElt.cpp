@@ -39,7 +39,7 @@ struct NoteValues {
 }  // namespace
 
 struct VyrPrtGraphicPrimitiveElt::Notes : NoteValues {
-  bool pooled = false;  // in a slot of the notes pool, not made with new
+  VyrPrtEltPool* pool = nullptr;  // whose slot holds it; null when made with new
 
   Notes() = default;
   Notes(const Notes&) = delete;
@@ -59,35 +59,26 @@ const VyrUnicodeString& NoText() {
 
 }  // namespace
 
-namespace {
-
-// Notes live in slots of their own pool, like elements: dropping a model
-// whose elements carry identifiers frees no record one by one. Never
-// destroyed, so that static elements still have somewhere to return to.
-VyrPrtEltPool& NotesPool(std::size_t iSize, std::size_t iAlign) {
-  static VyrPrtEltPool* pPool = new VyrPrtEltPool(iSize, iAlign);
-  return *pPool;
-}
-
-}  // namespace
-
+// Notes live in slots of a pool of the thread's factory, like elements:
+// dropping a model whose elements carry identifiers frees no record one by
+// one.
 VyrPrtGraphicPrimitiveElt::Notes& VyrPrtGraphicPrimitiveElt::TakeNotes() {
   if (!_pNotes) {
-    VyrPrtEltPool& rPool = NotesPool(sizeof(Notes), alignof(Notes));
-    void* pSlot = rPool.TakeSlot(VyrPrtEltFactory::Get().GetBlockSize());
+    VyrPrtEltFactory& rFactory = VyrPrtEltFactory::Get();
+    VyrPrtEltPool* pPool = rFactory.RecordPool<Notes>();
+    void* pSlot = pPool ? pPool->TakeSlot(rFactory.GetBlockSize()) : nullptr;
     // Out of slots: an ordinary allocation, which fails as any other would.
     _pNotes = pSlot ? ::new (pSlot) Notes() : new Notes();
-    _pNotes->pooled = pSlot != nullptr;
+    _pNotes->pool = pSlot ? pPool : nullptr;
   }
   return *_pNotes;
 }
 
 void VyrPrtGraphicPrimitiveElt::DropNotes() {
   if (!_pNotes) return;
-  const bool pooled = _pNotes->pooled;
-  if (pooled) {
+  if (VyrPrtEltPool* pPool = _pNotes->pool) {
     _pNotes->~Notes();
-    NotesPool(sizeof(Notes), alignof(Notes)).GiveBack(_pNotes);
+    pPool->GiveBack(_pNotes);
   } else {
     delete _pNotes;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The base of model objects that the element factory keeps in pools.
 
+#include <cstdint>
+
 #include "../core/VyrObject.h"
 
 class VyrPrtEltPool;
@@ -30,4 +32,6 @@ private:
   // True when this base starts the complete object, as in every class with
   // one polymorphic base line: the slot is then found without a cast.
   bool _startsSlot = false;
+  // The number of the factory (the thread's) whose pool holds the slot.
+  std::uint16_t _home = 0;
 };

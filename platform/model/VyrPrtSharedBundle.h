@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cstdint>
 
+class VyrPrtEltPool;
+
 /// A handle on an immutable, reference-counted copy of a bundle. Equal
 /// bundles set one after the other on the same thread share one copy (a
 /// small per-thread table of recent bundles finds them), so 20,000 shapes
-/// painted alike hold one stroke and one fill. Default bundles are held by
+/// painted alike hold one stroke and one fill. The count is atomic: a copy
+/// may be let go on another thread than the one that made it. Default bundles are held by
 /// no copy at all. Copying a handle adds a reference; setting a value never
 /// changes a copy another handle sees.
 template <class Bundle>
@@ -36,7 +39,7 @@ public:
     explicit Block(const Bundle& iValue) : value(iValue) {}
     std::atomic<std::uint32_t> refCount{1};
     const Bundle value;
-    bool pooled = false;
+    VyrPrtEltPool* pool = nullptr;  // whose slot holds it; null when made with new
   };
 
 private:

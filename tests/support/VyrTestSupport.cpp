@@ -1,5 +1,6 @@
 #include "VyrTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +37,8 @@ VyrTestResult VyrInterpretBytes(std::string_view iBytes, const VyrTestOptions& i
     ioInterpreter.SetCurrentPath(iOptions.currentPath);
     ioInterpreter.SetLimits(iOptions.limits);
     ioInterpreter.SetResourcePolicy(iOptions.resources);
+    ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
+    ioInterpreter.SetMedium(iOptions.medium);
     if (iOptions.theme) ioInterpreter.SetTransformations(iOptions.theme);
     if (!iOptions.iccProfile.empty()) {
       ioInterpreter.SetAdditionalICCProfile(VyrUnicodeString(iOptions.iccProfile));
@@ -65,8 +68,11 @@ std::string VyrRootsJson(const VyrTestResult& iResult) {
 }
 
 std::string VyrCorpusDir() {
+  // The environment may point elsewhere, for a checkout beside no corpus.
+  const char* pOverride = std::getenv("VYR_CORPUS_DIR");
+  const std::string dir = pOverride && *pOverride ? pOverride : VYR_CORPUS_DIR;
   std::error_code error;
-  return std::filesystem::is_directory(VYR_CORPUS_DIR, error) ? std::string(VYR_CORPUS_DIR) : std::string();
+  return std::filesystem::is_directory(dir, error) ? dir : std::string();
 }
 
 std::string VyrTempPath(const std::string& iName) {

@@ -21,6 +21,8 @@ struct VyrTestOptions {
   std::string currentPath;
   VyrSVGLimits limits;
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;
+  bool styleSheets = true;
+  VyrSVGMedium medium = VyrSVGMedium::Screen;
   VyrPrintSVGTransformation* theme = nullptr;  ///< run as the theme pass when given
   std::string iccProfile;                      ///< run the ICC pass with this profile when given
 };
@@ -54,5 +56,6 @@ std::string VyrTempPath(const std::string& iName);
 /// Writes the bytes to VyrTempPath(iName) and answers that path.
 std::string VyrWriteTempFile(const std::string& iName, const std::string& iBytes);
 
-/// The folder of the shared conformance corpus, or "" when it is absent.
+/// The folder of the shared conformance corpus (the environment's
+/// VYR_CORPUS_DIR when set), or "" when it is absent.
 std::string VyrCorpusDir();

@@ -74,7 +74,10 @@ TEST(Batch, CorpusModelsMatchOneFileAtATime) {
   ASSERT_GT(singleLines.size(), 100u);
   ASSERT_EQ(batchLines.size(), singleLines.size() + 1) << batch.err;
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batchLines.back(), "{\"path\":\"" + damaged + "\",\"result\":-2147467259,\"roots\":[]}");
+  EXPECT_EQ(batchLines.back().rfind("{\"path\":\"" + damaged + "\",\"result\":-2147467259,\"resultName\":\"E_FAIL\",", 0),
+            0u)
+      << batchLines.back();
+  EXPECT_TRUE(batchLines.back().ends_with(",\"roots\":[]}")) << batchLines.back();
   batchLines.pop_back();
   for (std::size_t i = 0; i < batchLines.size(); ++i) {
     const std::string prefix = "{\"path\":\"" + folder + "/";

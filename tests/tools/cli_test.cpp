@@ -249,6 +249,26 @@ TEST(Cli, ResourcesOptionChoosesWhichFilesImagesLoad) {
   EXPECT_EQ(RunCli("model --resources everything " + path).status, 2);
 }
 
+TEST(Cli, StyleSheetOptions) {
+  const std::string path = VyrWriteTempFile(
+      "cli-css.svg", "<svg><style>rect{fill:#FF0000} @media print{rect{fill:#0000FF}}</style><rect/></svg>");
+  // The colour table lists black first, then what the sheet adds.
+  const std::pair<const char*, const char*> cases[] = {
+      {"model", R"("colorTable":[[0,0,0],[255,0,0]])"},
+      {"model --media screen", R"("colorTable":[[0,0,0],[255,0,0]])"},
+      {"model --media=print", R"("colorTable":[[0,0,0],[0,0,255]])"},
+      {"model --no-css", R"("colorTable":[[0,0,0]])"},
+  };
+  for (const auto& [args, table] : cases) {
+    const CliRun run = RunCli(std::string(args) + " " + path);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_NE(run.out.find(table), std::string::npos) << args << ": " << run.out;
+  }
+  EXPECT_NE(RunCli("model --stats " + path).out.find("Style rules applied = 1"), std::string::npos);
+  EXPECT_EQ(RunCli("model --media tv " + path).status, 2);
+  EXPECT_EQ(RunCli("model --limit style-rules=0 " + path).status, 0);
+}
+
 TEST(Cli, StandardInputHasNoDocumentFolder) {
   using namespace images_fixture;
   const std::string picture = VyrWriteTempFile("stdin-picture.png", EncodePNG(1, 1, Solid(1, 1, 9, 9, 9)));

@@ -15,27 +15,34 @@ class VyrPrtTransformAttributes;
 /// A small JSON writer producing compact text. Commas are placed by the
 /// writer; a value after Key belongs to that key. Numbers are written in
 /// their shortest form that reads back to the same value, independently of
-/// the locale; non-finite numbers are written as null.
+/// the locale; non-finite numbers are written as null. The value calls are
+/// virtual so that a subclass can take the same events and build something
+/// else than text (the Python package builds its objects from them).
 class VyrJsonWriter {
 public:
-  void BeginObject();
-  void EndObject();
-  void BeginArray();
-  void EndArray();
+  VyrJsonWriter() = default;
+  virtual ~VyrJsonWriter() = default;
+  VyrJsonWriter(const VyrJsonWriter&) = delete;
+  VyrJsonWriter& operator=(const VyrJsonWriter&) = delete;
+
+  virtual void BeginObject();
+  virtual void EndObject();
+  virtual void BeginArray();
+  virtual void EndArray();
   /// The name of the next member of the open object.
-  void Key(std::string_view iName);
+  virtual void Key(std::string_view iName);
 
   /// Escapes quotes, backslashes and control characters; other bytes are
   /// copied as they are (the text is UTF-8).
-  void String(std::string_view iText);
-  void Number(double iValue);
+  virtual void String(std::string_view iText);
+  virtual void Number(double iValue);
   /// Shortest form of the single-precision value (0.1f gives 0.1).
-  void Number(float iValue);
-  void Integer(std::int64_t iValue);
-  void Bool(bool iValue);
-  void Null();
+  virtual void Number(float iValue);
+  virtual void Integer(std::int64_t iValue);
+  virtual void Bool(bool iValue);
+  virtual void Null();
   /// Copies already formed JSON text as one value.
-  void Raw(std::string_view iJson);
+  virtual void Raw(std::string_view iJson);
 
   /// [x, y].
   void Point(const VyrMathPoint2D& iPoint);

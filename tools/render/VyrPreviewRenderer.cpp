@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -408,18 +410,66 @@ bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions
   return true;
 }
 
-int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+namespace {
+
+// A sink as cairo's write callback.
+cairo_status_t WriteToSink(void* ipClosure, const unsigned char* ipData, unsigned int iLength) {
+  const auto& sink = *static_cast<const VyrPreviewSink*>(ipClosure);
+  return sink(ipData, iLength) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// A sink appending to a file; the file is opened on the first bytes, so a
+// drawing that fails before any output leaves no file behind.
+struct FileSink {
+  explicit FileSink(const std::string& iPath) : path(iPath) {}
+  ~FileSink() {
+    if (file) std::fclose(file);
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool Write(const unsigned char* ipData, std::size_t iLength) {
+    if (!file) file = std::fopen(path.c_str(), "wb");
+    return file && std::fwrite(ipData, 1, iLength, file) == iLength;
+  }
+  // Closes the file: false when writing or closing failed.
+  bool Close() {
+    if (!file) return false;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    return closed;
+  }
+
+  std::string path;
+  std::FILE* file = nullptr;
+};
+
+int WriteToFile(const std::string& iPath,
+                const std::function<int(const VyrPreviewSink&)>& iWrite) {
+  FileSink file(iPath);
+  const VyrPreviewSink sink = [&file](const unsigned char* ipData, std::size_t iLength) {
+    return file.Write(ipData, iLength);
+  };
+  const int written = iWrite(sink);
+  const bool closed = file.Close();
+  return written == 0 && VYR_CHECK(closed) ? 0 : -1;
+}
+
+}  // namespace
+
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const VyrPreviewSink& iSink, const VyrPreviewOptions& iOptions,
                        VyrPreviewReport& ioReport) {
   const VyrPrtImageElt* pFirstRoot = iModel.GetImageElt(0);
   if (!VYR_CHECK(pFirstRoot)) return -1;
   cairo_surface_t* surface = RenderImageSurface(*pFirstRoot, iOptions, ioReport);
   if (!surface) return -1;
-  const cairo_status_t status = cairo_surface_write_to_png(surface, iPath.c_str());
+  const cairo_status_t status =
+      cairo_surface_write_to_png_stream(surface, WriteToSink, const_cast<VyrPreviewSink*>(&iSink));
   cairo_surface_destroy(surface);
   return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
 }
 
-int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const VyrPreviewSink& iSink, const VyrPreviewOptions& iOptions,
                        VyrPreviewReport& ioReport) {
   cairo_surface_t* surface = nullptr;
   cairo_t* cairo = nullptr;
@@ -433,7 +483,8 @@ int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, cons
       continue;
     }
     if (!surface) {
-      surface = cairo_pdf_surface_create(iPath.c_str(), page.width, page.height);
+      surface = cairo_pdf_surface_create_for_stream(WriteToSink, const_cast<VyrPreviewSink*>(&iSink), page.width,
+                                                    page.height);
       cairo = cairo_create(surface);
     }
     cairo_pdf_surface_set_size(surface, page.width, page.height);
@@ -447,4 +498,18 @@ int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, cons
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return VYR_CHECK(status == CAIRO_STATUS_SUCCESS) ? 0 : -1;
+}
+
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  return WriteToFile(iPath, [&](const VyrPreviewSink& iSink) {
+    return VyrWritePreviewPng(iModel, iSink, iOptions, ioReport);
+  });
+}
+
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const std::string& iPath, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport) {
+  return WriteToFile(iPath, [&](const VyrPreviewSink& iSink) {
+    return VyrWritePreviewPdf(iModel, iSink, iOptions, ioReport);
+  });
 }

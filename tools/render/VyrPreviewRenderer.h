@@ -5,7 +5,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +116,21 @@ bool VyrRenderPreviewPixels(const VyrPrtImageElt& iRoot, const VyrPreviewOptions
 
 /// Reads an ARGB32 image surface as straight RGBA pixels.
 void VyrPreviewReadSurface(cairo_surface_t* iopSurface, VyrPreviewPixels& oPixels);
+
+/// Receives the bytes of a picture as they are made; false stops the
+/// writing (the picture then fails).
+using VyrPreviewSink = std::function<bool(const unsigned char* ipData, std::size_t iLength)>;
+
+/// Writes the model's first root as PNG bytes to the sink. 0, or -1 after a
+/// failed check: no root, no page, the sink refused the bytes.
+int VyrWritePreviewPng(const VyrPrtModel& iModel, const VyrPreviewSink& iSink, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport);
+
+/// Writes every root as one page of a PDF document to the sink, each page
+/// the size of its root. 0, or -1 after a failed check: no root gives a
+/// page, the sink refused the bytes.
+int VyrWritePreviewPdf(const VyrPrtModel& iModel, const VyrPreviewSink& iSink, const VyrPreviewOptions& iOptions,
+                       VyrPreviewReport& ioReport);
 
 /// Writes the model's first root as a PNG file. 0, or -1 after a failed
 /// check: no root, no page, the file not written.

@@ -48,7 +48,8 @@ std::string ReadLimit(const std::string& iSetting, VyrSVGLimits& ioLimits) {
   if (!valid) return "NAME=VALUE with a whole number";
   if (!VyrSetSVGLimit(ioLimits, iSetting.substr(0, equals), value))
     return "unknown limit '" + iSetting.substr(0, equals) +
-           "'; elements, references, depth, path-segments, model-bytes, attributes or image-pixels";
+           "'; elements, references, depth, path-segments, model-bytes, attributes, image-pixels, image-work, "
+           "color-profiles or theme-work";
   return {};
 }
 
@@ -118,6 +119,8 @@ HRESULT Interpret(VyrMMediaSVGInterpreter& ioInterpreter, const VyrCliInterpretO
   ioInterpreter.SetLimits(iOptions.limits);
   if (iOptions.hasLanguage) ioInterpreter.SetUserLanguage(iOptions.language);
   ioInterpreter.SetResourcePolicy(iOptions.resources);
+  ioInterpreter.SetStyleSheetMode(iOptions.styleSheets ? 1 : 0);
+  ioInterpreter.SetMedium(iOptions.medium);
   // Standard input has no path, so no folder to find files in.
   const std::string documentPath = iOptions.file == "-" ? std::string() : iOptions.file;
   ioInterpreter.SetCurrentPath(iOptions.hasCurrentPath ? iOptions.currentPath : documentPath);
@@ -178,7 +181,9 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
   ioLine.AddFlag(ioApp, "--dom", "parse first, then interpret the parsed element", o.viaDom);
   ioLine.AddValues(ioApp, "--limit", "NAME=VALUE",
                    "set a limit: elements, references, depth, path-segments,\n"
-                   "model-bytes, attributes or image-pixels (repeatable; see\n"
+                   "model-bytes, attributes, image-pixels, image-work,\n"
+                   "color-profiles, theme-work, style-bytes, style-rules,\n"
+                   "selector-bytes or style-match-steps (repeatable; see\n"
                    "docs/limits.md)",
                    [&o](const std::string& iSetting) { return ReadLimit(iSetting, o.limits); });
   ioLine.AddValue(ioApp, "--theme", "THEME.json", "rewrite the document with a theme first (see docs/theme.md)",
@@ -190,6 +195,12 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
                   [&o](const std::string& iName) -> std::string {
                     if (VyrParseSVGResourcePolicy(iName, o.resources)) return {};
                     return "any, document-folder or none";
+                  });
+  ioLine.AddFlag(ioApp, "--no-css", "ignore the document's <style> sheets (see docs/css.md)", o.styleSheets, false);
+  ioLine.AddValue(ioApp, "--media", "screen|print", "the medium @media rules are matched against (default screen)",
+                  [&o](const std::string& iName) -> std::string {
+                    if (VyrParseSVGMedium(iName, o.medium)) return {};
+                    return "screen or print";
                   });
   ioApp.option_defaults()->group("batch options");
   ioLine.AddValue(ioApp, "--jobs", "N", "files interpreted at once in a batch (default: one per processor)",
@@ -209,6 +220,32 @@ bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage) {
   return true;
 }
 
+void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::string* ipBytes,
+                             VyrPrintSVGTransformation* ipTheme, VyrCliInterpretation& oOutcome) {
+  VyrCheckCapture capture;
+  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
+  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
+  if (iOptions.viaDom) {
+    VyrIDOMElement_var root;
+    VyrXMLParseError parseError;
+    if (ipBytes && !ipBytes->empty()) MMParsingTools::BuildParser(DecodeDocument(*ipBytes), "SVG", root, &parseError);
+    VyrMMediaSVGInterpreter interpreter(root);
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
+  } else {
+    VyrSmartPtr<VyrPrintInputStream> stream;
+    if (ipBytes)
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(ipBytes->data(), ipBytes->size()));
+    else
+      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
+    VyrMMediaSVGInterpreter interpreter(stream.Get());
+    oOutcome.result = Interpret(interpreter, iOptions, ipTheme, oOutcome.model.Get(), oOutcome.statistics);
+    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, nullptr);
+  }
+  oOutcome.checks = capture.Reports();
+  oOutcome.droppedChecks = capture.DroppedCount();
+}
+
 void VyrCliSayFailure(const char* ipCommand, const std::string& iFile, const VyrCliInterpretation& iOutcome) {
   const std::string name = VyrResultName(iOutcome.result);
   const std::string code =
@@ -225,31 +262,9 @@ bool VyrCliInterpretFile(const VyrCliInterpretOptions& iOptions, const char* ipC
   if (!iOptions.themeFile.empty() && !VyrCliLoadTheme(iOptions.themeFile, ipCommand, theme)) return false;
   // Only the DOM route and standard input need the bytes here; the stream
   // route reads the file itself.
-  const bool fromStdin = iOptions.file == "-";
+  const bool needBytes = iOptions.viaDom || iOptions.file == "-";
   std::string bytes;
-  if (!VyrCliReadInputFile(iOptions.file, ipCommand, iOptions.viaDom || fromStdin ? &bytes : nullptr)) return false;
-
-  VyrCheckCapture capture;
-  oOutcome.model = VyrSmartPtr<VyrPrtModel>::Adopt(new VyrPrtModel());
-  oOutcome.model->SetVisibilityDisplaySynchro(iOptions.visibilitySynchro);
-  if (iOptions.viaDom) {
-    VyrIDOMElement_var root;
-    VyrXMLParseError parseError;
-    if (!bytes.empty()) MMParsingTools::BuildParser(DecodeDocument(bytes), "SVG", root, &parseError);
-    VyrMMediaSVGInterpreter interpreter(root);
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, root ? nullptr : &parseError);
-  } else {
-    VyrSmartPtr<VyrPrintInputStream> stream;
-    if (fromStdin)
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrMemoryViewInputStream(bytes.data(), bytes.size()));
-    else
-      stream = VyrSmartPtr<VyrPrintInputStream>::Adopt(new VyrFileInputStream(iOptions.file));
-    VyrMMediaSVGInterpreter interpreter(stream.Get());
-    oOutcome.result = Interpret(interpreter, iOptions, theme.Get(), oOutcome.model.Get(), oOutcome.statistics);
-    if (oOutcome.result != 0) oOutcome.error = ReasonOf(interpreter, nullptr);
-  }
-  oOutcome.checks = capture.Reports();
-  oOutcome.droppedChecks = capture.DroppedCount();
+  if (!VyrCliReadInputFile(iOptions.file, ipCommand, needBytes ? &bytes : nullptr)) return false;
+  VyrCliInterpretDocument(iOptions, needBytes ? &bytes : nullptr, theme.Get(), oOutcome);
   return true;
 }

@@ -31,6 +31,8 @@ struct VyrCliInterpretOptions {
   std::string themeFile;  ///< set by --theme THEME.json
   std::string iccProfile;  ///< set by --icc-profile FILE.icc: the ICC pass runs first
   VyrSVGResourcePolicy resources = VyrSVGResourcePolicy::Any;  ///< set by --resources
+  bool styleSheets = true;  ///< cleared by --no-css
+  VyrSVGMedium medium = VyrSVGMedium::Screen;  ///< set by --media
 };
 
 class VyrCliCommandLine;
@@ -74,6 +76,12 @@ struct VyrCliInterpretation {
 /// Prints why the interpretation failed on standard error: "vyrsvg
 /// COMMAND: [FILE: ]MESSAGE (E_NAME)", FILE in a batch (iFile not empty).
 void VyrCliSayFailure(const char* ipCommand, const std::string& iFile, const VyrCliInterpretation& iOutcome);
+
+/// Interprets a document with the options, after the theme ipTheme (may be
+/// null): the bytes at ipBytes, or, when it is null, the options' file
+/// (which must have been checked to be readable). Writes no message.
+void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::string* ipBytes,
+                             VyrPrintSVGTransformation* ipTheme, VyrCliInterpretation& oOutcome);
 
 /// Interprets the options' file, after the theme of --theme. False, after a
 /// message naming the command, when the theme file is malformed or the file

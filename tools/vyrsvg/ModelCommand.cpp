@@ -22,7 +22,25 @@ struct ModelOutputOptions {
   bool pretty = false;
 };
 
-void WriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks) {
+// One file's object: the model, or (in a batch) the reason it was not read.
+int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOptions& iOutput,
+                     const VyrCliBatchInput* ipInput) {
+  if (!VyrCliCheckBatchInput(ipInput, "model", true)) return 1;
+  VyrCliInterpretation outcome;
+  if (!VyrCliInterpretFile(iOptions, "model", outcome)) return 2;
+
+  VyrJsonWriter json;
+  VyrCliBeginFileObject(json, ipInput);
+  VyrCliWriteModelMembers(json, outcome, iOutput.stats, iOutput.checks);
+  json.EndObject();
+  VyrCliWriteJson(json, iOutput.pretty);
+  if (outcome.result != 0) VyrCliSayFailure("model", ipInput ? ipInput->path : std::string(), outcome);
+  return outcome.result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks) {
   ioJson.BeginArray();
   for (const auto& check : iChecks) {
     ioJson.BeginObject();
@@ -41,36 +59,23 @@ void WriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChec
   ioJson.EndArray();
 }
 
-// One file's object: the model, or (in a batch) the reason it was not read.
-int WriteModelOfFile(const VyrCliInterpretOptions& iOptions, const ModelOutputOptions& iOutput,
-                     const VyrCliBatchInput* ipInput) {
-  if (!VyrCliCheckBatchInput(ipInput, "model", true)) return 1;
-  VyrCliInterpretation outcome;
-  if (!VyrCliInterpretFile(iOptions, "model", outcome)) return 2;
-
-  VyrJsonWriter json;
-  VyrCliBeginFileObject(json, ipInput);
-  VyrCliWriteResult(json, outcome);
-  json.Key("roots");
-  VyrWriteModelRootsJson(json, *outcome.model);
-  if (iOutput.stats) {
-    json.Key("statistics");
-    VyrCliWriteStatistics(json, outcome.statistics);
+void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome, bool iStatistics,
+                             bool iChecks) {
+  VyrCliWriteResult(ioJson, iOutcome);
+  ioJson.Key("roots");
+  VyrWriteModelRootsJson(ioJson, *iOutcome.model);
+  if (iStatistics) {
+    ioJson.Key("statistics");
+    VyrCliWriteStatistics(ioJson, iOutcome.statistics);
   }
-  if (iOutput.checks) {
-    json.Key("checks");
-    WriteChecks(json, outcome.checks);
+  if (iChecks) {
+    ioJson.Key("checks");
+    VyrCliWriteChecks(ioJson, iOutcome.checks);
     // Only the first checks are kept; this says how many more there were.
-    json.Key("checksDropped");
-    json.Integer(static_cast<std::int64_t>(outcome.droppedChecks));
+    ioJson.Key("checksDropped");
+    ioJson.Integer(static_cast<std::int64_t>(iOutcome.droppedChecks));
   }
-  json.EndObject();
-  VyrCliWriteJson(json, iOutput.pretty);
-  if (outcome.result != 0) VyrCliSayFailure("model", ipInput ? ipInput->path : std::string(), outcome);
-  return outcome.result == 0 ? 0 : 1;
 }
-
-}  // namespace
 
 void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeString& iLines) {
   ioJson.BeginArray();

@@ -6,9 +6,20 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Interpretation.h"
 #include "core/VyrUnicodeString.h"
 
 class VyrJsonWriter;
+
+/// Writes failed checks as a JSON list of {"expression", "unit", "line",
+/// "element", "elementId"}.
+void VyrCliWriteChecks(VyrJsonWriter& ioJson, const std::vector<VyrCheckReport>& iChecks);
+
+/// Writes the members of a model object into the open object: "result" (and
+/// "error" after a failure, see VyrCliWriteResult),
+/// "roots", and with the flags "statistics", "checks" and "checksDropped".
+void VyrCliWriteModelMembers(VyrJsonWriter& ioJson, const VyrCliInterpretation& iOutcome, bool iStatistics,
+                             bool iChecks);
 
 /// Writes the statistics lines of GetInfos as a JSON list of strings.
 void VyrCliWriteStatistics(VyrJsonWriter& ioJson, const VyrListValVyrUnicodeString& iLines);

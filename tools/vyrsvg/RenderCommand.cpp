@@ -28,13 +28,9 @@ void Say(const std::string& iMessage) {
 
 std::string Count(int iValue) { return std::string(VyrUnicodeString::FormatInt(iValue).View()); }
 
-enum class OutputFormat { Png, Pdf };
-
 struct RenderOutputOptions {
   std::string outPath;
-  OutputFormat format = OutputFormat::Png;
-  VyrPreviewOptions preview;
-  double width = 0.0, height = 0.0;  ///< --width, --height: the page fitted to them; 0 when not given
+  VyrCliRenderSettings settings;
 };
 
 // Background colours by name; anything else must be #rgb or #rrggbb.
@@ -53,7 +49,9 @@ bool IsHexDigit(char iChar) {
   return (iChar >= '0' && iChar <= '9') || (iChar >= 'a' && iChar <= 'f') || (iChar >= 'A' && iChar <= 'F');
 }
 
-bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
+}  // namespace
+
+bool VyrCliParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
   for (const NamedBackground& named : kNamedBackgrounds) {
     if (VyrUnicodeString(iText).Compare(named.name) > 0) {
       for (int i = 0; i < 4; ++i) ioOptions.background[i] = named.rgba[i];
@@ -77,6 +75,8 @@ bool ParseBackground(const std::string& iText, VyrPreviewOptions& ioOptions) {
   ioOptions.hasBackground = true;
   return true;
 }
+
+namespace {
 
 bool EndsWith(const std::string& iText, const char* ipEnd) {
   const VyrUnicodeString text(iText);
@@ -111,13 +111,13 @@ void WarnAboutOmissions(const VyrPreviewReport& iReport, const std::string& iFil
 
 // The scale that fits the root's page into --width and --height (either or
 // both), keeping its aspect ratio; the asked scale without them.
-double FittedScale(const VyrPrtImageElt& iRoot, const RenderOutputOptions& iOutput) {
+double FittedScale(const VyrPrtImageElt& iRoot, const VyrCliRenderSettings& iSettings) {
   const double width = iRoot.GetSize().x, height = iRoot.GetSize().y;
   double scale = 0.0;
-  if (iOutput.width > 0.0 && width > 0.0) scale = iOutput.width / width;
-  if (iOutput.height > 0.0 && height > 0.0 && (scale == 0.0 || iOutput.height / height < scale))
-    scale = iOutput.height / height;
-  return std::isfinite(scale) && scale > 0.0 ? scale : iOutput.preview.scale;
+  if (iSettings.width > 0.0 && width > 0.0) scale = iSettings.width / width;
+  if (iSettings.height > 0.0 && height > 0.0 && (scale == 0.0 || iSettings.height / height < scale))
+    scale = iSettings.height / height;
+  return std::isfinite(scale) && scale > 0.0 ? scale : iSettings.preview.scale;
 }
 
 // Where a batch file's picture goes: its relative name in the output
@@ -140,22 +140,16 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
     VyrCliSayFailure("render", ipInput ? ipInput->path : std::string(), outcome);
     return 1;
   }
-  const VyrPrtModel& model = *outcome.model;
-  if (model.GetImageCount() == 0) {
-    Say(file + "the model has no root to draw");
+  if (const std::string why = VyrCliPrepareDrawing(outcome, iOutput.settings); !why.empty()) {
+    Say(file + why);
     return 1;
   }
-  if (const VyrPrtImageElt* root = model.GetImageElt(0)) iOutput.preview.scale = FittedScale(*root, iOutput);
-
+  const VyrPrtModel& model = *outcome.model;
+  if (!iOutput.settings.pdf && model.GetImageCount() > 1 && !ipInput)
+    Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
   VyrPreviewReport report;
-  int written = 0;
-  if (iOutput.format == OutputFormat::Png) {
-    if (model.GetImageCount() > 1 && !ipInput)
-      Say("the model has " + Count(model.GetImageCount()) + " roots; the PNG shows the first (a PDF shows them all)");
-    written = VyrWritePreviewPng(model, iOutput.outPath, iOutput.preview, report);
-  } else {
-    written = VyrWritePreviewPdf(model, iOutput.outPath, iOutput.preview, report);
-  }
+  const int written = iOutput.settings.pdf ? VyrWritePreviewPdf(model, iOutput.outPath, iOutput.settings.preview, report)
+                                           : VyrWritePreviewPng(model, iOutput.outPath, iOutput.settings.preview, report);
   WarnAboutOmissions(report, file);
   if (written != 0) {
     Say(file + "nothing written to '" + iOutput.outPath + "' (no drawable size, or the file cannot be written)");
@@ -165,6 +159,13 @@ int RenderFile(const VyrCliInterpretOptions& iOptions, RenderOutputOptions iOutp
 }
 
 }  // namespace
+
+std::string VyrCliPrepareDrawing(const VyrCliInterpretation& iOutcome, VyrCliRenderSettings& ioSettings) {
+  const VyrPrtModel& model = *iOutcome.model;
+  if (model.GetImageCount() == 0) return "the model has no root to draw";
+  if (const VyrPrtImageElt* root = model.GetImageElt(0)) ioSettings.preview.scale = FittedScale(*root, ioSettings);
+  return {};
+}
 
 VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
   struct Arguments {
@@ -180,15 +181,15 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
                   "in a batch, the folder of the pictures",
                   VyrCliText(output.outPath));
   CLI::Option* scale = ioLine.AddValue(*app, "--scale", "S", "device pixels (PNG) or points (PDF) per unit (default 1)",
-                                       VyrCliPositiveNumber(output.preview.scale));
+                                       VyrCliPositiveNumber(output.settings.preview.scale));
   CLI::Option* width = ioLine.AddValue(*app, "--width", "W", "fit the page to W pixels wide, keeping its aspect ratio",
-                                       VyrCliPositiveNumber(output.width));
+                                       VyrCliPositiveNumber(output.settings.width));
   CLI::Option* height = ioLine.AddValue(*app, "--height", "H", "fit the page to H pixels high (with --width: within both)",
-                                        VyrCliPositiveNumber(output.height));
+                                        VyrCliPositiveNumber(output.settings.height));
   scale->excludes(width)->excludes(height);
   ioLine.AddValue(*app, "--background", "COLOUR", "#rgb, #rrggbb, white, black or none (default: none)",
                   [&output](const std::string& iText) -> std::string {
-                    if (ParseBackground(iText, output.preview)) return {};
+                    if (VyrCliParseBackground(iText, output.settings.preview)) return {};
                     return "#rgb, #rrggbb, white, black or none";
                   });
   auto run = [arguments] {
@@ -205,8 +206,8 @@ VyrCliCommand VyrAddRenderCommand(VyrCliCommandLine& ioLine) {
       return 2;
     }
     // A batch writes one PNG per file into the folder.
-    output.format = !batch && EndsWith(output.outPath, ".pdf") ? OutputFormat::Pdf : OutputFormat::Png;
-    output.preview.yUp = options.clockwise;
+    output.settings.pdf = !batch && EndsWith(output.outPath, ".pdf");
+    output.settings.preview.yUp = options.clockwise;
     auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
       return RenderFile(iOptions, output, ipInput);
     };

@@ -46,21 +46,36 @@ bool CheckArguments(const VyrCliRewriteCommand& iCommand, const std::vector<std:
   return true;
 }
 
+}  // namespace
+
+VyrCliRewriteOutcome VyrCliRewriteDocument(const std::string& iBytes,
+                                           const std::function<void(const VyrIDOMElement_var&)>& iRewrite,
+                                           std::string& oText) {
+  VyrIDOMElement_var root;
+  if (MMParsingTools::BuildParser(VyrCliDecodeDocument(iBytes), "SVG", root) < 0 || !root)
+    return VyrCliRewriteOutcome::NotWellFormed;
+  iRewrite(root);
+  return SerialiseDocument(root, oText) ? VyrCliRewriteOutcome::Done : VyrCliRewriteOutcome::NotWritten;
+}
+
+namespace {
+
 int Rewrite(const VyrCliRewriteCommand& iCommand, const RewriteArguments& arguments) {
   std::string bytes;
   if (!iCommand.prepare(arguments.optionFile) || !VyrCliReadInputFile(arguments.file, iCommand.name, &bytes))
     return 2;
-  VyrIDOMElement_var root;
-  if (MMParsingTools::BuildParser(VyrCliDecodeDocument(bytes), "SVG", root) < 0 || !root) {
-    VyrCliSay(iCommand.name, "'" + arguments.file + "' is not a well-formed document");
-    return 1;
-  }
-  iCommand.rewrite(root);
   std::string text;
-  if (!SerialiseDocument(root, text) || !WriteText(text, arguments.outPath)) {
-    VyrCliSay(iCommand.name,
-        "cannot write '" + (arguments.outPath.empty() ? std::string("standard output") : arguments.outPath) + "'");
-    return 1;
+  switch (VyrCliRewriteDocument(bytes, iCommand.rewrite, text)) {
+    case VyrCliRewriteOutcome::NotWellFormed:
+      VyrCliSay(iCommand.name, "'" + arguments.file + "' is not a well-formed document");
+      return 1;
+    case VyrCliRewriteOutcome::Done:
+      if (WriteText(text, arguments.outPath)) break;
+      [[fallthrough]];
+    case VyrCliRewriteOutcome::NotWritten:
+      VyrCliSay(iCommand.name,
+          "cannot write '" + (arguments.outPath.empty() ? std::string("standard output") : arguments.outPath) + "'");
+      return 1;
   }
   return 0;
 }

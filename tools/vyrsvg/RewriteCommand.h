@@ -28,6 +28,15 @@ struct VyrCliRewriteCommand {
   std::function<void(const VyrIDOMElement_var& ispRoot)> rewrite;
 };
 
+/// What became of a document given to VyrCliRewriteDocument.
+enum class VyrCliRewriteOutcome { Done, NotWellFormed, NotWritten };
+
+/// Parses the document's bytes, rewrites the parsed document element in
+/// place with iRewrite and serialises the whole document into oText.
+VyrCliRewriteOutcome VyrCliRewriteDocument(const std::string& iBytes,
+                                           const std::function<void(const VyrIDOMElement_var&)>& iRewrite,
+                                           std::string& oText);
+
 /// Adds "vyrsvg NAME OPTION FILE FILE.svg [-o OUT.svg]": it writes the
 /// rewritten document to OUT.svg or standard output. Exit status 0 when
 /// written, 1 when the document does not parse or the output cannot be

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/SVGDispatch.h"
 #include "core/SVGParserContext.h"
@@ -58,13 +59,17 @@ bool VyrSetSVGLimit(VyrSVGLimits& ioLimits, std::string_view iName, std::uint64_
     ioLimits.*row.limit = iValue;
     return true;
   }
-  // Limits of images and profiles, not budgets of the document: past them
-  // the rest of the document is still read.
+  // Limits of images, profiles and style sheets, not budgets of the
+  // document: past them the rest of the document is still read.
   static constexpr std::pair<std::string_view, std::uint64_t VyrSVGLimits::*> kResourceLimits[] = {
       {"image-pixels", &VyrSVGLimits::maxImagePixels},
       {"image-work", &VyrSVGLimits::maxImageWork},
       {"color-profiles", &VyrSVGLimits::maxColorProfiles},
       {"theme-work", &VyrSVGLimits::maxThemeWork},
+      {"style-bytes", &VyrSVGLimits::maxStyleSheetBytes},
+      {"style-rules", &VyrSVGLimits::maxStyleRules},
+      {"selector-bytes", &VyrSVGLimits::maxSelectorBytes},
+      {"style-match-steps", &VyrSVGLimits::maxStyleMatchSteps},
   };
   for (const auto& [name, limit] : kResourceLimits) {
     if (name != iName) continue;

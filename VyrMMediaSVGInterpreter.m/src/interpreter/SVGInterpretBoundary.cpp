@@ -69,4 +69,4 @@ void VyrSetSVGKeptMemoryLimit(std::uint64_t iBytes) {
   VyrPrtBlockCache::Get().SetLimit(static_cast<std::size_t>(std::min<std::uint64_t>(iBytes, SIZE_MAX)));
 }
 
-void VyrReleaseSVGKeptMemory() { VyrPrtEltFactory::Get().TrimPools(); }
+void VyrReleaseSVGKeptMemory() { VyrPrtEltFactory::TrimAllUnowned(); }

@@ -10,6 +10,7 @@
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "css/SVGStyleSheets.h"
 #include "interpreter/SVGStatistics.h"
 #include "parsing/MMParsingTools.h"
 #include "stream/VyrPrintInputStream.h"
@@ -182,6 +183,13 @@ HRESULT VyrMMediaSVGInterpreter::InterpretDocument(VyrPrtModel** iopModel, SVGBu
     return E_FAIL;
   }
 
+  if (_styleSheets) {
+    const SVGStyleSheetReport report = SVGApplyStyleSheets(current, _medium, _limits);
+    if (report.rules + report.rulesDropped > 0) {
+      _styleRulesApplied = static_cast<long long>(report.rulesApplied);
+      _styleRulesDropped = static_cast<long long>(report.rulesDropped);
+    }
+  }
   if (_iccProfileMode) VyrICCinSVGHelper().Run(current, _iccProfileName);
   if (_transformation && _transformation->Transform(current, ioBudget.limits.maxThemeWork) == E_BOUNDS)
     ioBudget.passCutShort = true;
@@ -259,11 +267,16 @@ void VyrMMediaSVGInterpreter::ParseHelper(const VyrIDOMElement_var& ispElement, 
 void VyrMMediaSVGInterpreter::BuildSVGInfo() { _statistics = std::make_unique<SVGStatistics>(); }
 
 void VyrMMediaSVGInterpreter::BuildInfoList(VyrListValVyrUnicodeString& ioInfos) const {
-  if (_statistics) _statistics->AppendLines(ioInfos);
+  if (!_statistics) return;
+  _statistics->AppendLines(ioInfos);
+  if (_styleRulesApplied < 0) return;
+  ioInfos.Append(VyrUnicodeString("Style rules applied = " + std::to_string(_styleRulesApplied)));
+  ioInfos.Append(VyrUnicodeString("Style rules dropped = " + std::to_string(_styleRulesDropped)));
 }
 
 int VyrMMediaSVGInterpreter::GetInfos(VyrListValVyrUnicodeString& ioInfos) {
   BuildInfoList(ioInfos);
   _statistics.reset();
+  _styleRulesApplied = -1;
   return 1;
 }

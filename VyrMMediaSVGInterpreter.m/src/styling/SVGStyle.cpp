@@ -1,11 +1,13 @@
 #include "styling/SVGStyle.h"
 
 #include <string_view>
+#include <vector>
 
 #include "core/SVGCommonAttributes.h"
 #include "core/SVGLengths.h"
 #include "core/SVGParserContext.h"
 #include "core/VyrCheck.h"
+#include "css/VyrCssParser.h"
 #include "model/VyrPrintModel.h"
 #include "parsing/MMParsingTools.h"
 #include "styling/SVGColour.h"
@@ -207,15 +209,34 @@ std::string_view TrimSpaces(std::string_view iText) {
   return {pFirst, static_cast<std::size_t>(pLast - pFirst)};
 }
 
+void ApplyProperty(StyleStep& ioStep, std::string_view iName, std::string_view iValue) {
+  const StyleProperty* pProperty = kStyleProperties.Find(iName);
+  if (!pProperty || !pProperty->apply) return;
+  if (pProperty->paintGated && ioStep.context.insideClipPath) return;
+  pProperty->apply(ioStep, iValue);
+}
+
 // One "name:value" declaration. One without ":" names nothing and is
 // skipped, as is an empty one.
 void ApplyDeclaration(StyleStep& ioStep, std::string_view iDeclaration) {
   std::size_t colon = iDeclaration.find(':');
   if (colon == std::string_view::npos) return;
-  const StyleProperty* pProperty = kStyleProperties.Find(TrimSpaces(iDeclaration.substr(0, colon)));
-  if (!pProperty || !pProperty->apply) return;
-  if (pProperty->paintGated && ioStep.context.insideClipPath) return;
-  pProperty->apply(ioStep, TrimSpaces(iDeclaration.substr(colon + 1)));
+  ApplyProperty(ioStep, TrimSpaces(iDeclaration.substr(0, colon)), TrimSpaces(iDeclaration.substr(colon + 1)));
+}
+
+// A style with comments or "!" is read as CSS reads a declaration list:
+// comments are left out, and "!important" declarations apply after the
+// others, so they win over a later plain one. Plain styles keep the split
+// at every ";".
+bool NeedsCssReading(std::string_view iStyle) {
+  return iStyle.find("/*") != std::string_view::npos || iStyle.find('!') != std::string_view::npos;
+}
+
+void ApplyCssDeclarations(StyleStep& ioStep, std::string_view iStyle) {
+  const std::vector<VyrCssDeclaration> declarations = VyrCssParseDeclarations(iStyle);
+  for (bool important : {false, true})
+    for (const VyrCssDeclaration& declaration : declarations)
+      if (declaration.important == important) ApplyProperty(ioStep, declaration.name, declaration.value);
 }
 
 // Calls iVisit with each declaration of the element's "style" attribute.
@@ -255,7 +276,12 @@ void SVGApplyStyleAttribute(SVGParserContext& ioContext, const VyrIDOMElement_va
   if (!VYR_CHECK(ispXMLElement)) return;
   if (!VYR_CHECK(iopGPElt)) return;
   StyleStep step{ioContext, iopGPElt, {}, {}};
-  ForEachDeclaration(ispXMLElement, [&](std::string_view iDeclaration) { ApplyDeclaration(step, iDeclaration); });
+  std::string_view style;
+  if (ispXMLElement->getAttributeView("style", style) >= 0 && NeedsCssReading(style)) {
+    ApplyCssDeclarations(step, style);
+  } else {
+    ForEachDeclaration(ispXMLElement, [&](std::string_view iDeclaration) { ApplyDeclaration(step, iDeclaration); });
+  }
   SVGApplyPaintFlags(ioContext, step.flags);
   SVGApplyOpacityFactors(ioContext, iopGPElt, step.factors);
 }
@@ -271,4 +297,14 @@ bool SVGFindStyleDeclaration(const VyrIDOMElement_var& ispXMLElement, std::strin
     found = true;
   });
   return found;
+}
+
+int SVGStylePropertyRank(std::string_view iName) {
+  const StyleProperty* pProperty = kStyleProperties.Find(iName);
+  return pProperty ? static_cast<int>(pProperty - kStyleProperties.Rows().data()) : -1;
+}
+
+bool SVGStylePropertyApplies(std::string_view iName) {
+  const StyleProperty* pProperty = kStyleProperties.Find(iName);
+  return pProperty && pProperty->apply;
 }
