@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "../core/VyrUnicodeString.h"
 
@@ -148,6 +149,14 @@ public:
   virtual VyrFont* GetFontByNumber(int iFontNumber) = 0;
   /// As VyrFontCheckFontForVersion, for a non-null font.
   virtual int CheckFontForVersion(VyrFont*& ioprFont, int iVersion) = 0;
+  /// How far a string of valid UTF-8 moves the pen in iFont at the font
+  /// size iSize (user units): the sum of its glyphs' unhinted advances, no
+  /// kerning. Negative when the service cannot measure; by default it
+  /// cannot.
+  virtual double MeasureAdvance(const VyrFont& iFont, std::string_view iUtf8, double iSize) {
+    (void)iFont, (void)iUtf8, (void)iSize;
+    return -1.0;
+  }
 
   /// The installed service, or the fontconfig one when none is installed
   /// (made on first use, thread-safe, once per process).

@@ -183,6 +183,15 @@ struct VyrFontconfigService::Impl {
   // first; made on first use and kept with the service.
   FcFontSet* FallbackFonts(int iWeightClass, VyrFontSlant iSlant);
   std::map<std::pair<int, VyrFontSlant>, FcFontSet*> fallbackFonts;
+  // Per font (by number - 1): its open FreeType face and the advances of the
+  // code points measured so far, in design units. Bounded per font, so a
+  // document of endless characters measures on rather than grows.
+  struct Measures {
+    FT_Face face = nullptr;
+    bool failed = false;
+    std::unordered_map<char32_t, long> advances;
+  };
+  std::vector<Measures> measures;
 };
 
 VyrFontconfigService::Impl::Impl() {
@@ -193,6 +202,8 @@ VyrFontconfigService::Impl::Impl() {
 }
 
 VyrFontconfigService::Impl::~Impl() {
+  for (Measures& measure : measures)
+    if (measure.face) FT_Done_Face(measure.face);
   for (auto& [key, pSet] : fallbackFonts)
     if (pSet) FcFontSetDestroy(pSet);
   fonts.clear();
@@ -392,6 +403,49 @@ bool VyrFontconfigService::FindFallbackFace(char32_t iCodePoint, int iWeightClas
     return true;
   }
   return false;
+}
+
+namespace {
+
+char32_t NextCodePoint(std::string_view iUtf8, std::size_t& ioAt) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(i < iUtf8.size() ? iUtf8[i] : 0); };
+  const unsigned char first = byte(ioAt);
+  const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+  char32_t codePoint = length == 1 ? first : first & (0x7F >> length);
+  for (int i = 1; i < length; ++i) codePoint = codePoint << 6 | (byte(ioAt + i) & 0x3F);
+  ioAt += length;
+  return codePoint;
+}
+
+}  // namespace
+
+double VyrFontconfigService::MeasureAdvance(const VyrFont& iFont, std::string_view iUtf8, double iSize) {
+  constexpr std::size_t kMaxAdvancesPerFont = 65536;
+  std::lock_guard<std::mutex> lock(_pImpl->mutex);
+  const int number = iFont.GetFontNumber();
+  if (number < 1 || number > static_cast<int>(_pImpl->fonts.size()) || _pImpl->fonts[number - 1].get() != &iFont ||
+      !_pImpl->library)
+    return -1.0;
+  if (_pImpl->measures.empty()) _pImpl->measures.resize(_pImpl->fonts.size());
+  Impl::Measures& measure = _pImpl->measures[number - 1];
+  if (!measure.face && !measure.failed)
+    measure.failed = FT_New_Face(_pImpl->library, iFont.GetFilePath().c_str(), iFont.GetFaceIndex(), &measure.face) != 0;
+  if (measure.failed || !measure.face || measure.face->units_per_EM == 0) return -1.0;
+  long total = 0;
+  for (std::size_t at = 0; at < iUtf8.size();) {
+    const char32_t codePoint = NextCodePoint(iUtf8, at);
+    if (const auto found = measure.advances.find(codePoint); found != measure.advances.end()) {
+      total += found->second;
+      continue;
+    }
+    long advance = 0;
+    const FT_UInt glyph = FT_Get_Char_Index(measure.face, codePoint);
+    if (FT_Load_Glyph(measure.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+      advance = measure.face->glyph->advance.x;
+    if (measure.advances.size() < kMaxAdvancesPerFont) measure.advances.emplace(codePoint, advance);
+    total += advance;
+  }
+  return static_cast<double>(total) * iSize / measure.face->units_per_EM;
 }
 
 VyrFontconfigService& VyrGetFontconfigService() {

@@ -25,6 +25,11 @@ public:
   /// A version above 0 picks, among the fonts of the same family and style,
   /// one whose revision has that integer part (a version 2 picks 2.37).
   int CheckFontForVersion(VyrFont*& ioprFont, int iVersion) override;
+  /// Measured with FreeType from the font's own file; each glyph's advance
+  /// in design units is read once per font and kept, so any size costs the
+  /// same. A font of another service, or a file FreeType cannot open,
+  /// measures -1.
+  double MeasureAdvance(const VyrFont& iFont, std::string_view iUtf8, double iSize) override;
   /// The font file and face fontconfig's fallback gives a character, for
   /// text of the weight class and slant: the first font of its order for
   /// sans-serif text that has the character. False when none has it.

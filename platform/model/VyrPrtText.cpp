@@ -11,6 +11,7 @@ bool VyrPrtTextElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   _text = pOther->_text;
   _position = pOther->_position;
   _shift = pOther->_shift;
+  _advance = pOther->_advance;
   _textAttributes = pOther->_textAttributes;
   _pClippingBox = pOther->_pClippingBox ? std::make_unique<ClippingBox>(*pOther->_pClippingBox) : nullptr;
   _positionMode = pOther->_positionMode;

@@ -48,6 +48,11 @@ public:
   void SetClippingBox(double iX, double iY, double iWidth, double iHeight);
   /// False (outputs untouched) when no box was set.
   bool GetClippingBox(double& oX, double& oY, double& oWidth, double& oHeight) const;
+  /// How far the element's own string moves the pen, in user units, as the
+  /// font service measured it (letter spacing included); -1 when it was not
+  /// measured (no string, no font or a service that cannot measure).
+  void SetAdvance(double iAdvance) { _advance = iAdvance; }
+  double GetAdvance() const { return _advance; }
   /// Default: the bundle's defaults.
   void SetTextAttributes(const VyrPrtTextAttributes& iText) { _textAttributes.Set(iText); }
   const VyrPrtTextAttributes& GetTextAttributes() const { return _textAttributes.Get(); }
@@ -60,6 +65,7 @@ private:
   VyrUnicodeString _text;
   VyrMathPoint2D _position;
   VyrMathPoint2D _shift;
+  double _advance = -1.0;
   VyrPrtSharedBundle<VyrPrtTextAttributes> _textAttributes;
   std::unique_ptr<ClippingBox> _pClippingBox;
   int _positionMode = 0;

@@ -8,6 +8,7 @@
 #include "VyrTestSupport.h"
 #include "core/SVGHandlers.h"
 #include "core/SVGParserContext.h"
+#include "font/VyrFont.h"
 #include "parsing/MMParsingTools.h"
 #include "text/SVGTextContent.h"
 
@@ -191,6 +192,26 @@ TEST(TextLayout, CharacterDataSectionsAndInheritedSpaceHandling) {
     VyrTestResult result = Interpret(c.body);
     EXPECT_EQ(Layout(FirstText(result.Root())), c.layout) << c.body;
   }
+}
+
+// The font service measures each string of its own in the text's font and
+// size; the letter spacing follows each character.
+TEST(Text, OwnStringsRecordTheirMeasuredAdvance) {
+  if (VyrFont::sGetFontCount() == 0) GTEST_SKIP() << "fontconfig lists no font";
+  VyrTestResult result = Interpret(R"(<text font-family="sans-serif" font-size="20">ab</text>)"
+                                   R"(<text font-family="sans-serif" font-size="40">abab</text>)"
+                                   R"(<text font-family="sans-serif" font-size="20" letter-spacing="3">ab</text>)"
+                                   R"(<text font-family="sans-serif" font-size="20">a<tspan>b</tspan></text>)");
+  const double ab = TextAt(result, 0)->GetAdvance();
+  EXPECT_GT(ab, 10.0);
+  EXPECT_LT(ab, 40.0);
+  EXPECT_NEAR(TextAt(result, 1)->GetAdvance(), 4 * ab, 1e-9);
+  EXPECT_NEAR(TextAt(result, 2)->GetAdvance(), ab + 6, 1e-9);
+  const VyrPrtTextElt* pSplit = TextAt(result, 3);
+  EXPECT_EQ(pSplit->GetAdvance(), -1.0);  // no string of its own
+  EXPECT_NEAR(ChildText(pSplit, 0)->GetAdvance() + ChildText(pSplit, 1)->GetAdvance(), ab, 1e-9);
+  VyrTestResult unknown = Interpret(R"(<text font-size="20">ab</text>)");
+  EXPECT_EQ(TextAt(unknown)->GetAdvance(), -1.0);  // no font
 }
 
 TEST(Text, RunsTakeThePaintAndFontStateWhereTheyStand) {

@@ -26,18 +26,19 @@ TEST(TextJson, TextElementsWriteTheirFieldsThenTheirRuns) {
   sRun->SetText("Hi \"there\"");
   sRun->SetInlineDisplay(1);
   sRun->SetPositionUndefined(1);
+  sRun->SetAdvance(12.5);
   sText->AddChild(sRun.Get());
 
   const std::string json = VyrElementToJson(sText.Get());
   EXPECT_NE(json.find(R"("textAttributes":{"font":true,"weight":26,"height":15,"anchor":36,)"), std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("text":"","position":[1,2],"positionMode":0,"shift":[3,4],"shiftMode":0,)"
-                      R"("positionUndefined":0,"inlineDisplay":0,"clippingBox":[0,0,5,6],"fontName":"Alpha Bold",)"
+                      R"("positionUndefined":0,"inlineDisplay":0,"clippingBox":[0,0,5,6],"advance":null,"fontName":"Alpha Bold",)"
                       R"("children":[{"class":"VyrPrtTextElt")"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("text":"Hi \"there\"","position":[0,0],"positionMode":0,"shift":[0,0],"shiftMode":0,)"
-                      R"("positionUndefined":1,"inlineDisplay":1,"clippingBox":null,"fontName":null,"children":[]})"),
+                      R"("positionUndefined":1,"inlineDisplay":1,"clippingBox":null,"advance":12.5,"fontName":null,"children":[]})"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find(R"("drawStyle":6,"stroke":{)"), std::string::npos) << json;

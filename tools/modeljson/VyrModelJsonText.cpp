@@ -21,6 +21,9 @@ void VyrWriteTextFields(VyrJsonWriter& ioWriter, const VyrPrtGraphicPrimitiveElt
   } else {
     ioWriter.Null();
   }
+  ioWriter.Key("advance");
+  if (text.GetAdvance() >= 0.0) ioWriter.Number(text.GetAdvance());
+  else ioWriter.Null();
   ioWriter.Key("fontName");
   if (const VyrFont* pFont = text.GetTextAttributes().GetFont()) ioWriter.String(pFont->GetFace().GetName());
   else ioWriter.Null();

@@ -275,8 +275,14 @@ void Apply(const DocumentTree& iTree, const Rewrite& iRewrite) {
 void ReadSheets(const VyrIDOMElement_var& ispFirst, std::string_view iMedium, const VyrSVGLimits& iLimits,
                 VyrCssRuleSet& ioRules, SVGStyleSheetReport& ioReport) {
   std::vector<VyrIDOMElement_var> styles;
+  VyrUnicodeString storage;
   ForEachElement(ispFirst, [&](const VyrIDOMElement_var& iElement, std::size_t) {
-    if (VyrCssEqualsIgnoringCase(TagOf(iElement), "style") && SheetApplies(iElement, iMedium)) styles.push_back(iElement);
+    // The tag is compared where the DOM keeps it: most documents have no
+    // sheet, and this walk is all the pass costs them.
+    std::string_view tag;
+    if (VyrGetSVGTagName(iElement, storage, tag) >= 0 && VyrCssEqualsIgnoringCase(tag, "style") &&
+        SheetApplies(iElement, iMedium))
+      styles.push_back(iElement);
   });
   std::uint64_t bytesLeft = iLimits.maxStyleSheetBytes;
   std::uint64_t rulesLeft = iLimits.maxStyleRules;

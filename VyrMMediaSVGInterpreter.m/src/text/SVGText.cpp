@@ -205,6 +205,25 @@ std::vector<TextSegment> SegmentText(const SVGParserContext& iContext, std::stri
   return segments;
 }
 
+// Gives the element the advance of its own string, as the font service
+// measures it in the element's font and size, with the letter spacing
+// after each character: what a host that does not measure needs to anchor
+// the text and to bound it.
+void MeasureOwnText(VyrPrtTextElt& ioTextElt, std::string_view iUtf8) {
+  const VyrPrtTextAttributes& text = ioTextElt.GetTextAttributes();
+  const VyrFont* pFont = text.GetFont();
+  const double size = text.GetHeight();
+  if (!pFont || iUtf8.empty() || !(size > 0.0)) return;
+  const double advance = VyrFontService::GetFontService().MeasureAdvance(*pFont, iUtf8, size);
+  if (!(advance >= 0.0)) return;
+  std::size_t characters = 0;
+  for (unsigned char c : iUtf8) characters += (c & 0xC0) != 0x80;
+  const double spacing =
+      text.GetExtraSpacing() == VyrPrtTextAttributes::kUnsetExtraSpacing ? 0.0 : text.GetExtraSpacing();
+  const double total = advance + spacing * static_cast<double>(characters);
+  if (std::isfinite(total)) ioTextElt.SetAdvance(total);
+}
+
 // A run for one segment, attached to the element. -1 after a reported check
 // when it cannot be made.
 int AddTextRun(SVGParserContext& ioContext, const TextSegment& iSegment, VyrPrtTextElt& ioTextElt) {
@@ -218,6 +237,7 @@ int AddTextRun(SVGParserContext& ioContext, const TextSegment& iSegment, VyrPrtT
   if (iSegment.placed) PlaceText(ioContext, *sRun, iSegment.placement);
   sRun->SetText(VyrUnicodeString(iSegment.text));
   CopyStateOntoText(ioContext, *sRun, DirectionOf(iSegment.placement.rotate));
+  MeasureOwnText(*sRun, iSegment.text);
   return AddChildElement(&ioTextElt, sRun.Get());
 }
 
@@ -233,6 +253,7 @@ int AddCharacterData(SVGParserContext& ioContext, std::string_view iData, const 
   if (iLone) {
     ioTextElt.SetText(VyrUnicodeString(segments.front().text));
     CopyStateOntoText(ioContext, ioTextElt, DirectionOf(segments.front().placement.rotate));
+    MeasureOwnText(ioTextElt, segments.front().text);
     first = 1;
   }
   for (std::size_t i = first; i < segments.size(); ++i)
