@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -29,12 +28,6 @@ namespace py = pybind11;
 
 namespace {
 
-
-// The interpreter keeps process-wide state (the element factory, the check
-// sink) that two documents at once would share; until it is safe to call
-// from several threads, one document at a time goes through it. Python
-// threads still run meanwhile: the GIL is released before this is taken.
-std::mutex gLibraryLock;
 
 // A failure on its way to Python as vyrsvg.Error.
 struct Failure {
@@ -126,6 +119,10 @@ CallOptions ReadOptions(const py::dict& iOptions, const Source& iSource) {
     }
     if (!VyrSetSVGLimit(options.limits, name, number)) Fail(VYR_E_INVALIDARG, "invalid-argument", "unknown limit '" + name + "'");
   }
+  options.styleSheets = Get(iOptions, "css", true);
+  const std::string medium = Get<std::string>(iOptions, "medium", "screen");
+  if (!VyrParseSVGMedium(medium, options.medium))
+    Fail(VYR_E_INVALIDARG, "invalid-argument", "medium must be 'screen' or 'print', not '" + medium + "'");
   options.iccProfile = Get<std::string>(iOptions, "icc_profile", "");
   call.themeText = Get<std::string>(iOptions, "theme_text", "");
   call.themeName = Get<std::string>(iOptions, "theme", "");
@@ -183,11 +180,11 @@ void InterpretSource(Source& ioSource, const CallOptions& iCall, VyrCliInterpret
   if (iMustSucceed && oOutcome.result != 0) FailInterpretation(oOutcome);
 }
 
-// Runs iWork without the GIL and inside the library lock.
+// Runs iWork without the GIL: documents of several Python threads are
+// interpreted, drawn and rewritten at once.
 template <typename Work>
-auto Unlocked(Work&& iWork) {
+auto WithoutGil(Work&& iWork) {
   py::gil_scoped_release release;
-  std::lock_guard<std::mutex> lock(gLibraryLock);
   try {
     return iWork();
   } catch (const std::bad_alloc&) {
@@ -214,7 +211,7 @@ py::str ModelJson(std::optional<py::bytes> iBytes, std::optional<std::string> iP
                   bool iStatistics, bool iChecks) {
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
-  const std::string text = Unlocked([&] {
+  const std::string text = WithoutGil([&] {
     VyrCliInterpretation outcome;
     InterpretForModel(source, call, outcome);
     VyrJsonWriter json;
@@ -235,7 +232,7 @@ py::object Model(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
                  bool iStatistics, bool iChecks) {
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
-  return Unlocked([&] {
+  return WithoutGil([&] {
     VyrCliInterpretation outcome;
     InterpretForModel(source, call, outcome);
     py::gil_scoped_acquire acquire;
@@ -251,7 +248,7 @@ std::pair<int, std::vector<std::string>> Statistics(std::optional<py::bytes> iBy
                                                     const py::dict& iOptions) {
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
-  return Unlocked([&] {
+  return WithoutGil([&] {
     VyrCliInterpretation outcome;
     InterpretSource(source, call, outcome);
     std::vector<std::string> lines;
@@ -281,7 +278,7 @@ py::bytes Render(std::optional<py::bytes> iBytes, std::optional<std::string> iPa
   if (iBackground && !VyrCliParseBackground(*iBackground, settings.preview))
     Fail(VYR_E_INVALIDARG, "invalid-argument", "background must be #rgb, #rrggbb, white, black or none, not '" + *iBackground + "'");
   settings.preview.yUp = call.interpret.clockwise;
-  const std::string picture = Unlocked([&] {
+  const std::string picture = WithoutGil([&] {
     VyrCliInterpretation outcome;
     InterpretSource(source, call, outcome);
     if (const std::string why = VyrCliPrepareDrawing(outcome, settings); !why.empty())
@@ -319,7 +316,7 @@ std::string RewriteSource(Source& ioSource, Rewrite&& iRewrite) {
 std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const py::dict& iOptions) {
   Source source = MakeSource(iBytes, iPath);
   const CallOptions call = ReadOptions(iOptions, source);
-  return Unlocked([&] {
+  return WithoutGil([&] {
     const VyrSmartPtr<VyrPrintSVGTransformation> theme = LoadTheme(call);
     if (!theme) Fail(VYR_E_INVALIDARG, "invalid-argument", "no theme given");
     return RewriteSource(source, [&theme](const VyrIDOMElement_var& ispRoot) { theme->Transform(ispRoot); });
@@ -329,7 +326,7 @@ std::string Theme(std::optional<py::bytes> iBytes, std::optional<std::string> iP
 std::string Icc(std::optional<py::bytes> iBytes, std::optional<std::string> iPath, const std::string& iProfile) {
   Source source = MakeSource(iBytes, iPath);
   if (iProfile.empty()) Fail(VYR_E_INVALIDARG, "invalid-argument", "no ICC profile given");
-  return Unlocked([&] {
+  return WithoutGil([&] {
     return RewriteSource(source, [&iProfile](const VyrIDOMElement_var& ispRoot) {
       VyrICCinSVGHelper().Run(ispRoot, VyrUnicodeString(iProfile));
     });

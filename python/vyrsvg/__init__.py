@@ -16,6 +16,8 @@ the ``vyrsvg`` command as keyword arguments with the command's defaults:
     theme=None                a theme file's path, or the theme itself as a list
                               (see docs/theme.md) (--theme)
     icc_profile=None          an ICC profile's path (--icc-profile)
+    css=True                  apply the document's style sheets (False: --no-css)
+    medium="screen"           "screen" or "print", for @media rules (--media)
 
 Failures raise :class:`Error`. The interpreter runs without the GIL, so
 Python threads interpreting documents do not wait for each other's Python.
@@ -60,7 +62,7 @@ class Error(Exception):
 
 _OPTION_NAMES = frozenset(
     ("clockwise", "keep_image_origin", "visibility_synchro", "dom", "current_path", "language",
-     "limits", "resources", "theme", "icc_profile"))
+     "limits", "resources", "theme", "icc_profile", "css", "medium"))
 
 
 def _source(source):
@@ -112,18 +114,25 @@ def model_json(source, *, statistics=False, checks=False, **options):
     return _core.model_json(data, path, _options(options), statistics, checks)
 
 
-def _count_name(line):
-    label, _, value = line.partition(" count = ")
-    return label.lower(), int(value)
+def _counts(lines):
+    """The numbers of the statistics lines ("Circle count = 3"), by their
+    label without " count", in lower case; lines without a number are left out."""
+    counts = {}
+    for line in lines:
+        label, equals, value = line.rpartition(" = ")
+        if equals and value.isdigit():
+            counts[label.removesuffix(" count").lower()] = int(value)
+    return counts
 
 
 def stats(source, **options):
     """The statistics of a document: {"result", "statistics", "counts"}, the
-    lines of ``vyrsvg stats --json`` and the same counts by element kind
-    ("circle", "rectangle", ..., "hyperlink"); kinds not met are left out."""
+    lines of ``vyrsvg stats --json`` and their numbers by label ("circle",
+    "rectangle", ..., "hyperlink", "style rules applied"); kinds not met are
+    left out."""
     data, path = _source(source)
     result, lines = _core.statistics(data, path, _options(options))
-    return {"result": result, "statistics": lines, "counts": dict(_count_name(line) for line in lines)}
+    return {"result": result, "statistics": lines, "counts": _counts(lines)}
 
 
 def render(source, *, format="png", width=None, height=None, zoom=None, background=None, **options):

@@ -28,6 +28,8 @@ SNIPPETS = {
     "visibility": f'<svg {SVG} width="20" height="20"><rect width="5" height="5" visibility="hidden"/>'
                   f'<rect width="5" height="5" display="none"/><image width="4" height="4" y="3" '
                   f'href="data:image/png;base64,iVBORw0KGgo="/></svg>',
+    "styled": f'<svg {SVG} width="20" height="20"><style>rect {{ fill: red }} @media print {{ rect {{ fill: blue }} }}'
+              f'</style><rect width="5" height="5"/></svg>',
 }
 
 # The command's options and the keyword arguments that stand for them.
@@ -41,6 +43,8 @@ OPTION_CASES = [
     (["--resources", "none"], {"resources": "none"}),
     (["--limit", "depth=20", "--limit", "elements=5000"], {"limits": {"depth": 20, "elements": 5000}}),
     (["--stats", "--checks"], {"statistics": True, "checks": True}),
+    (["--no-css"], {"css": False}),
+    (["--media", "print"], {"medium": "print"}),
 ]
 
 
@@ -71,6 +75,12 @@ def test_model_of_the_corpus_is_the_commands_batch(corpus):
     for line in lines:
         path = line.pop("path")
         assert vyrsvg.model(pathlib.Path(path)) == line, path
+
+
+def test_style_sheet_options_change_the_model():
+    styled = SNIPPETS["styled"]
+    assert vyrsvg.model(styled, medium="print") != vyrsvg.model(styled)
+    assert vyrsvg.model(styled, css=False) != vyrsvg.model(styled)
 
 
 def test_bytes_text_and_path_give_the_same_model(snippet_files):
@@ -108,6 +118,9 @@ def test_stats_are_the_commands(snippet_files):
         assert {"result": got["result"], "statistics": got["statistics"]} == expected
     counts = vyrsvg.stats(f'<g {SVG}><svg><circle r="1"/><circle r="2"/><desc>x</desc></svg></g>')["counts"]
     assert counts == {"circle": 2, "description": 1}
+    styled = vyrsvg.stats(SNIPPETS["styled"])
+    assert styled["counts"]["rectangle"] == 1
+    assert all(line.rpartition(" = ")[2].isdigit() for line in styled["statistics"])
 
 
 @pytest.mark.parametrize("args,kwargs", [
@@ -151,6 +164,7 @@ ERROR_CASES = [
      "invalid-argument", "theme"),
     ("missing theme", lambda: vyrsvg.theme(SNIPPETS["shapes"], "/no/theme.json"), E_FAIL, "unreadable",
      "cannot read"),
+    ("medium", lambda: vyrsvg.model(SNIPPETS["shapes"], medium="tv"), E_INVALIDARG, "invalid-argument", "medium"),
     ("format", lambda: vyrsvg.render(SNIPPETS["shapes"], format="gif"), E_INVALIDARG, "invalid-argument", "format"),
     ("zoom", lambda: vyrsvg.render(SNIPPETS["shapes"], zoom=0), E_INVALIDARG, "invalid-argument", "zoom"),
     ("background", lambda: vyrsvg.render(SNIPPETS["shapes"], background="teal"), E_INVALIDARG, "invalid-argument",
