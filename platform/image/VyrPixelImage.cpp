@@ -1,11 +1,10 @@
 #include "VyrPixelImage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "../core/VyrCheck.h"
+#include "../system/VyrFileSystem.h"
 
 VYR_DEFINE_CLASS(VyrPixelImage, VyrBaseUnknown)
 
@@ -119,14 +118,10 @@ VyrPixelImage* ReadMemoryPixelImage(const unsigned char* ipBytes, std::size_t iB
 
 VyrPixelImage* VyrPixelImage::CreateFromFile(const char* ipPath, int, int, std::uint64_t iMaxPixels) {
   if (!VYR_CHECK(ipPath)) return nullptr;
-  // Only a regular file is opened: a FIFO or a device may never end.
-  struct stat status {};
-  if (::stat(ipPath, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-  if (!VYR_CHECK(static_cast<std::uint64_t>(status.st_size) <= kMaxFileBytes)) return nullptr;
-  std::FILE* pFile = std::fopen(ipPath, "rb");
-  if (!pFile) return nullptr;
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), pFile));
-  std::fclose(pFile);
+  // One open, without waiting: a FIFO or a device is never read.
+  VyrReadOnlyFile file;
+  if (file.Open(ipPath) != VyrFileOpenStatus::Opened) return nullptr;
+  std::string bytes;
+  if (!VYR_CHECK(file.ReadAll(kMaxFileBytes, bytes))) return nullptr;
   return ReadMemoryPixelImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), iMaxPixels);
 }

@@ -29,9 +29,10 @@ public:
   /// (itself capped at kMaxPixels), or the format is unknown.
   static VyrPixelImage* Create(std::uint32_t iWidth, std::uint32_t iHeight, int iFormat,
                                std::uint64_t iMaxPixels = kMaxPixels);
-  /// Reads a PNG, JPEG or BMP file, told by its first bytes; null when the
-  /// file cannot be read, is not a regular file, is larger than
-  /// kMaxFileBytes, is of another kind or does not decode.
+  /// Reads a PNG, JPEG or BMP file, told by its first bytes, through one
+  /// open (VyrReadOnlyFile); null when the file cannot be read, is not a
+  /// regular file, is larger than kMaxFileBytes, is of another kind or
+  /// does not decode.
   static VyrPixelImage* CreateFromFile(const char* ipPath, int iReadOnly, int iReserved,
                                        std::uint64_t iMaxPixels = kMaxPixels);
   static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;

@@ -407,6 +407,21 @@ TEST(PreviewRenderer, HiddenElementsWithTheVisibilitySynchro) {
   EXPECT_EQ(rendered.pixels.At(10, 10), kClear);
 }
 
+// A page so large that its scale squared underflows: cairo refuses such a
+// matrix, so it is never set, and the page still comes out (blank).
+TEST(PreviewRenderer, APageScaleWhoseSquareUnderflowsStillDraws) {
+  auto root = VyrPrtEltFactory::Get().Create<VyrPrtImageElt>();
+  root->SetSize({4e187, 140});
+  auto rect = VyrPrtEltFactory::Get().Create<VyrPrtRectangleElt>();
+  rect->SetPoints({0, 0}, {240, 140});
+  root->AddChild(rect.Get());
+  VyrPreviewOptions options;
+  options.yUp = false;
+  VyrPreviewPixels pixels;
+  VyrPreviewReport report;
+  EXPECT_TRUE(VyrRenderPreviewPixels(*root, options, pixels, report));
+}
+
 TEST(PreviewRenderer, HostileModelsStayBounded) {
   // Groups that each hold the previous group twice: a model of 25 elements
   // that would draw 2^24 rectangles if followed to the end. The drawing

@@ -291,6 +291,11 @@ bool VyrPreviewTransform(cairo_t* iopCairo, const cairo_matrix_t& iMatrix) {
     if (!std::isfinite(value)) return false;
   cairo_matrix_t inverse = product;
   if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+  // cairo takes a matrix only when its determinant is finite and not 0;
+  // the inversion above accepts scales whose product underflows, which
+  // would put the context in error and lose the page.
+  const double determinant = product.xx * product.yy - product.yx * product.xy;
+  if (!std::isfinite(determinant) || determinant == 0.0) return false;
   cairo_set_matrix(iopCairo, &product);
   return true;
 }
