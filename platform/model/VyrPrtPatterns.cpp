@@ -7,5 +7,6 @@ bool VyrPrtPatternElt::Assign(const VyrPrtGraphicPrimitiveElt& iOther) {
   const auto* pOther = static_cast<const VyrPrtPatternElt*>(&iOther);
   _origin = pOther->_origin;
   _size = pOther->_size;
+  _patternTransform = pOther->_patternTransform;
   return true;
 }

@@ -18,8 +18,14 @@ public:
   void SetSize(double iWidth, double iHeight) { _size = VyrMathVector2D(iWidth, iHeight); }
   /// The tile's width (x) and height (y).
   const VyrMathVector2D& GetSize() const { return _size; }
+  /// The map from the pattern's space (where the tile lies) to the user
+  /// space of the element it paints: "patternTransform". The element's own
+  /// transform maps the content into the tile. Default the identity.
+  void SetPatternTransform(const VyrPrtTransformAttributes& iTransform) { _patternTransform = iTransform; }
+  const VyrPrtTransformAttributes& GetPatternTransform() const { return _patternTransform; }
 
 private:
   VyrMathPoint2D _origin;
   VyrMathVector2D _size;
+  VyrPrtTransformAttributes _patternTransform;
 };

@@ -108,7 +108,9 @@ TEST(Pattern, ViewBoxScalesTheContentOutsideTheTolerance) {
   }
 }
 
-TEST(Pattern, PatternTransformComesBeforeTheContentMapping) {
+// "patternTransform" maps the pattern's space, tile and all, onto user
+// space: it is kept apart from the content's mapping into the tile.
+TEST(Pattern, PatternTransformIsKeptApartFromTheContentMapping) {
   VyrTestResult result = Interpret(
       R"svg(<pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10" viewBox="0 0 20 20")svg"
       R"svg( patternTransform="rotate(45)"/>)svg"
@@ -117,9 +119,12 @@ TEST(Pattern, PatternTransformComesBeforeTheContentMapping) {
   const VyrPrtPatternElt* rotated = FilledPattern(result, 0);
   const VyrPrtPatternElt* plain = FilledPattern(result, 1);
   ASSERT_TRUE(rotated && plain);
-  EXPECT_EQ(StepTypes(*rotated), (std::vector<Step::Type>{Step::Rotation, Step::ScaleX, Step::ScaleY}));
+  EXPECT_EQ(StepTypes(*rotated), (std::vector<Step::Type>{Step::ScaleX, Step::ScaleY}));
+  ASSERT_EQ(rotated->GetPatternTransform().GetSteps().size(), 1u);
+  EXPECT_EQ(rotated->GetPatternTransform().GetSteps()[0].type, Step::Rotation);
   // "transform" alone is not a pattern's, and the tile needs no mapping.
   EXPECT_TRUE(StepTypes(*plain).empty());
+  EXPECT_TRUE(plain->GetPatternTransform().IsEmpty());
 }
 
 TEST(Pattern, TurnedAxisMapsTheContentBetweenFlips) {

@@ -118,6 +118,22 @@ TEST(PatternRendering, APatternPaintsAStroke) {
   EXPECT_EQ(pixels.At(55, 50), kBlue);
 }
 
+// The paint written after a reference stands in when the reference names
+// no paint server or a pattern whose tile has no size.
+TEST(PatternRendering, TheFallbackPaintStandsInForAPatternThatPaintsNothing) {
+  const VyrPreviewPixels pixels = Render(
+      R"svg(<pattern id="empty" patternUnits="userSpaceOnUse" width="0" height="10"><rect width="9" height="9"/>)svg"
+      R"svg(</pattern><pattern id="inherited" xlink:href="#nowhere"><rect width="9" height="9"/></pattern>)svg"
+      R"svg(<rect width="30" height="30" fill="url(#missing) red"/>)svg"
+      R"svg(<rect x="40" width="30" height="30" fill="url(#empty) blue"/>)svg"
+      R"svg(<rect y="40" width="30" height="30" style="fill: url(#inherited) red"/>)svg"
+      R"svg(<rect x="40" y="40" width="30" height="30" fill="url(#empty)"/>)svg");
+  EXPECT_EQ(pixels.At(15, 15), kRed);
+  EXPECT_EQ(pixels.At(55, 15), kBlue);
+  EXPECT_EQ(pixels.At(15, 55), kRed);
+  EXPECT_EQ(pixels.At(55, 55).alpha, 0);
+}
+
 // A box without width or height gives the pattern no tile.
 TEST(PatternRendering, ABoundingBoxWithoutHeightPaintsNothing) {
   const VyrPreviewPixels pixels = Render(

@@ -208,7 +208,9 @@ constexpr StepName kStepNames[] = {
     {VyrPrtTransformStep::Matrix, "matrix"},
 };
 
-void WriteTransform(VyrJsonWriter& ioW, const VyrPrtTransformAttributes& iTransform) {
+}  // namespace
+
+void VyrWriteTransformJson(VyrJsonWriter& ioW, const VyrPrtTransformAttributes& iTransform) {
   ioW.BeginArray();
   for (const VyrPrtTransformStep& step : iTransform.GetSteps()) {
     ioW.BeginArray();
@@ -234,6 +236,12 @@ void WriteTransform(VyrJsonWriter& ioW, const VyrPrtTransformAttributes& iTransf
     ioW.EndArray();
   }
   ioW.EndArray();
+}
+
+namespace {
+
+void WriteTransform(VyrJsonWriter& ioW, const VyrPrtTransformAttributes& iTransform) {
+  VyrWriteTransformJson(ioW, iTransform);
 }
 
 void WritePaint(VyrJsonWriter& ioW, const VyrPrtPaintAttributes& iPaint) {

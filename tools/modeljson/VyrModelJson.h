@@ -10,6 +10,7 @@
 
 class VyrPrtGraphicPrimitiveElt;
 class VyrPrtModel;
+class VyrPrtTransformAttributes;
 
 /// A small JSON writer producing compact text. Commas are placed by the
 /// writer; a value after Key belongs to that key. Numbers are written in
@@ -60,6 +61,8 @@ private:
 
 /// Writes one element as a JSON object (null for a null element).
 void VyrWriteElementJson(VyrJsonWriter& ioWriter, const VyrPrtGraphicPrimitiveElt* ipElt);
+/// A transform as the ordered list of its steps.
+void VyrWriteTransformJson(VyrJsonWriter& ioWriter, const VyrPrtTransformAttributes& iTransform);
 /// Writes the model's root image elements as a JSON array.
 void VyrWriteModelRootsJson(VyrJsonWriter& ioWriter, const VyrPrtModel& iModel);
 

@@ -8,4 +8,5 @@ void VyrWritePatternFields(VyrJsonWriter& ioWriter, const VyrPrtGraphicPrimitive
   const auto& pattern = static_cast<const VyrPrtPatternElt&>(iElt);
   ioWriter.Key("origin"), ioWriter.Point(pattern.GetOrigin());
   ioWriter.Key("size"), ioWriter.Vector(pattern.GetSize());
+  ioWriter.Key("patternTransform"), VyrWriteTransformJson(ioWriter, pattern.GetPatternTransform());
 }

@@ -92,10 +92,18 @@ bool PaintWithPattern(cairo_t* iopCairo, const VyrPrtPatternElt& iPattern, const
   const VyrPrtFillAttributes& fill = iFill;
   const VyrMathVector2D& size = pPattern->GetSize();
   if (!(size.x > 0.0) || !(size.y > 0.0)) return true;
+  // The tile lies in the pattern's space: its "patternTransform" maps that
+  // space onto user space. A map that cannot be inverted paints nothing.
+  cairo_matrix_t toUser = VyrPreviewToCairo(pPattern->GetPatternTransform().GetMatrix());
+  cairo_matrix_t fromUser = toUser;
+  if (cairo_matrix_invert(&fromUser) != CAIRO_STATUS_SUCCESS) return true;
   int width = 0, height = 0;
   bool belowAPixel = false;
-  if (ioState.nesting >= kVyrPreviewMaxPatternNesting || !TilePixels(iopCairo, size, width, height, belowAPixel))
-    return false;
+  cairo_save(iopCairo);
+  cairo_transform(iopCairo, &toUser);
+  const bool sized = TilePixels(iopCairo, size, width, height, belowAPixel);
+  cairo_restore(iopCairo);
+  if (ioState.nesting >= kVyrPreviewMaxPatternNesting || !sized) return false;
   const double pixels = static_cast<double>(width) * height;
   if (ioState.pixels + pixels > kVyrPreviewMaxPatternPixels) return false;
   ioState.pixels += pixels;
@@ -134,7 +142,9 @@ bool PaintWithPattern(cairo_t* iopCairo, const VyrPrtPatternElt& iPattern, const
   } else if (drawn) {
     cairo_pattern_t* pSource = cairo_pattern_create_for_surface(pTile);
     cairo_pattern_set_extend(pSource, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_matrix(pSource, &tileMatrix);
+    cairo_matrix_t sourceMatrix;
+    cairo_matrix_multiply(&sourceMatrix, &fromUser, &tileMatrix);
+    cairo_pattern_set_matrix(pSource, &sourceMatrix);
     cairo_save(iopCairo);
     if (iTarget == PatternTarget::Fill) {
       cairo_set_source(iopCairo, pSource);

@@ -113,10 +113,10 @@ PatternLayout ReadLayout(const SVGParserContext& iContext, const PatternChain& i
   return layout;
 }
 
-// Sets the pattern's tile and the transform of its content: its
-// "patternTransform", then (between flip pairs when the axis is turned) the
-// tile's shift by the alignment and the mapping of the content onto the
-// tile. The content counts from the tile's corner: a viewBox is fitted into
+// Sets the pattern's tile, its "patternTransform" (the map of the pattern's
+// space, where the tile lies, to user space) and the transform of its
+// content: between flip pairs when the axis is turned, the tile's shift by
+// the alignment and the mapping of the content onto the tile. The content counts from the tile's corner: a viewBox is fitted into
 // the tile as "preserveAspectRatio" says, content in bounding-box units is
 // scaled by the box. ipBox is the painted element's box in the document's
 // orientation, null for the definition itself.
@@ -147,7 +147,7 @@ void PlacePattern(const SVGParserContext& iContext, const PatternLayout& iLayout
   } else if (iLayout.contentInBox && ipBox) {
     scaleX = ipBox->width, scaleY = ipBox->height;
   }
-  VyrPrtTransformAttributes transform = iPatternTransform;
+  VyrPrtTransformAttributes transform;
   const bool moved = moveX != 0.0 || moveY != 0.0, scaled = !Near(scaleX, 1.0) || !Near(scaleY, 1.0),
              shifted = boxX != 0.0 || boxY != 0.0;
   if (moved || scaled || shifted) {
@@ -158,6 +158,7 @@ void PlacePattern(const SVGParserContext& iContext, const PatternLayout& iLayout
     if (shifted) transform.AddTranslation(VyrMathVector2D(-boxX, -boxY));
     SVGAppendFlip(iContext, transform);
   }
+  ioPattern.SetPatternTransform(iPatternTransform);
   ioPattern.SetTransformAttributes(transform);
 }
 

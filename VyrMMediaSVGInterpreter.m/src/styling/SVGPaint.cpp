@@ -142,15 +142,42 @@ bool IsGradientFor(const VyrPrtGraphicPrimitiveElt& iElt, SVGPaintTarget iTarget
   return iElt.IsAKindOf(kBaseGradientClass);
 }
 
+// The paint written after a url reference ("url(#p) lime"), used when the
+// reference gives no paint; empty when none is written.
+std::string_view FallbackPaint(std::string_view iValue) {
+  const std::size_t close = iValue.find(')');
+  if (close == std::string_view::npos) return {};
+  std::string_view fallback = SkipBlanks(iValue.substr(close + 1));
+  while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) fallback.remove_suffix(1);
+  // Only a colour, "none" or "currentColor" stands there.
+  return fallback.starts_with(kUrlStart) ? std::string_view() : fallback;
+}
+
+// A pattern whose tile has no size paints nothing.
+bool HasEmptyTile(const VyrPrtGraphicPrimitiveElt& iPattern) {
+  VyrMathVector2D size;
+  VyrMathPoint2D origin;
+  ReadPatternTile(iPattern, size, origin);
+  return !(size.x > 0.0) || !(size.y > 0.0);
+}
+
 // A url value: only "url(#id)" names a paint server; any other "url(" keeps
-// the inherited paint.
+// the inherited paint. A reference that names no paint server, or a pattern
+// with a tile of no size, gives way to the paint written after it.
 void ApplyPaintServer(SVGParserContext& ioContext, std::string_view iValue, SVGPaintTarget iTarget,
-                      SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt) {
+                      SVGPaintForm iForm, VyrPrtGraphicPrimitiveElt* iopGPElt, SVGPaintFlags& ioFlags) {
   if (!iValue.starts_with(kUrlPrefix)) return;
   std::string_view id = iValue.substr(kUrlPrefix.size());
   id = id.substr(0, id.find(')'));
+  const std::string_view fallback = FallbackPaint(iValue);
   VyrSmartPtr<VyrPrtGraphicPrimitiveElt> sServer;
-  if (!SVGFindPaintServerToRead(ioContext, id, sServer) || !sServer) return;
+  SVGFindPaintServerToRead(ioContext, id, sServer);
+  const bool usable = sServer && (sServer->IsA(kPatternClass) || IsGradientFor(*sServer, iTarget, iForm));
+  if (!fallback.empty() && (!usable || (sServer->IsA(kPatternClass) && HasEmptyTile(*sServer)))) {
+    SVGApplyPaintValue(ioContext, fallback, iTarget, iForm, iopGPElt, ioFlags);
+    return;
+  }
+  if (!sServer) return;
   if (iTarget == SVGPaintTarget::Fill && sServer->IsA(kPatternClass))
     ApplyPatternFill(ioContext, *sServer, iopGPElt);
   else if (sServer->IsA(kPatternClass))
@@ -310,7 +337,7 @@ void SVGApplyPaintValue(SVGParserContext& ioContext, std::string_view iValue, SV
   if (VyrUnicodeString::Compare(iValue, "currentColor") > 0) {
     setColour(isFill ? ioContext.fillCurrentColorIndex : ioContext.strokeCurrentColorIndex);
   } else if (std::string_view url = SkipBlanks(iValue); url.starts_with(kUrlStart)) {
-    ApplyPaintServer(ioContext, url, iTarget, iForm, iopGPElt);
+    ApplyPaintServer(ioContext, url, iTarget, iForm, iopGPElt, ioFlags);
   } else {
     std::uint32_t index = 0;
     if (SVGReadColour(ioContext, iValue, index) > 0) setColour(index);
