@@ -43,6 +43,11 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-}"
 
 configure=(cmake -S "$root" -B "$build_dir"
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_SANITIZE=ON -DVYR_BUILD_TESTS=ON -DVYR_BUILD_BENCH=ON)
+# The Python package's tests need the interpreter install-deps.sh gave
+# pytest and Dask to, not whichever python3 comes first on PATH.
+if [[ -x /usr/bin/python3 ]]; then
+  configure+=(-DPython3_EXECUTABLE=/usr/bin/python3)
+fi
 if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
   configure+=(-G Ninja)
 fi

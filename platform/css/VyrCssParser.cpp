@@ -109,7 +109,8 @@ private:
   // recursion. False when opTokens would pass iMaxTokens bytes of text.
   bool ConsumeComponents(StopAt iStop, std::vector<VyrCssToken>* opTokens,
                          std::size_t iMaxBytes = static_cast<std::size_t>(-1)) {
-    std::vector<Type> closers;
+    std::vector<Type>& closers = _closers;
+    closers.clear();
     const std::size_t start = _current.begin;
     while (!At(Type::EndOfFile)) {
       if (closers.empty()) {
@@ -187,7 +188,8 @@ private:
       _pSheet->limitReached = VyrCssLimit::Rules;
       return;
     }
-    std::vector<VyrCssToken> prelude;
+    std::vector<VyrCssToken>& prelude = _prelude;
+    prelude.clear();
     if (!ConsumeComponents({false, true, !iTopLevel}, &prelude, _limits.maxSelectorBytes)) {
       _pSheet->limitReached = VyrCssLimit::SelectorBytes;
       ++_pSheet->droppedRules;
@@ -235,7 +237,8 @@ private:
           }
           break;
         case Type::Ident: {
-          std::vector<VyrCssToken> tokens;
+          std::vector<VyrCssToken>& tokens = _declarationTokens;
+          tokens.clear();
           ConsumeComponents({true, false, iInBlock}, &tokens);
           ReadDeclaration(tokens, ioDeclarations);
           break;
@@ -293,6 +296,10 @@ private:
   VyrCssParseLimits _limits;
   bool _truncated;
   VyrCssStyleSheet* _pSheet = nullptr;
+  // Scratch buffers, kept to reuse their storage from rule to rule.
+  std::vector<Type> _closers;
+  std::vector<VyrCssToken> _prelude;
+  std::vector<VyrCssToken> _declarationTokens;
 };
 
 // One media query: [only | not] type [and (feature)]..., or features alone.

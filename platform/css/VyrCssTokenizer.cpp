@@ -169,6 +169,14 @@ void VyrCssTokenizer::AppendEscape(std::string& ioValue) {
 std::string VyrCssTokenizer::ConsumeName() {
   std::string name;
   for (;;) {
+    // A run of plain name bytes (no NUL, no escape, no line break) is
+    // copied at once.
+    std::size_t run = _pos;
+    while (run < _text.size() && _text[run] != 0 && IsNameChar(static_cast<unsigned char>(_text[run]))) ++run;
+    if (run > _pos) {
+      name.append(_text.data() + _pos, run - _pos);
+      _pos = run;
+    }
     const int c = Peek();
     if (c != kEnd && IsNameChar(c)) {
       AppendNameByte(name, c);
