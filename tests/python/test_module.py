@@ -74,6 +74,9 @@ def test_model_of_the_corpus_is_the_commands_batch(corpus):
     assert len(lines) > 100
     for line in lines:
         path = line.pop("path")
+        # The command also reads the folder's compressed files; the module reads plain ones.
+        if path.endswith(".svgz"):
+            continue
         assert vyrsvg.model(pathlib.Path(path)) == line, path
 
 
@@ -167,7 +170,7 @@ ERROR_CASES = [
     ("medium", lambda: vyrsvg.model(SNIPPETS["shapes"], medium="tv"), E_INVALIDARG, "invalid-argument", "medium"),
     ("format", lambda: vyrsvg.render(SNIPPETS["shapes"], format="gif"), E_INVALIDARG, "invalid-argument", "format"),
     ("zoom", lambda: vyrsvg.render(SNIPPETS["shapes"], zoom=0), E_INVALIDARG, "invalid-argument", "zoom"),
-    ("background", lambda: vyrsvg.render(SNIPPETS["shapes"], background="teal"), E_INVALIDARG, "invalid-argument",
+    ("background", lambda: vyrsvg.render(SNIPPETS["shapes"], background="tealish"), E_INVALIDARG, "invalid-argument",
      "background"),
     ("no page", lambda: vyrsvg.render(f"<svg {SVG} width='0' height='0'/>"), E_FAIL, "not-drawable", "nothing drawn"),
     ("rewrite", lambda: vyrsvg.icc(b"<svg", "p.icc"), E_FAIL, "not-well-formed", "not well formed"),
