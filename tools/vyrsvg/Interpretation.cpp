@@ -272,6 +272,12 @@ bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage) {
   return true;
 }
 
+bool VyrCliPrettyFitsInputs(const char* ipCommand, bool iPretty, const VyrCliInterpretOptions& iOptions) {
+  if (!iPretty || !iOptions.file.empty()) return true;
+  std::fprintf(stderr, "vyrsvg %s: --pretty indents the JSON of one file; a batch writes one line per file\n", ipCommand);
+  return false;
+}
+
 void VyrCliInterpretDocument(const VyrCliInterpretOptions& iOptions, const std::string* ipBytes,
                              VyrPrintSVGTransformation* ipTheme, VyrCliInterpretation& oOutcome) {
   VyrCheckCapture capture;

@@ -49,6 +49,10 @@ void VyrCliAddInterpretOptions(VyrCliCommandLine& ioLine, CLI::App& ioApp, VyrCl
 /// (empty for a batch: several inputs or a folder).
 bool VyrCliTakeInputs(VyrCliInterpretOptions& ioOptions, const char* ipUsage);
 
+/// False, after a message naming ipCommand, when --pretty was asked for a
+/// batch, which writes one line per file.
+bool VyrCliPrettyFitsInputs(const char* ipCommand, bool iPretty, const VyrCliInterpretOptions& iOptions);
+
 /// Why the file at iPath cannot be read ("-" always can), or an empty text.
 std::string VyrCliInputProblem(const std::string& iPath);
 

@@ -96,10 +96,7 @@ VyrCliCommand VyrAddModelCommand(VyrCliCommandLine& ioLine) {
   ioLine.AddFlag(*app, "--pretty", "indent the JSON", arguments->output.pretty);
   auto run = [arguments] {
     if (!VyrCliTakeInputs(arguments->options, kUsage)) return 2;
-    if (arguments->output.pretty && arguments->options.file.empty()) {
-      std::fputs("vyrsvg model: --pretty indents the JSON of one file; a batch writes one line per file\n", stderr);
-      return 2;
-    }
+    if (!VyrCliPrettyFitsInputs("model", arguments->output.pretty, arguments->options)) return 2;
     auto work = [&output = arguments->output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
       return WriteModelOfFile(iOptions, output, ipInput);
     };

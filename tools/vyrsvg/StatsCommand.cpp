@@ -66,10 +66,7 @@ VyrCliCommand VyrAddStatsCommand(VyrCliCommandLine& ioLine) {
   ioLine.AddFlag(*app, "--pretty", "indent the JSON", arguments->output.pretty);
   auto run = [arguments] {
     if (!VyrCliTakeInputs(arguments->options, kUsage)) return 2;
-    if (arguments->output.pretty && arguments->options.file.empty()) {
-      std::fputs("vyrsvg stats: --pretty indents the JSON of one file; a batch writes one line per file\n", stderr);
-      return 2;
-    }
+    if (!VyrCliPrettyFitsInputs("stats", arguments->output.pretty, arguments->options)) return 2;
     const StatsOutputOptions& output = arguments->output;
     auto work = [&output](const VyrCliInterpretOptions& iOptions, const VyrCliBatchInput* ipInput) {
       return WriteStatisticsOfFile(iOptions, output, ipInput);
